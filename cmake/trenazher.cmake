@@ -1,0 +1,36 @@
+# Compiler settings shared by every target of the project.
+add_library(trenazher_options INTERFACE)
+target_compile_options(trenazher_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                                   -Wno-sign-conversion)
+if(TRENAZHER_WERROR)
+  target_compile_options(trenazher_options INTERFACE -Werror)
+endif()
+if(TRENAZHER_SANITIZE)
+  target_compile_options(trenazher_options INTERFACE -fsanitize=address,undefined
+                                                     -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(trenazher_options INTERFACE -fsanitize=address,undefined
+                                                  -fno-sanitize-recover=all)
+endif()
+
+# trenazher_library(NAME SOURCES... [DEPENDS libs...])
+# One small static library per folder; its headers are included as "folder/file.h" from the root.
+function(trenazher_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC trenazher_options ${ARG_DEPENDS})
+endfunction()
+
+# trenazher_test(NAME SOURCES... [DEPENDS libs...])
+# A GoogleTest program linking only the libraries it exercises.
+function(trenazher_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE trenazher_options ${ARG_DEPENDS} GTest::gtest_main
+                                        GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+                             TRENAZHER_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                             TRENAZHER_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,153 @@
+#include "platform/headless/headless_platform.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/cp866.h"
+#include "platform/pc_keys.h"
+
+namespace trenazher::platform {
+namespace {
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
+    s.remove_prefix(1);
+  }
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+std::optional<std::int64_t> parseSeconds(std::string_view text) {
+  double seconds = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(seconds) ||
+      seconds < 0 || seconds > 1e9) {
+    return std::nullopt;
+  }
+  return std::llround(seconds * 100.0);
+}
+
+}  // namespace
+
+std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
+  KeyScript script;
+  std::int64_t time = 0;
+  int lineNumber = 1;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t stop = text.find_first_of("\n;", pos);
+    if (stop == std::string_view::npos) stop = text.size();
+    std::string_view line = trim(text.substr(pos, stop - pos));
+    const int thisLine = lineNumber;
+    if (stop < text.size() && text[stop] == '\n') ++lineNumber;
+    pos = stop + 1;
+    if (line.empty() || line.front() == '#') continue;
+    std::size_t space = line.find_first_of(" \t");
+    std::string_view command = line.substr(0, space);
+    std::string_view argument =
+        space == std::string_view::npos ? std::string_view{} : trim(line.substr(space + 1));
+    auto fail = [&](std::string message) {
+      return ScriptError{thisLine, std::move(message)};
+    };
+    if (command == "wait") {
+      auto hundredths = parseSeconds(argument);
+      if (!hundredths) return fail("wait: expected a number of seconds, got '" +
+                                   std::string(argument) + "'");
+      time += *hundredths;
+    } else if (command == "key") {
+      auto key = keyEventFromName(argument);
+      if (!key) return fail("key: unknown key name '" + std::string(argument) + "'");
+      script.events.push_back({time, key, {}});
+    } else if (command == "type") {
+      // `type` keeps inner blanks; only the separator after the command is dropped.
+      std::string_view raw = space == std::string_view::npos ? std::string_view{}
+                                                             : line.substr(space + 1);
+      auto converted = utf8ToCp866(raw);
+      if (converted.error) return fail("type: a character has no CP866 form");
+      for (char c : converted.text) {
+        auto code = static_cast<std::uint8_t>(c);
+        script.events.push_back({time, KeyEvent{code, scanCodeOfAscii(code)}, {}});
+      }
+    } else if (command == "shot") {
+      if (argument.empty() || argument.find('/') != std::string_view::npos ||
+          argument.find("..") != std::string_view::npos) {
+        return fail("shot: expected a plain file name");
+      }
+      script.events.push_back({time, std::nullopt, std::string(argument)});
+    } else {
+      return fail("unknown command '" + std::string(command) + "'");
+    }
+    if (stop == text.size()) break;
+  }
+  script.endHundredths = time;
+  return script;
+}
+
+HeadlessPlatform::HeadlessPlatform(KeyScript script, std::int32_t startTimeOfDay,
+                                   bool endsWithScript)
+    : events_(script.events.begin(), script.events.end()),
+      end_(script.endHundredths),
+      startTimeOfDay_(startTimeOfDay),
+      endsWithScript_(endsWithScript) {}
+
+void HeadlessPlatform::typeKey(KeyEvent key) {
+  // Behind the keys already due, ahead of those still to come.
+  auto it = events_.begin();
+  while (it != events_.end() && it->timeHundredths <= now_) ++it;
+  events_.insert(it, ScriptEvent{now_, key, {}});
+}
+
+bool HeadlessPlatform::keyWaiting() const {
+  return !events_.empty() && events_.front().key && events_.front().timeHundredths <= now_;
+}
+
+void HeadlessPlatform::takeDueShots() {
+  while (!events_.empty() && !events_.front().key && events_.front().timeHundredths <= now_) {
+    std::string name = std::move(events_.front().shotName);
+    events_.pop_front();
+    if (shotHandler_) shotHandler_(name);
+  }
+}
+
+std::optional<KeyEvent> HeadlessPlatform::pollKey() {
+  if (!keyWaiting()) return std::nullopt;
+  KeyEvent key = *events_.front().key;
+  events_.pop_front();
+  return key;
+}
+
+bool HeadlessPlatform::waitForKey(std::int32_t timeoutHundredths) {
+  constexpr auto kNever = std::numeric_limits<std::int64_t>::max();
+  const std::int64_t deadline = timeoutHundredths < 0 ? kNever : now_ + timeoutHundredths;
+  for (;;) {
+    takeDueShots();
+    if (keyWaiting()) return true;
+    if (now_ >= deadline) return false;
+    std::int64_t target = deadline;
+    if (!events_.empty()) {
+      target = std::min(target, events_.front().timeHundredths);
+    } else if (endsWithScript_) {
+      if (now_ >= end_) throw ScriptEnded{};
+      target = std::min(target, end_);
+    } else if (deadline == kNever) {
+      throw ScriptEnded{};
+    }
+    now_ = std::max(now_, target);
+  }
+}
+
+std::int32_t HeadlessPlatform::timeOfDayHundredths() {
+  return static_cast<std::int32_t>((startTimeOfDay_ + now_) % kHundredthsPerDay);
+}
+
+void HeadlessPlatform::present(const FrameSource& source) {
+  ++presents_;
+  if (source.generation() == frameGeneration_) return;
+  frameGeneration_ = source.generation();
+  source.render(frame_);
+}
+
+}  // namespace trenazher::platform

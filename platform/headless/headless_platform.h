@@ -1,0 +1,81 @@
+#pragma once
+// The platform without a window: a scripted keyboard, a virtual clock that moves only while the
+// program waits, and a display that keeps the last frame it was shown.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace trenazher::platform {
+
+// One timed line of a key script: a key to deliver, or a shot of the screen to take.
+struct ScriptEvent {
+  std::int64_t timeHundredths = 0;
+  std::optional<KeyEvent> key;  // empty for a shot
+  std::string shotName;
+};
+
+struct KeyScript {
+  std::vector<ScriptEvent> events;   // in script order, times never decreasing
+  std::int64_t endHundredths = 0;    // script time after its last line
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string message;
+};
+
+// Script lines, separated by line ends or ';': `wait SECONDS`, `key NAME`, `type TEXT` (UTF-8),
+// `shot NAME`, `# comment`, blank lines.
+std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text);
+
+// Thrown by a wait of the program once the script has nothing more to give it.
+struct ScriptEnded {};
+
+class HeadlessPlatform final : public KeySource, public Clock, public Display {
+ public:
+  // With `endsWithScript`, the first wait after the script's last line throws ScriptEnded; without
+  // it, only a wait without a limit and with no key to come does.
+  explicit HeadlessPlatform(KeyScript script = {}, std::int32_t startTimeOfDay = 0,
+                            bool endsWithScript = false);
+
+  void setShotHandler(std::function<void(const std::string& name)> handler) {
+    shotHandler_ = std::move(handler);
+  }
+  // A key typed now, behind those already waiting.
+  void typeKey(KeyEvent key);
+
+  std::int64_t nowHundredths() const { return now_; }
+
+  std::optional<KeyEvent> pollKey() override;
+  bool waitForKey(std::int32_t timeoutHundredths) override;
+  std::int32_t timeOfDayHundredths() override;
+  void present(const FrameSource& source) override;
+
+  // The frame as it was last presented, and how many times a frame was presented.
+  const Frame& lastFrame() const { return frame_; }
+  std::uint64_t presentCount() const { return presents_; }
+
+ private:
+  bool keyWaiting() const;
+  void takeDueShots();
+
+  std::deque<ScriptEvent> events_;
+  std::int64_t end_ = 0;
+  std::int64_t now_ = 0;
+  std::int32_t startTimeOfDay_ = 0;
+  bool endsWithScript_ = false;
+  std::function<void(const std::string&)> shotHandler_;
+  Frame frame_;
+  std::uint64_t frameGeneration_ = ~std::uint64_t{0};
+  std::uint64_t presents_ = 0;
+};
+
+}  // namespace trenazher::platform

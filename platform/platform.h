@@ -1,0 +1,95 @@
+#pragma once
+// The three small interfaces through which the program meets the outside world: the keyboard,
+// the clock and the display. The core never reads real time or real keys; it asks these.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace trenazher::platform {
+
+// What a PC keyboard delivers for one key press: the character code (0 when the key produces
+// none) and the key's scan code.
+struct KeyEvent {
+  std::uint8_t character = 0;
+  std::uint8_t scanCode = 0;
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+inline constexpr std::int32_t kHundredthsPerDay = 8'640'000;
+
+// A rendered screen: 0x00RRGGBB pixels, row by row. `aspectWidth` x `aspectHeight` is the shape
+// a 4:3 monitor gives the picture (640 x 350 is shown as 4:3, not as square pixels).
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  bool textMode = false;
+};
+
+// Whatever can render the emulated screen; `generation` changes whenever the screen may have.
+class FrameSource {
+ public:
+  virtual ~FrameSource() = default;
+  virtual std::uint64_t generation() const = 0;
+  virtual void render(Frame& frame) const = 0;
+};
+
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // Takes the next waiting key, if any; never blocks.
+  virtual std::optional<KeyEvent> pollKey() = 0;
+  // Blocks until a key is waiting or `timeoutHundredths` have passed (negative: no limit).
+  // Returns whether a key is waiting. This is the only place where the program waits.
+  virtual bool waitForKey(std::int32_t timeoutHundredths) = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Time of day in hundredths of a second, 0 to kHundredthsPerDay - 1.
+  virtual std::int32_t timeOfDayHundredths() = 0;
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Shows the current screen; called when the program starts to wait.
+  virtual void present(const FrameSource& source) = 0;
+  // Called after every drawing call; a window may refresh here at its own pace.
+  virtual void drawn(const FrameSource& source) { (void)source; }
+};
+
+// The platform as the program sees it: keys, time, and the screen presented whenever it waits.
+class Console {
+ public:
+  Console(KeySource& keys, Clock& clock, Display& display)
+      : keys_(keys), clock_(clock), display_(display) {}
+
+  void attach(const FrameSource& screen) { screen_ = &screen; }
+
+  std::optional<KeyEvent> pollKey() { return keys_.pollKey(); }
+  bool waitForKey(std::int32_t timeoutHundredths) {
+    if (screen_ != nullptr) display_.present(*screen_);
+    return keys_.waitForKey(timeoutHundredths);
+  }
+  std::int32_t timeOfDayHundredths() { return clock_.timeOfDayHundredths(); }
+  void drawn() {
+    if (screen_ != nullptr) display_.drawn(*screen_);
+  }
+
+ private:
+  KeySource& keys_;
+  Clock& clock_;
+  Display& display_;
+  const FrameSource* screen_ = nullptr;
+};
+
+// Hundredths from `start` to `now` on the time-of-day clock, counting across midnight.
+constexpr std::int32_t elapsedHundredths(std::int32_t start, std::int32_t now) {
+  std::int32_t elapsed = now - start;
+  return elapsed < 0 ? elapsed + kHundredthsPerDay : elapsed;
+}
+
+}  // namespace trenazher::platform
