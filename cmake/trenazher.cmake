@@ -34,3 +34,26 @@ function(trenazher_test name)
                              TRENAZHER_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# trenazher_fuzz_target(NAME SOURCES... [DEPENDS libs...])
+# A fuzz harness (LLVMFuzzerTestOneInput in SOURCES) over bytes. Every build gets a replay program
+# that runs the harness over fuzz/NAME/corpus and fuzz/NAME/regress, registered with ctest; with
+# TRENAZHER_FUZZ (clang only) the libFuzzer program fuzz_NAME is built too.
+option(TRENAZHER_FUZZ "Build the libFuzzer programs (clang)" OFF)
+function(trenazher_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(fuzz_${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+  target_include_directories(fuzz_${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(fuzz_${name}_replay PRIVATE trenazher_options ${ARG_DEPENDS})
+  add_test(NAME fuzz_replay.${name}
+           COMMAND fuzz_${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/${name}/corpus
+                   ${PROJECT_SOURCE_DIR}/fuzz/${name}/regress)
+  set_tests_properties(fuzz_replay.${name} PROPERTIES TIMEOUT 300)
+  if(TRENAZHER_FUZZ)
+    add_executable(fuzz_${name} ${ARG_SOURCES})
+    target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(fuzz_${name} PRIVATE trenazher_options ${ARG_DEPENDS})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  endif()
+endfunction()
