@@ -40,6 +40,10 @@ endfunction()
 # that runs the harness over fuzz/NAME/corpus and fuzz/NAME/regress, registered with ctest; with
 # TRENAZHER_FUZZ (clang only) the libFuzzer program fuzz_NAME is built too.
 option(TRENAZHER_FUZZ "Build the libFuzzer programs (clang)" OFF)
+if(TRENAZHER_FUZZ)
+  # Coverage for the fuzzer in every library, not only in the harness.
+  target_compile_options(trenazher_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 function(trenazher_fuzz_target name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(fuzz_${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
