@@ -52,17 +52,22 @@ std::optional<KeyEvent> functionKey(int n, Modifier modifier) {
   }
   auto offset = static_cast<std::uint8_t>(n - 1);
   switch (modifier) {
-    case Modifier::kNone: return KeyEvent{0, static_cast<std::uint8_t>(scan::kF1 + offset)};
-    case Modifier::kShift: return KeyEvent{0, static_cast<std::uint8_t>(scan::kShiftF1 + offset)};
-    case Modifier::kCtrl: return KeyEvent{0, static_cast<std::uint8_t>(scan::kCtrlF1 + offset)};
-    case Modifier::kAlt: return KeyEvent{0, static_cast<std::uint8_t>(scan::kAltF1 + offset)};
+    case Modifier::kNone:
+      return KeyEvent{0, static_cast<std::uint8_t>(scan::kF1 + offset)};
+    case Modifier::kShift:
+      return KeyEvent{0, static_cast<std::uint8_t>(scan::kShiftF1 + offset)};
+    case Modifier::kCtrl:
+      return KeyEvent{0, static_cast<std::uint8_t>(scan::kCtrlF1 + offset)};
+    case Modifier::kAlt:
+      return KeyEvent{0, static_cast<std::uint8_t>(scan::kAltF1 + offset)};
   }
   return std::nullopt;
 }
 
 std::optional<KeyEvent> applyModifier(KeyEvent key, Modifier modifier) {
   switch (modifier) {
-    case Modifier::kNone: return key;
+    case Modifier::kNone:
+      return key;
     case Modifier::kShift:
       if (key.scanCode == scan::kTab) return KeyEvent{0, scan::kTab};
       if (std::isalpha(key.character)) {
@@ -71,15 +76,24 @@ std::optional<KeyEvent> applyModifier(KeyEvent key, Modifier modifier) {
       return key;
     case Modifier::kCtrl:
       switch (key.scanCode) {
-        case scan::kLeft: return KeyEvent{0, scan::kCtrlLeft};
-        case scan::kRight: return KeyEvent{0, scan::kCtrlRight};
-        case scan::kHome: return KeyEvent{0, scan::kCtrlHome};
-        case scan::kEnd: return KeyEvent{0, scan::kCtrlEnd};
-        case scan::kPgUp: return KeyEvent{0, scan::kCtrlPgUp};
-        case scan::kPgDn: return KeyEvent{0, scan::kCtrlPgDn};
-        case scan::kEnter: return KeyEvent{10, scan::kEnter};
-        case scan::kBackspace: return KeyEvent{127, scan::kBackspace};
-        default: break;
+        case scan::kLeft:
+          return KeyEvent{0, scan::kCtrlLeft};
+        case scan::kRight:
+          return KeyEvent{0, scan::kCtrlRight};
+        case scan::kHome:
+          return KeyEvent{0, scan::kCtrlHome};
+        case scan::kEnd:
+          return KeyEvent{0, scan::kCtrlEnd};
+        case scan::kPgUp:
+          return KeyEvent{0, scan::kCtrlPgUp};
+        case scan::kPgDn:
+          return KeyEvent{0, scan::kCtrlPgDn};
+        case scan::kEnter:
+          return KeyEvent{10, scan::kEnter};
+        case scan::kBackspace:
+          return KeyEvent{127, scan::kBackspace};
+        default:
+          break;
       }
       if (std::isalpha(key.character)) {
         return KeyEvent{static_cast<std::uint8_t>(key.character & 0x1F), key.scanCode};
@@ -101,10 +115,10 @@ std::optional<KeyEvent> applyModifier(KeyEvent key, Modifier modifier) {
 }  // namespace
 
 std::uint8_t scanCodeOfAscii(std::uint8_t c) {
-  static constexpr std::string_view kRows[] = {
-      "1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-  static constexpr std::string_view kShiftedRows[] = {
-      "!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+  static constexpr std::string_view kRows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
+                                               "\\zxcvbnm,./"};
+  static constexpr std::string_view kShiftedRows[] = {"!@#$%^&*()_+", "QWERTYUIOP{}",
+                                                      "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
   static constexpr std::uint8_t kRowStart[] = {0x02, 0x10, 0x1E, 0x2B};
   if (c == 13) return scan::kEnter;
   if (c == 27) return scan::kEsc;

@@ -1,0 +1,98 @@
+#include "graphics/trace_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/cp866.h"
+
+namespace trenazher::graphics {
+namespace {
+
+std::string formatNumber(double number) {
+  if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15) {
+    return std::to_string(static_cast<std::int64_t>(number));
+  }
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
+}
+
+std::string formatText(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    auto code = static_cast<std::uint8_t>(c);
+    if (code == '"' || code == '\\') {
+      out += '\\';
+      out += c;
+    } else if (code < 32 || code == 127) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", code);
+      out += escape;
+    } else {
+      out += platform::cp866ToUtf8(std::string_view(&c, 1));
+    }
+  }
+  out += '"';
+  return out;
+}
+
+// Civil date from days since 1970-01-01 (proleptic Gregorian).
+std::string formatDate(Date date) {
+  std::int64_t z = date.day + 719468;
+  std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  std::int64_t doe = z - era * 146097;
+  std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  std::int64_t y = yoe + era * 400;
+  std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  std::int64_t mp = (5 * doy + 2) / 153;
+  std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  if (m <= 2) ++y;
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "date(%04lld-%02lld-%02lld)", static_cast<long long>(y),
+                static_cast<long long>(m), static_cast<long long>(d));
+  return buffer;
+}
+
+}  // namespace
+
+std::string formatValue(const Value& value) {
+  if (value.isNumber()) return formatNumber(value.number());
+  if (value.isText()) return formatText(value.text());
+  if (value.isLogical()) return value.logical() ? "true" : "false";
+  if (value.isDate()) return formatDate(value.date());
+  if (value.isArray()) {
+    std::string out = "{";
+    const char* separator = "";
+    for (const Value& element : value.array()) {
+      out += separator;
+      out += formatValue(element);
+      separator = ", ";
+    }
+    return out + "}";
+  }
+  return "none";
+}
+
+std::string formatCall(std::int64_t timeHundredths, std::string_view name,
+                       std::span<const Value> arguments, const Value& result) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%lld.%02lld", static_cast<long long>(timeHundredths / 100),
+                static_cast<long long>(timeHundredths % 100));
+  std::string line = time;
+  line += ' ';
+  line += name;
+  line += '(';
+  const char* separator = "";
+  for (const Value& argument : arguments) {
+    line += separator;
+    line += formatValue(argument);
+    separator = ", ";
+  }
+  line += ") -> ";
+  line += formatValue(result);
+  return line;
+}
+
+}  // namespace trenazher::graphics

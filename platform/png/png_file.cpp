@@ -1,0 +1,104 @@
+#include "platform/png/png_file.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace trenazher::platform {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+std::optional<std::string> writePng(const std::filesystem::path& path, const Frame& frame) {
+  FilePtr file(std::fopen(path.c_str(), "wb"));
+  if (!file) return path.string() + ": " + std::strerror(errno);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_write_struct(&png, &info);
+    return path.string() + ": cannot start the PNG encoder";
+  }
+  std::vector<png_byte> row(static_cast<std::size_t>(frame.width) * 3);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return path.string() + ": cannot write the PNG";
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
+               static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < frame.height; ++y) {
+    const std::uint32_t* in = frame.pixels.data() + static_cast<std::size_t>(y) * frame.width;
+    for (int x = 0; x < frame.width; ++x) {
+      row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(in[x] >> 16);
+      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(in[x] >> 8);
+      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(in[x]);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0) return path.string() + ": " + std::strerror(errno);
+  return std::nullopt;
+}
+
+PngReadResult readPng(const std::filesystem::path& path) {
+  PngReadResult result;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    result.error = path.string() + ": " + image.message;
+    return result;
+  }
+  if (image.width > 16384 || image.height > 16384) {
+    png_image_free(&image);
+    result.error = path.string() + ": image too large";
+    return result;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
+    result.error = path.string() + ": " + image.message;
+    png_image_free(&image);
+    return result;
+  }
+  PngImage out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  for (std::size_t i = 0; i < out.pixels.size(); ++i) {
+    out.pixels[i] = (std::uint32_t{buffer[i * 3]} << 16) | (std::uint32_t{buffer[i * 3 + 1]} << 8) |
+                    buffer[i * 3 + 2];
+  }
+  result.image = std::move(out);
+  return result;
+}
+
+Frame aspectCorrected(const Frame& frame) {
+  if (frame.width <= 0 || frame.height <= 0) return frame;
+  Frame out;
+  out.textMode = frame.textMode;
+  out.width = frame.width < 640 ? 640 : frame.width;
+  out.height = out.width * 3 / 4;
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y) {
+    const int sy = y * frame.height / out.height;
+    for (int x = 0; x < out.width; ++x) {
+      const int sx = x * frame.width / out.width;
+      out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+          frame.pixels[static_cast<std::size_t>(sy) * frame.width + sx];
+    }
+  }
+  return out;
+}
+
+}  // namespace trenazher::platform

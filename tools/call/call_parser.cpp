@@ -1,0 +1,162 @@
+#include "tools/call/call_parser.h"
+
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+#include "platform/cp866.h"
+
+namespace trenazher::tools {
+namespace {
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : text_(text) {}
+
+  std::variant<ParsedCall, std::string> call() {
+    ParsedCall parsed;
+    skipBlanks();
+    while (pos_ < text_.size() &&
+           (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_')) {
+      parsed.name += static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
+    }
+    if (parsed.name.empty()) return std::string("expected a function name");
+    skipBlanks();
+    if (!take('(')) return std::string("expected '('");
+    skipBlanks();
+    if (!take(')')) {
+      for (;;) {
+        auto value = parseValue();
+        if (!value) return error_;
+        parsed.arguments.push_back(std::move(*value));
+        skipBlanks();
+        if (take(')')) break;
+        if (!take(',')) return std::string("expected ',' or ')'");
+      }
+    }
+    skipBlanks();
+    if (pos_ != text_.size()) return std::string("unexpected text after ')'");
+    return parsed;
+  }
+
+ private:
+  void skipBlanks() {
+    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+  }
+  bool take(char c) {
+    if (pos_ < text_.size() && text_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  std::optional<graphics::Value> fail(std::string message) {
+    error_ = std::move(message);
+    return std::nullopt;
+  }
+
+  std::optional<graphics::Value> parseValue() {
+    skipBlanks();
+    if (pos_ >= text_.size()) return fail("expected a value");
+    const char c = text_[pos_];
+    if (c == '"') return parseText();
+    if (c == '{') return parseArray();
+    if (c == '-' || c == '+' || c == '.' || std::isdigit(static_cast<unsigned char>(c))) {
+      return parseNumber();
+    }
+    for (std::string_view word : {"none", "true", "false"}) {
+      if (text_.substr(pos_, word.size()) == word) {
+        pos_ += word.size();
+        if (word == "none") return graphics::Value{};
+        return graphics::Value(word == "true");
+      }
+    }
+    return fail("expected a value");
+  }
+
+  std::optional<graphics::Value> parseNumber() {
+    std::size_t start = pos_;
+    if (text_[pos_] == '+')
+      ++start, ++pos_;
+    else if (text_[pos_] == '-')
+      ++pos_;
+    while (pos_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[pos_])) ||
+                                   text_[pos_] == '.' || text_[pos_] == 'e' || text_[pos_] == 'E' ||
+                                   ((text_[pos_] == '-' || text_[pos_] == '+') &&
+                                    (text_[pos_ - 1] == 'e' || text_[pos_ - 1] == 'E')))) {
+      ++pos_;
+    }
+    double number = 0;
+    auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, number);
+    if (ec != std::errc() || end != text_.data() + pos_) return fail("expected a number");
+    return graphics::Value(number);
+  }
+
+  std::optional<graphics::Value> parseText() {
+    ++pos_;  // the opening quote
+    std::string utf8;
+    for (;;) {
+      if (pos_ >= text_.size()) return fail("unterminated text");
+      char c = text_[pos_++];
+      if (c == '"') break;
+      if (c == '\\') {
+        if (pos_ >= text_.size()) return fail("unterminated text");
+        char escaped = text_[pos_++];
+        if (escaped == 'x') {
+          unsigned byte = 0;
+          auto [end, ec] = std::from_chars(
+              text_.data() + pos_, text_.data() + std::min(pos_ + 2, text_.size()), byte, 16);
+          if (ec != std::errc() || end != text_.data() + pos_ + 2) {
+            return fail("expected two hex digits after \\x");
+          }
+          pos_ += 2;
+          raw_.emplace_back(utf8.size(), static_cast<char>(byte));
+          utf8 += '\x01';  // a placeholder, replaced by the raw byte after conversion
+          continue;
+        }
+        if (escaped != '"' && escaped != '\\') return fail("unknown escape in text");
+        c = escaped;
+      }
+      utf8 += c;
+    }
+    auto converted = platform::utf8ToCp866(utf8);
+    if (converted.error) return fail("text has a character with no CP866 form");
+    // Every placeholder is one byte both before and after conversion; find them in order.
+    std::string text = std::move(converted.text);
+    std::size_t search = 0;
+    for (const auto& [ignored, byte] : raw_) {
+      search = text.find('\x01', search);
+      text[search++] = byte;
+    }
+    raw_.clear();
+    return graphics::Value(std::move(text));
+  }
+
+  std::optional<graphics::Value> parseArray() {
+    ++pos_;
+    graphics::Array elements;
+    skipBlanks();
+    if (take('}')) return graphics::Value(std::move(elements));
+    for (;;) {
+      auto value = parseValue();
+      if (!value) return std::nullopt;
+      elements.push_back(std::move(*value));
+      skipBlanks();
+      if (take('}')) return graphics::Value(std::move(elements));
+      if (!take(',')) return fail("expected ',' or '}'");
+    }
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::string error_;
+  std::vector<std::pair<std::size_t, char>> raw_;
+};
+
+}  // namespace
+
+std::variant<ParsedCall, std::string> parseCall(std::string_view text) {
+  return Parser(text).call();
+}
+
+}  // namespace trenazher::tools

@@ -1,0 +1,22 @@
+#pragma once
+// Calls written as on the command line of trenazher-call: `GSAY(22, 50, "Текст", 14)`.
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "graphics/value.h"
+
+namespace trenazher::tools {
+
+struct ParsedCall {
+  std::string name;  // upper case
+  std::vector<graphics::Value> arguments;
+};
+
+// Literals: integers, numbers with a fraction, "texts" (UTF-8, stored as CP866; \" \\ and \xNN
+// escapes), {arrays}, none, true, false. An error says what was expected.
+std::variant<ParsedCall, std::string> parseCall(std::string_view text);
+
+}  // namespace trenazher::tools

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace trenazher::tools {
+
+// "HH:MM:SS" (seconds may have up to two decimals) as hundredths since midnight.
+std::optional<std::int32_t> parseTimeOfDay(std::string_view text);
+
+}  // namespace trenazher::tools
