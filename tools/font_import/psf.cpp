@@ -1,0 +1,193 @@
+#include "tools/font_import/psf.h"
+
+namespace trenazher::font_import {
+namespace {
+
+constexpr std::uint8_t kPsf1Magic[] = {0x36, 0x04};
+constexpr std::uint8_t kPsf2Magic[] = {0x72, 0xB5, 0x4A, 0x86};
+constexpr std::uint8_t kPsf1Has512Glyphs = 0x01;
+constexpr std::uint8_t kPsf1HasTable = 0x02;
+constexpr std::uint8_t kPsf1HasSequences = 0x04;
+constexpr std::uint32_t kPsf2HasTable = 0x01;
+constexpr std::uint16_t kPsf1SequenceStart = 0xFFFE;
+constexpr std::uint16_t kPsf1GlyphEnd = 0xFFFF;
+constexpr std::uint8_t kPsf2SequenceStart = 0xFE;
+constexpr std::uint8_t kPsf2GlyphEnd = 0xFF;
+// Far above any console font; keeps the size arithmetic well inside 64 bits.
+constexpr std::uint32_t kMaxGlyphs = 65536;
+constexpr std::uint32_t kMaxSide = 256;
+
+bool startsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> magic) {
+  if (bytes.size() < magic.size()) return false;
+  for (std::size_t i = 0; i < magic.size(); ++i) {
+    if (bytes[i] != magic[i]) return false;
+  }
+  return true;
+}
+
+std::uint32_t le32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+         std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
+}
+
+PsfResult failure(std::string error) {
+  return PsfResult{std::nullopt, std::move(error)};
+}
+
+void addCharacter(PsfFont& font, char32_t character, std::size_t glyph) {
+  font.glyphOfCharacter.try_emplace(character, glyph);
+}
+
+// PSF1 table: per glyph, 16-bit little-endian characters, then 0xFFFE before each sequence,
+// then 0xFFFF.
+std::optional<std::string> readPsf1Table(std::span<const std::uint8_t> table, PsfFont& font) {
+  std::size_t at = 0;
+  for (std::size_t glyph = 0; glyph < font.glyphCount(); ++glyph) {
+    bool inSequence = false;
+    for (;;) {
+      if (at + 2 > table.size()) {
+        return "the Unicode table ends inside the entry of glyph " + std::to_string(glyph);
+      }
+      auto value = static_cast<std::uint16_t>(table[at] | table[at + 1] << 8);
+      at += 2;
+      if (value == kPsf1GlyphEnd) break;
+      if (value == kPsf1SequenceStart) {
+        inSequence = true;
+      } else if (!inSequence) {
+        addCharacter(font, value, glyph);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// One UTF-8 character from the start of bytes, with its length; nullopt if malformed.
+struct Decoded {
+  char32_t character = 0;
+  std::size_t length = 0;
+};
+std::optional<Decoded> decodeUtf8(std::span<const std::uint8_t> bytes) {
+  std::uint8_t lead = bytes[0];
+  std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (length == 0 || lead > 0xF4 || bytes.size() < length) return std::nullopt;
+  char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((bytes[i] & 0xC0) != 0x80) return std::nullopt;
+    character = character << 6 | (bytes[i] & 0x3F);
+  }
+  constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (character < kShortest[length] || character > 0x10FFFF) return std::nullopt;
+  return Decoded{character, length};
+}
+
+// PSF2 table: per glyph, UTF-8 characters, then 0xFE before each sequence, then 0xFF.
+std::optional<std::string> readPsf2Table(std::span<const std::uint8_t> table, PsfFont& font) {
+  std::size_t at = 0;
+  for (std::size_t glyph = 0; glyph < font.glyphCount(); ++glyph) {
+    bool inSequence = false;
+    for (;;) {
+      if (at >= table.size()) {
+        return "the Unicode table ends inside the entry of glyph " + std::to_string(glyph);
+      }
+      if (table[at] == kPsf2GlyphEnd) {
+        ++at;
+        break;
+      }
+      if (table[at] == kPsf2SequenceStart) {
+        inSequence = true;
+        ++at;
+        continue;
+      }
+      auto decoded = decodeUtf8(table.subspan(at));
+      if (!decoded) {
+        return "malformed UTF-8 in the Unicode table entry of glyph " + std::to_string(glyph);
+      }
+      if (!inSequence) addCharacter(font, decoded->character, glyph);
+      at += decoded->length;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> takeGlyphs(std::span<const std::uint8_t> bytes, std::size_t offset,
+                                      std::size_t count, PsfFont& font) {
+  std::size_t size = count * font.bytesPerGlyph;
+  if (offset > bytes.size() || bytes.size() - offset < size) {
+    return "the file ends inside the glyph data (" + std::to_string(count) + " glyphs of " +
+           std::to_string(font.bytesPerGlyph) + " bytes expected)";
+  }
+  auto data = bytes.subspan(offset, size);
+  font.glyphs.assign(data.begin(), data.end());
+  return std::nullopt;
+}
+
+PsfResult parsePsf1(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kHeaderSize = 4;
+  if (bytes.size() < kHeaderSize) return failure("the PSF1 header is truncated");
+  std::uint8_t mode = bytes[2];
+  PsfFont font;
+  font.width = 8;
+  font.height = bytes[3];
+  font.bytesPerGlyph = bytes[3];
+  if (font.height == 0) return failure("the glyph height is 0");
+  std::size_t count = (mode & kPsf1Has512Glyphs) != 0 ? 512 : 256;
+  if (auto error = takeGlyphs(bytes, kHeaderSize, count, font)) return failure(*error);
+  font.hasUnicodeTable = (mode & (kPsf1HasTable | kPsf1HasSequences)) != 0;
+  if (font.hasUnicodeTable) {
+    auto table = bytes.subspan(kHeaderSize + font.glyphs.size());
+    if (auto error = readPsf1Table(table, font)) return failure(*error);
+  }
+  return PsfResult{std::move(font), {}};
+}
+
+PsfResult parsePsf2(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kHeaderSize = 32;
+  if (bytes.size() < kHeaderSize) return failure("the PSF2 header is truncated");
+  std::uint32_t headerSize = le32(bytes, 8);
+  std::uint32_t flags = le32(bytes, 12);
+  std::uint32_t count = le32(bytes, 16);
+  std::uint32_t glyphSize = le32(bytes, 20);
+  std::uint32_t height = le32(bytes, 24);
+  std::uint32_t width = le32(bytes, 28);
+  if (headerSize < kHeaderSize) return failure("the PSF2 header size is below 32");
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
+    return failure("the glyph size " + std::to_string(width) + "x" + std::to_string(height) +
+                   " is out of range");
+  }
+  if (count > kMaxGlyphs) return failure("too many glyphs: " + std::to_string(count));
+  if (glyphSize != height * ((width + 7) / 8)) {
+    return failure("the glyph size of " + std::to_string(glyphSize) + " bytes does not fit " +
+                   std::to_string(width) + "x" + std::to_string(height) + " pixels");
+  }
+  PsfFont font;
+  font.width = static_cast<int>(width);
+  font.height = static_cast<int>(height);
+  font.bytesPerGlyph = glyphSize;
+  if (auto error = takeGlyphs(bytes, headerSize, count, font)) return failure(*error);
+  font.hasUnicodeTable = (flags & kPsf2HasTable) != 0;
+  if (font.hasUnicodeTable) {
+    auto table = bytes.subspan(headerSize + font.glyphs.size());
+    if (auto error = readPsf2Table(table, font)) return failure(*error);
+  }
+  return PsfResult{std::move(font), {}};
+}
+
+}  // namespace
+
+std::optional<std::span<const std::uint8_t>> PsfFont::glyphFor(char32_t character) const {
+  auto found = glyphOfCharacter.find(character);
+  if (found == glyphOfCharacter.end()) return std::nullopt;
+  return std::span<const std::uint8_t>(glyphs).subspan(found->second * bytesPerGlyph,
+                                                       bytesPerGlyph);
+}
+
+PsfResult parsePsf(std::span<const std::uint8_t> bytes) {
+  if (startsWith(bytes, kPsf2Magic)) return parsePsf2(bytes);
+  if (startsWith(bytes, kPsf1Magic)) return parsePsf1(bytes);
+  if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) {
+    return failure("not a PSF font but gzip data; gunzip it first");
+  }
+  return failure("not a PSF font (no PSF1 or PSF2 magic)");
+}
+
+}  // namespace trenazher::font_import
