@@ -1,0 +1,69 @@
+#include "platform/headless/headless_platform.h"
+
+#include <gtest/gtest.h>
+
+namespace trenazher::platform {
+namespace {
+
+TEST(KeyScript, Lines) {
+  auto parsed = parseKeyScript("# comment\nwait 1.5; key Enter\n\ntype ab\nshot menu\nwait 2");
+  ASSERT_TRUE(std::holds_alternative<KeyScript>(parsed));
+  const auto& script = std::get<KeyScript>(parsed);
+  ASSERT_EQ(script.events.size(), 4u);
+  EXPECT_EQ(script.events[0].timeHundredths, 150);
+  EXPECT_EQ(script.events[0].key, (KeyEvent{13, 0x1C}));
+  EXPECT_EQ(script.events[2].key, (KeyEvent{'b', 0x30}));
+  EXPECT_EQ(script.events[3].shotName, "menu");
+  EXPECT_EQ(script.endHundredths, 350);
+}
+
+TEST(KeyScript, ErrorsNameTheLine) {
+  const struct {
+    const char* text;
+    int line;
+  } cases[] = {
+      {"wait x", 1}, {"key Enter\nkey Nope", 2}, {"\n\nfly", 3}, {"wait -1", 1}, {"shot ../x", 1}};
+  for (const auto& c : cases) {
+    auto parsed = parseKeyScript(c.text);
+    ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed)) << c.text;
+    EXPECT_EQ(std::get<ScriptError>(parsed).line, c.line) << c.text;
+  }
+}
+
+KeyScript script(const char* text) {
+  return std::get<KeyScript>(parseKeyScript(text));
+}
+
+TEST(HeadlessPlatform, WaitJumpsToTheEarlierOfDeadlineAndNextKey) {
+  HeadlessPlatform headless(script("wait 5; key a"));
+  EXPECT_FALSE(headless.waitForKey(300));
+  EXPECT_EQ(headless.nowHundredths(), 300);
+  EXPECT_TRUE(headless.waitForKey(1000));
+  EXPECT_EQ(headless.nowHundredths(), 500);
+  EXPECT_EQ(headless.pollKey(), (KeyEvent{'a', 0x1E}));
+  EXPECT_THROW(headless.waitForKey(-1), ScriptEnded) << "no key will ever come";
+}
+
+TEST(HeadlessPlatform, EndsAtTheFirstWaitAfterTheScript) {
+  HeadlessPlatform headless(script("key a; wait 4"), 0, true);
+  EXPECT_TRUE(headless.waitForKey(100));
+  ASSERT_TRUE(headless.pollKey());
+  EXPECT_FALSE(headless.waitForKey(100));
+  EXPECT_THROW(headless.waitForKey(1000), ScriptEnded);
+  EXPECT_EQ(headless.nowHundredths(), 400);
+}
+
+TEST(HeadlessPlatform, ShotsTakenInScriptOrderWhenTheProgramWaits) {
+  HeadlessPlatform headless(script("shot a; key x; wait 1; shot b"));
+  std::vector<std::string> shots;
+  headless.setShotHandler([&](const std::string& name) { shots.push_back(name); });
+  EXPECT_FALSE(headless.pollKey()) << "the shot before the key is taken first";
+  EXPECT_TRUE(headless.waitForKey(500));
+  EXPECT_EQ(shots, std::vector<std::string>{"a"});
+  EXPECT_TRUE(headless.pollKey());
+  EXPECT_FALSE(headless.waitForKey(500));
+  EXPECT_EQ(shots, (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace trenazher::platform

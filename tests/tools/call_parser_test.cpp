@@ -1,0 +1,44 @@
+#include "tools/call/call_parser.h"
+
+#include <gtest/gtest.h>
+
+namespace trenazher::tools {
+namespace {
+
+using graphics::Array;
+using graphics::Value;
+
+TEST(CallParser, Literals) {
+  auto parsed =
+      parseCall(R"( gsay ( 22, -1.5, "Текст \"x\" \\ \x0D", {1, {}, none}, true, false ) )");
+  ASSERT_TRUE(std::holds_alternative<ParsedCall>(parsed)) << std::get<std::string>(parsed);
+  const auto& call = std::get<ParsedCall>(parsed);
+  EXPECT_EQ(call.name, "GSAY");
+  const std::vector<Value> expected = {
+      22,   -1.5, std::string("\x92\xA5\xAA\xE1\xE2 \"x\" \\ \x0D"), Array{1, Array{}, Value()},
+      true, false};
+  EXPECT_EQ(call.arguments, expected);
+}
+
+TEST(CallParser, Errors) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {{"GSAY(1,", "expected a value"},
+               {"GSAY 1", "expected '('"},
+               {"(1)", "expected a function name"},
+               {"GSAY(1 2)", "expected ',' or ')'"},
+               {"GSAY(\"abc)", "unterminated text"},
+               {"GSAY(\"€\")", "text has a character with no CP866 form"},
+               {"GSAY({1, 2)", "expected ',' or '}'"},
+               {"GSAY(1) x", "unexpected text after ')'"},
+               {"GSAY(1e)", "expected a number"}};
+  for (const auto& c : cases) {
+    auto parsed = parseCall(c.text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.text;
+    EXPECT_EQ(std::get<std::string>(parsed), c.error) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace trenazher::tools
