@@ -1,12 +1,45 @@
 #include "pictures/loaders.h"
 
-namespace trenazher::pictures {
+#include "pictures/byte_source.h"
+#include "pictures/question_picture.h"
+#include "pictures/screen_picture.h"
 
-graphics::Value LOADHALO(graphics::GraphicsModule&, const graphics::Arguments&) {
-  return -3;
+namespace trenazher::pictures {
+namespace {
+
+bool pictureMode(std::int16_t modeIndex) {
+  return modeIndex >= 0 && modeIndex <= 4;
 }
-graphics::Value LOADPIC(graphics::GraphicsModule&, const graphics::Arguments&) {
-  return -1;
+
+}  // namespace
+
+graphics::Value LOADHALO(graphics::GraphicsModule& module, const graphics::Arguments& arguments) {
+  const std::int16_t modeIndex = module.state().modeIndex;
+  if (!arguments.countBetween(1, 2) || !arguments.isText(0) || !pictureMode(modeIndex)) {
+    return kScreenBadCall;
+  }
+  auto file = FileSource::open(arguments.text(0));
+  if (!file) return kScreenUnreadable;
+  const ScreenPictureLoad load = loadScreenPicture(module.raster(), modeIndex, *file);
+  // A palette file that cannot be opened leaves the palette alone and the result as it is.
+  if (load.result == kScreenLoaded && modeIndex >= 2 && arguments.countIs(2) &&
+      arguments.isText(1)) {
+    loadPaletteFile(module.raster(), arguments.text(1));
+  }
+  return load.result;
+}
+
+graphics::Value LOADPIC(graphics::GraphicsModule& module, const graphics::Arguments& arguments) {
+  const std::int16_t modeIndex = module.state().modeIndex;
+  if (!arguments.countIs(3) || !arguments.isText(0) || !arguments.areNumbers(1, 2) ||
+      !pictureMode(modeIndex)) {
+    return kQuestionFailed;
+  }
+  const std::int16_t x = arguments.int16(1);
+  const std::int16_t y = arguments.int16(2);
+  auto file = FileSource::open(arguments.text(0));
+  if (!file) return kQuestionFailed;
+  return loadQuestionPicture(module.raster(), modeIndex, *file, x, y).result;
 }
 
 void registerPictureFunctions(graphics::NameTable& table, graphics::GraphicsModule& module) {

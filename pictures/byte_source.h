@@ -1,0 +1,85 @@
+#pragma once
+// Where the picture loaders read their bytes from: a file opened by name, or bytes already in
+// memory (tests, fuzz harnesses, tools). Sources hand out chunks; ByteReader reads them byte by
+// byte without a call per byte and counts the bytes read from the start of the file.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace trenazher::pictures {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // The next bytes of the file; empty at its end (a read error counts as the end).
+  virtual std::span<const std::uint8_t> nextChunk() = 0;
+};
+
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::span<const std::uint8_t> nextChunk() override {
+    const auto chunk = bytes_;
+    bytes_ = {};
+    return chunk;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// A file opened for binary reading, closed when the source goes away.
+class FileSource final : public ByteSource {
+ public:
+  // Only regular files open: a pipe or a device could make the loader wait or read forever.
+  // The name is a C string: a text that holds a NUL byte names the file up to it.
+  static std::optional<FileSource> open(const std::string& name);
+
+  FileSource(FileSource&& other) noexcept : descriptor_(other.descriptor_) {
+    other.descriptor_ = -1;
+  }
+  FileSource& operator=(FileSource&&) = delete;
+  ~FileSource() override;
+
+  std::span<const std::uint8_t> nextChunk() override;
+
+ private:
+  explicit FileSource(int descriptor) : descriptor_(descriptor) {}
+
+  int descriptor_ = -1;
+  std::array<std::uint8_t, 4096> buffer_{};
+};
+
+class ByteReader {
+ public:
+  explicit ByteReader(ByteSource& source) : source_(source) {}
+
+  // The next byte, or -1 at the end of the file.
+  int read() {
+    if (next_ == end_ && !refill()) return -1;
+    ++position_;
+    return *next_++;
+  }
+  // Reads and drops up to `count` bytes; false when the file ended first.
+  bool skip(std::uint32_t count);
+  // Up to `count` bytes that are already at hand (at least one unless the file has ended),
+  // counted as read.
+  std::span<const std::uint8_t> take(std::uint32_t count);
+
+  // Bytes read from the start of the file.
+  std::uint32_t position() const { return position_; }
+  bool atEnd() { return next_ == end_ && !refill(); }
+
+ private:
+  bool refill();
+
+  ByteSource& source_;
+  const std::uint8_t* next_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
+  std::uint32_t position_ = 0;
+};
+
+}  // namespace trenazher::pictures

@@ -1,0 +1,88 @@
+#pragma once
+// The question picture file: an 8-byte header ("CGr", mode index, a spare byte, the row width B
+// and the row count H) and the picture as run-length encoded rows in the display-memory layout
+// of its mode, drawn clipped at any position.
+
+#include <array>
+#include <cstdint>
+
+#include "graphics/raster/raster_services.h"
+#include "pictures/byte_source.h"
+#include "pictures/display_target.h"
+
+namespace trenazher::pictures {
+
+inline constexpr int kQuestionLoaded = 0;
+// Every refusal, and a file that ends inside its header or rows (what was drawn up to the end of
+// the file stays on the screen).
+inline constexpr int kQuestionFailed = -1;
+
+inline constexpr std::array<std::uint8_t, 3> kQuestionSignature = {'C', 'G', 'r'};
+inline constexpr std::uint16_t kOddHalfOffset = 8192;
+
+// Where each mode index puts a question picture.
+struct ModePlacement {
+  int rowDivisor;     // y / 2 in the interleaved modes: a row of each half is two screen lines
+  int pixelsPerByte;  // x / 4 or x / 8
+  std::uint16_t bytesPerLine;
+  int rowLimit;
+  int columnLimit;
+  int largestX;
+  int largestY;
+  bool interleaved;  // even half, then odd half, in screen memory; else four bit planes
+};
+inline constexpr std::array<ModePlacement, 5> kModePlacements = {{
+    {2, 4, 80, 100, 80, 319, 199, true},
+    {2, 8, 80, 100, 80, 639, 199, true},
+    {1, 8, 40, 200, 40, 319, 199, false},
+    {1, 8, 80, 200, 80, 639, 199, false},
+    {1, 8, 80, 350, 80, 639, 349, false},
+}};
+
+// One block of H rows: the even or odd half, or one bit plane.
+struct RowBlock {
+  std::uint16_t bytesPerLine = 80;
+  std::uint16_t halfOffset = 0;
+  int r0 = 0;
+  int c0 = 0;
+  int width = 0;   // B
+  int height = 0;  // H; 0 or less draws nothing
+  int rowLimit = 0;
+  int columnLimit = 0;
+};
+
+struct RowsResult {
+  bool complete = true;  // false when the file ended inside the rows
+  int widestRow = 0;     // the most display bytes a row produced (more than B spills over)
+};
+
+// Decodes the rows of one block into `target`, each byte written only where its row and column
+// lie inside the limits.
+RowsResult unpackPictureRows(ByteReader& file, DisplayTarget target, const RowBlock& block);
+
+// Why a position is refused, in the order the tests are made.
+enum class Placement { kAccepted, kXTooLarge, kYTooLarge, kYTooSmall, kXTooSmall };
+
+// The accepted ranges. The smallest x and y are 16-bit values like every coordinate: -H and
+// -2 * H wrap for the tallest pictures (H = -32768 gives -32768 in mode index 4).
+struct PlacementRange {
+  int smallestX, largestX, smallestY, largestY;
+};
+PlacementRange placementRange(std::int16_t modeIndex, int width, std::int16_t height);
+Placement checkPlacement(std::int16_t modeIndex, int width, std::int16_t height, std::int16_t x,
+                         std::int16_t y);
+
+struct QuestionPictureLoad {
+  int result = kQuestionLoaded;
+  std::uint32_t bytesRead = 0;  // from the start of the file, header included
+  int width = 0;   // B, once the header has been read
+  int height = 0;  // H
+  Placement placement = Placement::kAccepted;
+  RowsResult rows{};
+};
+
+// LOADPIC's steps 3 to 9 on a file already open, for the current mode index 0 to 4.
+QuestionPictureLoad loadQuestionPicture(raster::RasterServices& raster, std::int16_t modeIndex,
+                                        ByteSource& file, std::int16_t x, std::int16_t y);
+
+}  // namespace trenazher::pictures

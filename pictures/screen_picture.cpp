@@ -1,0 +1,110 @@
+#include "pictures/screen_picture.h"
+
+#include "graphics/raster/emulated_adapter.h"
+
+namespace trenazher::pictures {
+
+StreamResult unpackScreenStream(ByteReader& file, DisplayTarget target) {
+  std::uint32_t i = 0;
+  auto endOfFile = [&i] { return StreamResult{StreamEnd::kEndOfFile, i}; };
+  while (i < kStreamLimit) {
+    const int c = file.read();
+    if (c < 0) return endOfFile();
+    if (c == 0) {
+      const std::uint32_t drop = kBlockBytes - file.position() % kBlockBytes;
+      const bool whole = file.skip(drop);
+      return {whole ? StreamEnd::kEndMarker : StreamEnd::kEndMarkerPaddingCut, i};
+    }
+    if (c < 128) {
+      for (int n = 0; n < c; ++n) {
+        const int value = file.read();
+        if (value < 0) return endOfFile();
+        target.write(static_cast<std::uint16_t>(i++), static_cast<std::uint8_t>(value));
+      }
+    } else if (c == 128) {
+      // A filler that is the last byte of a block stands alone; elsewhere it takes one more.
+      if (file.position() % kBlockBytes != 0 && file.read() < 0) return endOfFile();
+    } else {
+      const int value = file.read();
+      if (value < 0) return endOfFile();
+      for (int n = 0; n < c - 128; ++n) {
+        target.write(static_cast<std::uint16_t>(i++), static_cast<std::uint8_t>(value));
+      }
+    }
+  }
+  return {StreamEnd::kLimit, i};
+}
+
+namespace {
+
+// Reads `count` header bytes into `bytes` from `from` on; false when the file ends first.
+template <std::size_t N>
+bool readHeader(ByteReader& file, std::array<int, N>& bytes, std::size_t from, std::size_t count) {
+  for (std::size_t k = from; k < from + count; ++k) {
+    bytes[k] = file.read();
+    if (bytes[k] < 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ScreenPictureLoad loadScreenPicture(raster::RasterServices& raster, std::int16_t modeIndex,
+                                    ByteSource& source) {
+  ScreenPictureLoad load;
+  ByteReader file(source);
+  std::array<int, 16> header{};
+  auto done = [&load, &file](int result) {
+    load.result = result;
+    load.bytesRead = file.position();
+    return load;
+  };
+  if (!readHeader(file, header, 0, 8) || (header[7] != 1 && header[7] != 21)) {
+    return done(kNotScreenPicture);
+  }
+  if (!readHeader(file, header, 8, 3) || header[10] != modeIndex) return done(kScreenOtherMode);
+  if (!readHeader(file, header, 11, 1)) return done(kScreenUnreadable);
+
+  auto unpack = [&](DisplayMemory memory) {
+    const StreamResult stream = unpackScreenStream(file, DisplayTarget(raster, memory));
+    load.streams[static_cast<std::size_t>(load.streamCount++)] = stream;
+    return stream.end != StreamEnd::kEndOfFile;
+  };
+  if (modeIndex == 0 || modeIndex == 1) {
+    if (!readHeader(file, header, 12, 4)) return done(kScreenUnreadable);
+    if (modeIndex == 0) {
+      const int colorByte = header[12];
+      raster.rasterSelectPalette(static_cast<std::int16_t>((colorByte >> 4) * 2 + header[14]));
+      raster.rasterSetBackground(raster::kStandardColors[static_cast<std::size_t>(colorByte & 15)]);
+    }
+    return done(unpack(DisplayMemory::kScreen) ? kScreenLoaded : kScreenUnreadable);
+  }
+  for (int k = 0; k < 4; ++k) {
+    raster.rasterSetWritePlanes(static_cast<std::uint8_t>(1 << k));
+    if (!unpack(DisplayMemory::kPlanes)) return done(kScreenUnreadable);
+  }
+  return done(kScreenLoaded);
+}
+
+void loadPaletteFile(raster::RasterServices& raster, ByteSource& source) {
+  ByteReader file(source);
+  file.skip(40);
+  for (int k = 0; k < 16; ++k) {
+    std::uint32_t component[3] = {};
+    for (auto& c : component) {
+      c = paletteLevel(file.read());  // -1 at the end of the file gives 0 as well
+      file.read();
+    }
+    raster.rasterRemapPalette(static_cast<std::int16_t>(k),
+                              raster::colorValue(component[0], component[1], component[2]));
+  }
+}
+
+bool loadPaletteFile(raster::RasterServices& raster, const std::string& paletteFileName) {
+  auto file = FileSource::open(paletteFileName);
+  if (!file) return false;
+  loadPaletteFile(raster, *file);
+  return true;
+}
+
+}  // namespace trenazher::pictures
