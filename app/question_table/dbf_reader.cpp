@@ -1,0 +1,285 @@
+#include "app/question_table/dbf_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <system_error>
+
+namespace trenazher::app {
+namespace {
+
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kDescriptorSize = 32;
+constexpr std::size_t kNameSize = 11;
+constexpr char kTerminator = 0x0D;
+constexpr char kEndMarker = 0x1A;
+
+std::uint8_t byteAt(std::span<const char> bytes, std::size_t at) {
+  return static_cast<std::uint8_t>(bytes[at]);
+}
+
+std::uint16_t le16(std::span<const char> bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(byteAt(bytes, at) | (byteAt(bytes, at + 1) << 8));
+}
+
+std::uint32_t le32(std::span<const char> bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(byteAt(bytes, at)) |
+         (static_cast<std::uint32_t>(byteAt(bytes, at + 1)) << 8) |
+         (static_cast<std::uint32_t>(byteAt(bytes, at + 2)) << 16) |
+         (static_cast<std::uint32_t>(byteAt(bytes, at + 3)) << 24);
+}
+
+std::string hexByte(std::uint8_t value) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[value >> 4] + kDigits[value & 15];
+}
+
+std::string osMessage(int error) {
+  return std::generic_category().message(error);
+}
+
+// Version bytes of the dBASE family whose header and descriptors have the dBASE III layout:
+// dBASE III (with a memo file: 0x83), dBASE IV, FoxPro and Visual FoxPro.
+bool isDbaseVersion(std::uint8_t version) {
+  constexpr std::array<std::uint8_t, 10> kVersions = {0x03, 0x83, 0x43, 0x63, 0x8B,
+                                                      0xCB, 0xF5, 0xFB, 0x30, 0x31};
+  return std::find(kVersions.begin(), kVersions.end(), version) != kVersions.end();
+}
+
+char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// What a record-length check or a read problem says about a field's place in the record.
+std::string fieldSpan(const DbfField& field) {
+  return "field " + field.name + " (bytes " + std::to_string(field.offset) + " to " +
+         std::to_string(field.offset + field.length) + ")";
+}
+
+// Reads the descriptors of [32, header length). A descriptor must lie wholly inside the
+// header; the 0x0D terminator may be missing when they fill the header exactly.
+std::variant<std::vector<DbfField>, std::string> readDescriptors(std::span<const char> area,
+                                                                 std::uint16_t headerLength,
+                                                                 bool& terminated) {
+  std::vector<DbfField> fields;
+  terminated = false;
+  for (std::size_t at = 0; at < area.size(); at += kDescriptorSize) {
+    if (area[at] == kTerminator) {
+      terminated = true;
+      break;
+    }
+    const std::string number = std::to_string(fields.size() + 1);
+    if (at + kDescriptorSize > area.size()) {
+      return "header length " + std::to_string(headerLength) +
+             " is too small for the field descriptors (descriptor " + number + " is cut)";
+    }
+    const auto descriptor = area.subspan(at, kDescriptorSize);
+    DbfField field;
+    const std::string_view rawName(descriptor.data(), kNameSize);
+    field.name = std::string(rawName.substr(0, rawName.find('\0')));
+    while (!field.name.empty() && field.name.back() == ' ') field.name.pop_back();
+    if (field.name.empty()) return "field descriptor " + number + " has no name";
+    const std::uint8_t type = byteAt(descriptor, 11);
+    if (type <= 0x20 || type >= 0x7F) {
+      return "field " + field.name + " has no field type (type byte " + hexByte(type) + ")";
+    }
+    field.type = static_cast<char>(type);
+    field.length = byteAt(descriptor, 16);
+    field.decimals = byteAt(descriptor, 17);
+    fields.push_back(std::move(field));
+  }
+  return fields;
+}
+
+}  // namespace
+
+bool sameFieldName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+std::string_view fieldBytes(std::string_view record, const DbfField& field) {
+  if (field.offset > record.size()) return {};
+  return record.substr(field.offset, field.length);
+}
+
+bool isDeletedRecord(std::string_view record) {
+  return !record.empty() && record[0] == '*';
+}
+
+std::variant<DbfReader, TableError> DbfReader::openFile(const std::filesystem::path& path) {
+  auto source = FileByteSource::open(path);
+  if (const int* error = std::get_if<int>(&source)) {
+    return TableError{*error, path.string() + ": " + osMessage(*error)};
+  }
+  return open(std::move(std::get<std::unique_ptr<FileByteSource>>(source)), path.string());
+}
+
+std::variant<DbfReader, TableError> DbfReader::open(std::unique_ptr<ByteSource> source,
+                                                    std::string name) {
+  auto unusable = [&name](const std::string& reason) {
+    return TableError{0, name + ": " + reason};
+  };
+  auto readFailed = [&name](int error) {
+    return TableError{error, name + ": " + osMessage(error)};
+  };
+
+  DbfReader reader;
+  const std::uint64_t fileSize = source->size();
+  if (fileSize == 0) return unusable("the file is empty");
+  if (fileSize < kHeaderSize) {
+    return unusable("the file is " + std::to_string(fileSize) +
+                    " bytes long, too short for a dBASE table");
+  }
+  std::array<char, kHeaderSize> head{};
+  if (const int error = source->read(0, head)) return readFailed(error);
+
+  DbfHeader& header = reader.header_;
+  header.version = byteAt(head, 0);
+  header.year = 1900 + byteAt(head, 1);
+  header.month = byteAt(head, 2);
+  header.day = byteAt(head, 3);
+  header.recordCount = le32(head, 4);
+  header.headerLength = le16(head, 8);
+  header.recordLength = le16(head, 10);
+  header.codePageMark = byteAt(head, 29);
+  if (!isDbaseVersion(header.version)) {
+    return unusable("not a dBASE table (first byte " + hexByte(header.version) + ")");
+  }
+  if (header.month > 12 || header.day > 31) {
+    return unusable("not a dBASE table (bytes 1 to 3 are not a date)");
+  }
+  if (header.headerLength < kHeaderSize + 1) {
+    return unusable("header length " + std::to_string(header.headerLength) +
+                    " is too small for a dBASE header");
+  }
+  if (header.headerLength > fileSize) {
+    return unusable("the file (" + std::to_string(fileSize) +
+                    " bytes) is shorter than its header (" + std::to_string(header.headerLength) +
+                    " bytes)");
+  }
+
+  std::vector<char> area(header.headerLength - kHeaderSize);
+  if (const int error = source->read(kHeaderSize, area)) return readFailed(error);
+  bool terminated = false;
+  auto descriptors = readDescriptors(area, header.headerLength, terminated);
+  if (const std::string* reason = std::get_if<std::string>(&descriptors)) return unusable(*reason);
+  reader.fields_ = std::move(std::get<std::vector<DbfField>>(descriptors));
+  if (reader.fields_.empty()) return unusable("the table has no fields");
+  if (!terminated) {
+    // Records start with a deletion flag, never 0x0D: a terminator right after the header says
+    // that the header length is one byte short, and every record would be read shifted.
+    char next = 0;
+    if (header.headerLength < fileSize) {
+      if (const int error = source->read(header.headerLength, {&next, 1})) return readFailed(error);
+    }
+    if (next == kTerminator) {
+      return unusable("header length " + std::to_string(header.headerLength) +
+                      " is too small for the field descriptors (their terminator is at byte " +
+                      std::to_string(header.headerLength) + ")");
+    }
+    reader.notes_.push_back({DbfNoteKind::kNoTerminator,
+                             "no 0x0D after the field descriptors; they end at the header length"});
+  }
+
+  if (header.recordLength == 0) return unusable("record length is 0");
+  std::uint32_t offset = 1;
+  for (DbfField& field : reader.fields_) {
+    field.offset = offset;
+    offset += field.length;
+    if (offset > header.recordLength) {
+      return unusable(fieldSpan(field) + " reaches past the " +
+                      std::to_string(header.recordLength) + "-byte record");
+    }
+  }
+  if (offset < header.recordLength) {
+    reader.notes_.push_back({DbfNoteKind::kRecordLongerThanFields,
+                             "record length " + std::to_string(header.recordLength) +
+                                 " is more than the fields need (" + std::to_string(offset) +
+                                 " bytes)"});
+  }
+  for (std::size_t i = 0; i < reader.fields_.size(); ++i) {
+    const DbfField& field = reader.fields_[i];
+    if (reader.findField(field.name) != &field) {
+      reader.notes_.push_back({DbfNoteKind::kDuplicateFieldName,
+                               "two fields are named " + field.name + "; the first one is read"});
+    }
+  }
+
+  // Whole records only; a 0x1A in place of a deletion flag is the end marker.
+  const std::uint64_t recordLength = header.recordLength;
+  const std::uint64_t dataBytes = fileSize - header.headerLength;
+  const std::uint64_t whole = dataBytes / recordLength;
+  const std::uint64_t rest = dataBytes % recordLength;
+  auto flagAt = [&](std::uint64_t index, char& flag) {
+    return source->read(header.headerLength + index * recordLength, {&flag, 1});
+  };
+  std::uint64_t count = header.recordCount;
+  bool cut = false;
+  if (count > whole) {
+    if (rest > 0) {
+      char flag = 0;
+      if (const int error = flagAt(whole, flag)) return readFailed(error);
+      cut = !(rest == 1 && flag == kEndMarker);
+    }
+    if (cut) {
+      reader.notes_.push_back({DbfNoteKind::kLastRecordCut,
+                               "record " + std::to_string(whole + 1) + " is cut short (" +
+                                   std::to_string(rest) + " of " + std::to_string(recordLength) +
+                                   " bytes) and is not read"});
+    }
+    if (count > whole + (cut ? 1 : 0)) {
+      reader.notes_.push_back({DbfNoteKind::kRecordCountTooLarge,
+                               "the header counts " + std::to_string(count) +
+                                   " records, the file holds " + std::to_string(whole)});
+    }
+    count = whole;
+  }
+  const std::uint64_t counted = count;
+  for (char flag = 0; count > 0; --count) {
+    if (const int error = flagAt(count - 1, flag)) return readFailed(error);
+    if (flag != kEndMarker) break;
+  }
+  if (count < counted) {
+    reader.notes_.push_back(
+        {DbfNoteKind::kEndMarkerCounted,
+         "record " + std::to_string(count + 1) + " is the 0x1A end marker, not a record"});
+  } else if (!cut) {
+    const std::uint64_t after = dataBytes - count * recordLength;
+    char flag = kEndMarker;
+    if (after > 0) {
+      if (const int error = flagAt(count, flag)) return readFailed(error);
+    }
+    if (after > 1 || flag != kEndMarker) {
+      const std::string last =
+          count == 0 ? "the header, which counts no records"
+                     : "record " + std::to_string(count) + ", the last one the header counts";
+      reader.notes_.push_back(
+          {DbfNoteKind::kBytesAfterRecords, std::to_string(after) + " bytes follow " + last});
+    }
+  }
+  reader.recordCount_ = static_cast<std::uint32_t>(count);
+  reader.source_ = std::move(source);
+  reader.name_ = std::move(name);
+  return reader;
+}
+
+const DbfField* DbfReader::findField(std::string_view fieldName) const {
+  for (const DbfField& field : fields_) {
+    if (sameFieldName(field.name, fieldName)) return &field;
+  }
+  return nullptr;
+}
+
+std::optional<TableError> DbfReader::readRecord(std::uint32_t number, std::string& record) {
+  const std::string where = name_ + ": record " + std::to_string(number);
+  if (number < 1 || number > recordCount_) return TableError{EINVAL, where + ": no such record"};
+  record.resize(header_.recordLength);
+  const std::uint64_t at = header_.headerLength + std::uint64_t{number - 1} * header_.recordLength;
+  if (const int error = source_->read(at, record)) {
+    return TableError{error, where + ": " + osMessage(error)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace trenazher::app

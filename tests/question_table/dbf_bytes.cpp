@@ -1,0 +1,79 @@
+#include "tests/question_table/dbf_bytes.h"
+
+#include <memory>
+
+#include "app/question_table/byte_source.h"
+
+namespace trenazher::test {
+
+void putLe16(std::string& bytes, std::size_t at, std::uint16_t value) {
+  bytes[at] = static_cast<char>(value & 0xFF);
+  bytes[at + 1] = static_cast<char>(value >> 8);
+}
+
+void putLe32(std::string& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string dbfBytes(std::span<const FixtureField> fields, std::span<const FixtureRecord> records) {
+  std::size_t recordLength = 1;
+  for (const auto& field : fields) recordLength += field.length;
+  const std::size_t headerLength = 32 + 32 * fields.size() + 1;
+
+  std::string bytes(32, '\0');
+  bytes[0] = 0x03;
+  bytes[1] = 124;  // 2024-05-17
+  bytes[2] = 5;
+  bytes[3] = 17;
+  putLe32(bytes, 4, static_cast<std::uint32_t>(records.size()));
+  putLe16(bytes, 8, static_cast<std::uint16_t>(headerLength));
+  putLe16(bytes, 10, static_cast<std::uint16_t>(recordLength));
+  bytes[29] = 0x26;
+  for (const auto& field : fields) {
+    std::string descriptor(32, '\0');
+    descriptor.replace(0, field.name.size(), field.name);
+    descriptor[11] = field.type;
+    descriptor[16] = static_cast<char>(field.length);
+    descriptor[17] = static_cast<char>(field.decimals);
+    bytes += descriptor;
+  }
+  bytes += '\x0D';
+  for (const auto& record : records) {
+    bytes += record.deleted ? '*' : ' ';
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      std::string value = i < record.values.size() ? record.values[i] : "";
+      value.resize(std::min<std::size_t>(value.size(), fields[i].length));
+      const std::string pad(fields[i].length - value.size(), ' ');
+      bytes += fields[i].type == 'N' ? pad + value : value + pad;
+    }
+  }
+  bytes += '\x1A';
+  return bytes;
+}
+
+std::variant<app::DbfReader, app::TableError> openBytes(const std::string& bytes,
+                                                        std::string name) {
+  const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                           bytes.size());
+  return app::DbfReader::open(std::make_unique<app::MemoryByteSource>(view), std::move(name));
+}
+
+std::string sessionTableBytes(int count) {
+  std::vector<FixtureField> fields;
+  for (const char* name : {"QWEST1", "QWEST2", "VAR11", "VAR12", "VAR21", "VAR22", "VAR31", "VAR32",
+                           "ANSW1", "ANSW2", "ANSW3", "ANSW4", "ANSW5", "PICT"}) {
+    fields.push_back({name, 'C', 10});
+  }
+  fields.push_back({"RNQ", 'N', 1});
+  std::vector<FixtureRecord> records;
+  for (int i = 1; i <= count; ++i) {
+    FixtureRecord record;
+    record.values.assign(fields.size(), "");
+    record.values[0] = "Q" + std::to_string(i);
+    record.values[14] = "1";
+    records.push_back(record);
+  }
+  return dbfBytes(fields, records);
+}
+
+}  // namespace trenazher::test

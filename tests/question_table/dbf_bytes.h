@@ -1,0 +1,41 @@
+#pragma once
+// Small dBASE III tables built byte by byte for the tests, laid out as the format says, so that
+// a test can then damage exactly the byte it is about.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/question_table/dbf_reader.h"
+
+namespace trenazher::test {
+
+struct FixtureField {
+  std::string name;
+  char type = 'C';
+  std::uint8_t length = 1;
+  std::uint8_t decimals = 0;
+};
+
+struct FixtureRecord {
+  std::vector<std::string> values;  // character values left-aligned, numbers right-aligned
+  bool deleted = false;
+};
+
+// Header (version 0x03, record count, lengths), descriptors, 0x0D, records, 0x1A.
+std::string dbfBytes(std::span<const FixtureField> fields, std::span<const FixtureRecord> records);
+
+void putLe16(std::string& bytes, std::size_t at, std::uint16_t value);
+void putLe32(std::string& bytes, std::size_t at, std::uint32_t value);
+
+// Opens bytes in memory; `bytes` must outlive the reader.
+std::variant<app::DbfReader, app::TableError> openBytes(const std::string& bytes,
+                                                        std::string name = "t.dbf");
+
+// A table with the fifteen fields of a question session and `count` records, each numbered in
+// QWEST1 ("Q1", "Q2", ...).
+std::string sessionTableBytes(int count);
+
+}  // namespace trenazher::test
