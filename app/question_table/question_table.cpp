@@ -1,0 +1,85 @@
+#include "app/question_table/question_table.h"
+
+#include "app/question_table/dbf_values.h"
+#include "app/question_table/session_layout.h"
+
+namespace trenazher::app {
+
+std::variant<QuestionTable, TableError> QuestionTable::open(const std::filesystem::path& path) {
+  auto reader = DbfReader::openFile(path);
+  if (TableError* error = std::get_if<TableError>(&reader)) return std::move(*error);
+  return QuestionTable(std::move(std::get<DbfReader>(reader)));
+}
+
+QuestionTable::QuestionTable(DbfReader reader) : reader_(std::move(reader)) {
+  name_ = reader_->name();
+  goFirst();
+}
+
+void QuestionTable::moveTo(std::uint32_t number) {
+  current_ = number;
+  readError_.reset();
+  if (!reader_) {
+    record_.clear();
+    return;
+  }
+  if (!atEnd()) {
+    readError_ = reader_->readRecord(number, record_);
+    if (!readError_) return;
+  }
+  record_.assign(reader_->header().recordLength, ' ');
+}
+
+void QuestionTable::goFirst() {
+  moveTo(1);
+}
+
+void QuestionTable::goLast() {
+  moveTo(recordCount() == 0 ? 1 : recordCount());
+}
+
+void QuestionTable::skip(long delta) {
+  const long long end = static_cast<long long>(recordCount()) + 1;
+  long long target = static_cast<long long>(current_) + delta;
+  if (target > end) target = end;
+  if (target < 1) target = 1;
+  if (target != current_) moveTo(static_cast<std::uint32_t>(target));
+}
+
+std::string QuestionTable::fieldText(std::string_view name) const {
+  if (!reader_) return {};
+  const DbfField* field = reader_->findField(name);
+  if (field == nullptr) return {};
+  return std::string(fieldBytes(record_, *field));
+}
+
+double QuestionTable::fieldNumber(std::string_view name) const {
+  return dbfNumberValue(fieldText(name));
+}
+
+void QuestionTable::close() {
+  reader_.reset();
+  moveTo(1);
+}
+
+std::optional<std::string> checkSessionLayout(const QuestionTable& table) {
+  if (!table.isOpen()) return table.name() + ": the table is not open";
+  const auto problems = sessionLayoutProblems(table.reader().fields());
+  if (problems.empty()) return std::nullopt;
+  return table.name() + ": " + problems.front();
+}
+
+void advance(QuestionTable& table) {
+  table.skip(1);
+  if (table.atEnd()) table.goFirst();
+}
+
+void stepBack(QuestionTable& table) {
+  if (table.recordNumber() == 1) {
+    table.goLast();
+  } else {
+    table.skip(-1);
+  }
+}
+
+}  // namespace trenazher::app
