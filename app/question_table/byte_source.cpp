@@ -63,7 +63,12 @@ int FileByteSource::read(std::uint64_t offset, std::span<char> out) {
   const bool inWindow = offset >= windowStart_ && offset - windowStart_ <= window_.size() &&
                         out.size() <= window_.size() - (offset - windowStart_);
   if (!inWindow) {
-    const std::uint64_t length = std::min<std::uint64_t>(kWindowSize, size_ - offset);
+    // Reading on from the window doubles it, up to kWindowSize; a jump starts small again, so
+    // that opening a table reads no more of a large file than of a small one.
+    const bool readingOn =
+        !window_.empty() && offset >= windowStart_ && offset <= windowStart_ + window_.size();
+    std::uint64_t length = readingOn ? std::min(kWindowSize, 2 * window_.size()) : kFirstRead;
+    length = std::min<std::uint64_t>(std::max<std::uint64_t>(length, out.size()), size_ - offset);
     window_.resize(static_cast<std::size_t>(length));
     windowStart_ = offset;
     if (const int error = readDirect(offset, window_); error != 0) {

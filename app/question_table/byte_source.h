@@ -31,10 +31,11 @@ class MemoryByteSource final : public ByteSource {
   std::span<const std::uint8_t> bytes_;
 };
 
-// A regular file, read through a window of kWindowSize bytes so that visiting records in file
-// order costs one system call per window, not per record.
+// A regular file, read through a window that grows to kWindowSize bytes while the reads go on
+// in file order, so that visiting the records costs one system call per window, not per record.
 class FileByteSource final : public ByteSource {
  public:
+  static constexpr std::size_t kFirstRead = 4 * 1024;
   static constexpr std::size_t kWindowSize = 64 * 1024;
 
   // The errno when the file cannot be opened; EISDIR for a folder, EINVAL for anything else
