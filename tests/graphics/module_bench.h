@@ -63,11 +63,13 @@ struct ModuleBench {
 };
 
 // Every pixel of the cell shows the glyph of `code`: its set bits in `colour`, the rest in 0.
+// With `rows`, only that many pixel rows from the top are compared.
 inline ::testing::AssertionResult cellShows(const raster::EmulatedAdapter& adapter, int row,
-                                            int column, std::uint8_t code, int colour) {
+                                            int column, std::uint8_t code, int colour,
+                                            int rows = -1) {
   const int height = adapter.rasterQueryConfig().cellHeight;
   const auto glyph = raster::fontForCellHeight(height).glyph(code);
-  for (int r = 0; r < height; ++r) {
+  for (int r = 0; r < (rows < 0 ? height : rows); ++r) {
     for (int c = 0; c < 8; ++c) {
       const int want = (glyph[static_cast<std::size_t>(r)] & (0x80 >> c)) ? colour : 0;
       const int got = adapter.pixel(8 * column + c, height * row + r);
@@ -83,10 +85,11 @@ inline ::testing::AssertionResult cellShows(const raster::EmulatedAdapter& adapt
 
 // The cells from (row, column) onward show `text`, one character each.
 inline ::testing::AssertionResult cellsShow(const raster::EmulatedAdapter& adapter, int row,
-                                            int column, std::string_view text, int colour) {
+                                            int column, std::string_view text, int colour,
+                                            int rows = -1) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto result = cellShows(adapter, row, column + static_cast<int>(i),
-                            static_cast<std::uint8_t>(text[i]), colour);
+                            static_cast<std::uint8_t>(text[i]), colour, rows);
     if (!result) return result << " (in \"" << text << "\")";
   }
   return ::testing::AssertionSuccess();
