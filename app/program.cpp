@@ -1,12 +1,127 @@
 #include "app/program.h"
 
+#include <optional>
+
+#include "app/menu.h"
+#include "app/question_table/question_table.h"
+#include "app/session.h"
+#include "app/texts.h"
+
+#ifndef TRENAZHER_VERSION
+#define TRENAZHER_VERSION "0"
+#endif
+
 namespace trenazher::app {
+namespace {
+
+constexpr std::string_view kTableName = "QWEST.DBF";
+
+// The text screen of the start-up: a message at the top row and the retry question.
+class TextScreen {
+ public:
+  explicit TextScreen(Machine& machine) : raster_(machine.graphics().raster()) {}
+  void write(int row, int column, std::string_view text) {
+    raster_.rasterSetTextColor(7);
+    raster_.rasterSetTextPosition(static_cast<std::int16_t>(row + 1),
+                                  static_cast<std::int16_t>(column + 1));
+    raster_.rasterOutText(text);
+  }
+  void clearRow(int row) { write(row, 0, std::string(80, ' ')); }
+
+ private:
+  raster::RasterServices& raster_;
+};
+
+// Opens the table, asking whether to try again for as long as it cannot be used. Empty when the
+// user answers N.
+std::optional<QuestionTable> openTable(Machine& machine, ModuleCalls& calls) {
+  TextScreen screen(machine);
+  for (;;) {
+    std::string message;
+    auto opened = QuestionTable::open(std::string(kTableName));
+    if (auto* table = std::get_if<QuestionTable>(&opened)) {
+      auto layout = checkSessionLayout(*table);
+      if (!layout) return std::move(*table);
+      message = *layout;
+    } else {
+      const TableError& error = std::get<TableError>(opened);
+      message = error.osError != 0 ? "Proc EX2 line 14, open error " + std::string(kTableName) +
+                                         " (" + std::to_string(error.osError) + ")"
+                                   : error.message;
+    }
+    screen.clearRow(0);
+    screen.clearRow(1);
+    // A reason too long for the space before the question goes on the next row in full.
+    screen.write(0, 0, message.size() <= 64 ? message : message.substr(0, 64));
+    if (message.size() > 64) screen.write(1, 0, message.substr(0, 80));
+    screen.write(0, 65, "Retry? (Y/N)");
+    for (;;) {
+      const int key = calls.INKEY(0);
+      if (key == 'N' || key == 'n') return std::nullopt;
+      if (key == 'Y' || key == 'y') break;
+    }
+    screen.clearRow(0);
+    screen.clearRow(1);
+  }
+}
+
+// Without the 640 x 350 mode the menu could never be drawn: say so instead.
+int noGraphicsMode(Machine& machine, ModuleCalls& calls) {
+  calls.call("SETTMODE", {3});
+  TextScreen screen(machine);
+  screen.write(0, 0, texts::kNoGraphicsMode);
+  screen.write(1, 0, texts::kNeedsEgaOrVga);
+  screen.write(3, 0, texts::kPressAnyKey);
+  calls.INKEY(0);
+  return 1;
+}
+
+}  // namespace
+
+std::string noticeLine(int line) {
+  if (line == 2) return std::string(texts::kNoticeYear);
+  std::string text = std::string(texts::kNoticeName) + "  " + TRENAZHER_VERSION;
+  text.resize(17, ' ');
+  return text + ' ';
+}
+
+void LBL(ModuleCalls& calls) {
+  calls.call("GBAR", {398, 301, 544, 341, 0});
+  calls.GSAY(22, 50, noticeLine(1), 14);
+  calls.GSAY(23, 50, noticeLine(2), 14);
+  calls.call("GRECTANGLE", {400, 303, 542, 339, 14});
+}
 
 int runProgram(Machine& machine) {
-  machine.call("SETGRMODE", {4});
-  machine.call("INKEY", {10});
-  machine.call("SETTMODE", {3});
-  return 0;
+  ModuleCalls calls(machine);
+  const graphics::Array X1 = {33, 438, 513}, Y1 = {9, 55, 214};
+  const graphics::Array X2 = {288, 634, 637}, Y2 = {55, 100, 258};
+
+  std::optional<QuestionTable> table = openTable(machine, calls);
+  if (!table) return 0;
+  calls.call("SETGRMODE", {4});
+  const graphics::Value height = calls.call("GYMAX", {});
+  if (!height.isNumber() || height.number() < 259) return noGraphicsMode(machine, calls);
+  calls.call("LOADHALO", {"tren.pic"});
+  LBL(calls);
+  int A = 2;
+  std::int16_t AUTOK = 0;
+
+  for (;;) {
+    AUTOK = 0;
+    const int B = ILLMENU(calls, AUTOK, 3, X1, Y1, X2, Y2, 15, 12, 1, A);
+    if (B == 1 || B == 2) {
+      QWEST(calls, *table, B == 1 ? "t" : "e", AUTOK);
+      calls.GCLEAR();
+      calls.call("LOADHALO", {"tren.pic"});
+      LBL(calls);
+      A = B;
+    } else if (B == 3) {
+      calls.call("SETTMODE", {3});
+      table->close();
+      return 0;
+    }
+  }
 }
 
 }  // namespace trenazher::app

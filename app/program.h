@@ -1,11 +1,21 @@
 #pragma once
-// The trainer itself: what runs once the machine stands.
+// The trainer itself: start-up, the main menu loop and the end of the program.
+
+#include <string>
+#include <string_view>
 
 #include "app/machine.h"
+#include "app/module_calls.h"
 
 namespace trenazher::app {
 
 // Runs the trainer over the files of the current folder; returns the program's exit status.
 int runProgram(Machine& machine);
+
+// The notice box over whatever the screen shows.
+void LBL(ModuleCalls& calls);
+
+// The two 18-character lines of the notice box.
+std::string noticeLine(int line);
 
 }  // namespace trenazher::app

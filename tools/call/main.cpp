@@ -13,7 +13,7 @@
 #include "graphics/raster/adapter_presets.h"
 #include "platform/headless/headless_platform.h"
 #include "tools/call/call_parser.h"
-#include "tools/common/time_of_day.h"
+#include "platform/headless/time_of_day.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   if (!preset) return fail("unknown adapter preset '" + adapterName + "'", 2);
   std::int32_t start = 0;
   if (!startTime.empty()) {
-    auto parsed = tools::parseTimeOfDay(startTime);
+    auto parsed = platform::parseTimeOfDay(startTime);
     if (!parsed) return fail("--start-time: expected HH:MM:SS, got '" + startTime + "'", 2);
     start = *parsed;
   }

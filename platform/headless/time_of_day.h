@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-namespace trenazher::tools {
+namespace trenazher::platform {
 
 // "HH:MM:SS" (seconds may have up to two decimals) as hundredths since midnight.
 std::optional<std::int32_t> parseTimeOfDay(std::string_view text);
 
-}  // namespace trenazher::tools
+}  // namespace trenazher::platform

@@ -1,9 +1,9 @@
-#include "tools/common/time_of_day.h"
+#include "platform/headless/time_of_day.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace trenazher::tools {
+namespace trenazher::platform {
 
 std::optional<std::int32_t> parseTimeOfDay(std::string_view text) {
   int hours = 0, minutes = 0;
@@ -23,4 +23,4 @@ std::optional<std::int32_t> parseTimeOfDay(std::string_view text) {
   return static_cast<std::int32_t>(std::floor(total + 0.5));
 }
 
-}  // namespace trenazher::tools
+}  // namespace trenazher::platform

@@ -1,0 +1,80 @@
+#include "app/menu.h"
+
+namespace trenazher::app {
+namespace {
+
+// The coordinate of item i (from 1), if the array has a number there.
+std::optional<double> coordinate(const graphics::Array& array, int i) {
+  if (i < 1 || static_cast<std::size_t>(i) > array.size()) return std::nullopt;
+  const graphics::Value& value = array[static_cast<std::size_t>(i - 1)];
+  if (!value.isNumber()) return std::nullopt;
+  return value.number();
+}
+
+}  // namespace
+
+MenuMove menuKey(int code, int item, int count, bool wrap) {
+  switch (code) {
+    case 24:  // Down
+    case 4:   // Right
+      if (item < count) return {item + 1, {}};
+      return {wrap ? 1 : item, {}};
+    case 5:   // Up
+    case 19:  // Left
+      if (item > 1) return {item - 1, {}};
+      return {wrap ? count : item, {}};
+    case 18:  // PgUp
+    case 1:   // Home
+      return {1, {}};
+    case 3:  // PgDn
+    case 6:  // End
+      return {count, {}};
+    case 27:
+      return {item, 0};
+    case 13:
+      return {item, item};
+    default:
+      return {item, {}};
+  }
+}
+
+int ILLMENU(ModuleCalls& calls, std::int16_t& AUTOK, int NCHOICE, const graphics::Array& AROW,
+            const graphics::Array& ACOL, const graphics::Array& BROW, const graphics::Array& BCOL,
+            int COL, int VCOL, int WRAP, int CH) {
+  const graphics::Value height = calls.call("GYMAX", {});
+  const double XXX = (height.isNumber() ? height.number() : 0) - 1;
+
+  if (NCHOICE < 0 || CH < 1 || CH > NCHOICE) return -1;
+  for (int i = 1; i <= NCHOICE; ++i) {
+    const auto x1 = coordinate(AROW, i), y1 = coordinate(ACOL, i);
+    const auto x2 = coordinate(BROW, i), y2 = coordinate(BCOL, i);
+    if (!x1 || !y1 || !x2 || !y2) return -1;
+    if (*x1 < 0 || *x1 >= 640 || *x2 < 0 || *x2 >= 640) return -1;
+    if (*y1 < 0 || *y1 > XXX || *y2 < 0 || *y2 > XXX) return -1;
+  }
+
+  auto frame = [&](int i, int colour) {
+    const double x1 = *coordinate(AROW, i), y1 = *coordinate(ACOL, i);
+    const double x2 = *coordinate(BROW, i), y2 = *coordinate(BCOL, i);
+    calls.call("GRECTANGLE", {x1, y1, x2, y2, colour});
+    calls.call("GRECTANGLE", {x1 - 1, y1 - 1, x2 - 1, y2 - 1});
+  };
+  for (int i = 1; i <= NCHOICE; ++i) frame(i, COL);
+
+  int I = CH;
+  for (;;) {
+    AUTOK = 0;
+    frame(I, VCOL);
+    int C = calls.INKEY(10);
+    if (C == 0) {
+      AUTOK = 5;
+      C = 13;
+    }
+    frame(I, COL);
+    const MenuMove move = menuKey(C, I, NCHOICE, WRAP != 0);
+    if (move.result) return *move.result;
+    I = move.item;
+  }
+}
+
+}  // namespace trenazher::app

@@ -1,0 +1,183 @@
+#include "app/session.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/texts.h"
+
+namespace trenazher::app {
+namespace {
+
+bool isLeadingBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view withoutBlanks(std::string_view text) {
+  while (!text.empty() && isLeadingBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// A count as the report formats it before trimming: right-aligned in ten characters.
+std::string formatCount(int n) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%10d", n);
+  return buffer;
+}
+
+std::string fieldName(std::string_view stem, int first, int second = 0) {
+  std::string name(stem);
+  name += static_cast<char>('0' + first);
+  if (second != 0) name += static_cast<char>('0' + second);
+  return name;
+}
+
+const std::string kBlanks35(35, ' ');
+const std::string kBlanks36(36, ' ');
+const std::string kBlanks70(70, ' ');
+
+}  // namespace
+
+bool entryRejected(double N, int NMX, int LK1, bool training) {
+  return (N < 1 || N > NMX) && LK1 != 27 && !(training && LK1 == 24);
+}
+
+double questionColumn(std::string_view line) {
+  const auto QQL = static_cast<double>(withoutBlanks(line).size());
+  return QQL < 78 ? (80 - QQL) / 2 : 0;
+}
+
+SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view REZ,
+                    std::int16_t AUTOK) {
+  const bool training = REZ == "e";
+  const int MAXT = kMaxQuestions;
+  calls.GCLEAR();
+  int SCORE = 0;
+  int RSCORE = 0;
+
+  if (table.recordCount() == 0) {
+    // Nothing to ask: say so, and go back to the menu.
+    calls.GSAY(12, questionColumn(texts::kEmptyTable), texts::kEmptyTable, 14);
+    calls.GSAY(14, questionColumn(texts::kPressAnyKey), texts::kPressAnyKey, 11);
+    calls.INKEY(10);
+    return {};
+  }
+
+  while (SCORE < MAXT) {
+    // The question screen.
+    calls.GCLEAR();
+    ++SCORE;
+    calls.GSAY(0, 2, texts::kTitle, 13);
+    if (training) {
+      calls.GSAY(0, 62, texts::kModeTraining, 13);
+    } else {
+      calls.GSAY(0, 40, texts::kModeTesting, 13);
+      char number[8];
+      std::snprintf(number, sizeof number, "%2d", SCORE);
+      calls.GSAY(0, 68, std::string(texts::kQuestionNumber) + number, 13);
+    }
+    for (int i = 1; i <= 2; ++i) {
+      const std::string line = table.fieldText(fieldName("qwest", i));
+      const double NCO = i == 1 ? questionColumn(line) : 0;
+      calls.GSAY(i + 1, NCO, line, 11);
+    }
+    calls.GSAY(6, 10, texts::kVariants, 14);
+    int NMX = 2;
+    for (int v = 1; v <= 3; ++v) {
+      const std::string line1 = table.fieldText(fieldName("var", v, 1));
+      const std::string line2 = table.fieldText(fieldName("var", v, 2));
+      const int row = 8 + 3 * (v - 1);
+      calls.GSAY(row, 0, line1, 15);
+      calls.GSAY(row + 1, 0, line2);
+      calls.GSAY(row + 2, 0, kBlanks35);
+      if (v == 3 && !withoutBlanks(line1).empty()) NMX = 3;
+    }
+    const std::string LP = withoutTrailingBlanks(table.fieldText("pict"));
+    calls.call("LOADPIC", {LP, 320, 70});
+    double N = 0;
+    calls.GSAY(17, 1, texts::kPrompt, 14);
+    if (training) {
+      calls.GSAY(21, 9, std::string(1, '\x19') + std::string(texts::kHelpTraining), 11);
+    } else {
+      calls.GSAY(21, 13, texts::kHelpTesting, 11);
+    }
+
+    // The answer entry.
+    int LK1 = 0;
+    for (;;) {
+      if (AUTOK == 0) {
+        const graphics::Value entered = calls.call("GGETNUM", {17, 35, N, 1, 0, 14});
+        N = entered.isNumber() ? entered.number() : 0;
+        LK1 = calls.LASTKEY();
+      } else {
+        calls.INKEY(2);
+        N = 1;
+        calls.GSAY(17, 35, "1", 12);
+        LK1 = calls.INKEY(1) == 27 ? 27 : 13;
+      }
+      if (!entryRejected(N, NMX, LK1, training)) break;
+      calls.GSAY(19, 16, texts::kInvalidAnswer, 12);
+    }
+
+    if (LK1 == 27) {
+      --SCORE;  // the question on the screen does not count
+      break;
+    }
+    if (training && LK1 == 5) {
+      stepBack(table);
+      continue;
+    }
+    if (training && LK1 == 24) {
+      advance(table);
+      continue;
+    }
+
+    // The verdict.
+    int NCO = 21;
+    calls.GSAY(17, 1, kBlanks36);
+    calls.GSAY(19, 5, kBlanks70);
+    calls.GSAY(21, 5, kBlanks70);
+    if (N != table.fieldNumber("rnq")) {
+      calls.GSAY(17, 10, texts::kWrong, 12);
+      if (training) {
+        for (int i = 1; i <= 5; ++i) {
+          calls.GSAY(18 + i, 0, table.fieldText(fieldName("answ", i)), 14);
+        }
+        NCO = 24;
+      }
+    } else {
+      calls.GSAY(17, 10, texts::kRight, 14);
+      ++RSCORE;
+    }
+    advance(table);
+
+    // The continue prompt.
+    calls.GSAY(NCO, 6, training ? texts::kContinueTraining : texts::kContinueTesting, 11);
+    LK1 = calls.INKEY(3);
+    if (LK1 == 27) break;
+  }
+
+  if (!training) {
+    calls.call("GBAR", {0, 250, 639, 349, 0});
+    calls.GSAY(
+        20, 25,
+        std::string(texts::kSession) + std::string(texts::kTesting) + std::string(texts::kEnded),
+        11);
+    calls.GSAY(21, 17,
+               std::string(texts::kAnsweredRight) + calls.ALLTRIM(formatCount(RSCORE)) +
+                   std::string(texts::kOutOf) + calls.ALLTRIM(formatCount(SCORE)) +
+                   std::string(texts::kQuestions));
+    calls.GSAY(22, 15, texts::kToMenu);
+    calls.call("GRECTANGLE", {80, 270, 560, 332, 11});
+    calls.call("GRECTANGLE", {79, 269, 561, 333});
+    calls.INKEY(3);
+  }
+  return {SCORE, RSCORE};
+}
+
+}  // namespace trenazher::app

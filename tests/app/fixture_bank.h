@@ -1,0 +1,178 @@
+#pragma once
+// Small question banks written at test time: a dBASE III table in a fresh folder, with the
+// fifteen fields of a question record, and the trainer run over it on the headless platform.
+
+#include <unistd.h>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/machine.h"
+#include "app/program.h"
+#include "platform/cp866.h"
+#include "platform/headless/headless_platform.h"
+
+namespace trenazher::testing {
+
+struct Question {
+  std::string q1, q2;  // UTF-8
+  std::string v11, v12, v21, v22, v31, v32;
+  std::string a1, a2, a3, a4, a5;
+  std::string pict;
+  std::string rnq;  // as stored, e.g. "2" or "" for a blank number
+};
+
+inline std::string cp866(const std::string& utf8) {
+  return platform::utf8ToCp866(utf8).text;
+}
+
+// Writes QWEST.DBF with the given questions; `without` names a field to leave out.
+inline void writeBank(const std::filesystem::path& folder, const std::vector<Question>& questions,
+                      const std::string& without = "") {
+  struct Field {
+    std::string name;
+    char type;
+    std::uint8_t length;
+  };
+  std::vector<Field> fields;
+  for (const char* name : {"QWEST1", "QWEST2", "VAR11", "VAR12", "VAR21", "VAR22", "VAR31", "VAR32",
+                           "ANSW1", "ANSW2", "ANSW3", "ANSW4", "ANSW5"}) {
+    fields.push_back({name, 'C', 80});
+  }
+  fields.push_back({"PICT", 'C', 12});
+  fields.push_back({"RNQ", 'N', 1});
+  std::erase_if(fields, [&](const Field& f) { return f.name == without; });
+
+  std::string out;
+  auto u16 = [&](std::size_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+  };
+  auto u32 = [&](std::size_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  std::size_t recordLength = 1;
+  for (const auto& f : fields) recordLength += f.length;
+  out += '\x03';
+  out += "\x7E\x0C\x16";  // 2026-12-22
+  u32(questions.size());
+  u16(32 + 32 * fields.size() + 1);
+  u16(recordLength);
+  out += std::string(20, '\0');
+  for (const auto& f : fields) {
+    std::string name = f.name;
+    name.resize(11, '\0');
+    out += name;
+    out += f.type;
+    out += std::string(4, '\0');
+    out += static_cast<char>(f.length);
+    out += '\0';
+    out += std::string(14, '\0');
+  }
+  out += '\x0D';
+  for (const auto& q : questions) {
+    const std::map<std::string, std::string> values = {
+        {"QWEST1", q.q1}, {"QWEST2", q.q2}, {"VAR11", q.v11}, {"VAR12", q.v12}, {"VAR21", q.v21},
+        {"VAR22", q.v22}, {"VAR31", q.v31}, {"VAR32", q.v32}, {"ANSW1", q.a1},  {"ANSW2", q.a2},
+        {"ANSW3", q.a3},  {"ANSW4", q.a4},  {"ANSW5", q.a5},  {"PICT", q.pict}, {"RNQ", q.rnq}};
+    out += ' ';
+    for (const auto& f : fields) {
+      std::string value = cp866(values.at(f.name));
+      if (f.type == 'N')
+        value.insert(0, f.length - std::min<std::size_t>(value.size(), f.length), ' ');
+      value.resize(f.length, ' ');
+      out += value;
+    }
+  }
+  out += '\x1A';
+  std::ofstream(folder / "QWEST.DBF", std::ios::binary) << out;
+}
+
+// A fresh folder for one test, made the current folder while the object lives.
+class BankFolder {
+ public:
+  explicit BankFolder(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() /
+              ("trenazher-test-" + name + "-" + std::to_string(::getpid()))),
+        previous_(std::filesystem::current_path()) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+    std::filesystem::current_path(path_);
+  }
+  ~BankFolder() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(path_);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+// One run of the whole program on the headless platform.
+struct TrainerRun {
+  int status = 0;
+  std::vector<std::string> trace;
+  std::int16_t finalMode = 0;
+  std::string topRows;  // the text screen's first two rows at the end, in UTF-8
+
+  bool has(const std::string& line) const {
+    for (const auto& l : trace) {
+      if (l == line) return true;
+    }
+    return false;
+  }
+  // The first trace line, at or after `from`, whose call (after the time) starts with `call`;
+  // -1 if none.
+  int find(const std::string& call, int from = 0) const {
+    for (std::size_t i = static_cast<std::size_t>(std::max(from, 0)); i < trace.size(); ++i) {
+      const auto space = trace[i].find(' ');
+      if (trace[i].compare(space + 1, call.size(), call) == 0) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  // The virtual time of trace line i, in hundredths.
+  int timeOf(int i) const {
+    const std::string& line = trace[static_cast<std::size_t>(i)];
+    const auto dot = line.find('.');
+    return std::stoi(line.substr(0, dot)) * 100 + std::stoi(line.substr(dot + 1, 2));
+  }
+  int count(const std::string& call) const {
+    int n = 0;
+    for (int i = find(call); i >= 0; i = find(call, i + 1)) ++n;
+    return n;
+  }
+};
+
+inline TrainerRun runTrainer(const std::string& script, raster::AdapterPreset preset = {},
+                      std::function<void(const std::string&)> onShot = {}) {
+  auto parsed = platform::parseKeyScript(script);
+  platform::HeadlessPlatform headless(std::get<platform::KeyScript>(std::move(parsed)), 0, true);
+  if (onShot) headless.setShotHandler(onShot);
+  platform::Console console(headless, headless, headless);
+  app::Machine machine(console, preset);
+  TrainerRun run;
+  machine.setTraceSink([&](const std::string& line) { run.trace.push_back(line); });
+  try {
+    run.status = app::runProgram(machine);
+  } catch (const platform::ScriptEnded&) {
+    run.status = 3;
+  }
+  run.finalMode = machine.adapter().mode();
+  std::string rows;
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      rows += static_cast<char>(machine.adapter().textCell(row, column).character);
+    }
+  }
+  run.topRows = platform::cp866ToUtf8(rows);
+  return run;
+}
+
+}  // namespace trenazher::testing

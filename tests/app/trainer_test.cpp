@@ -1,0 +1,251 @@
+// The whole trainer run headless over small fixture banks, checked through its trace.
+#include <gtest/gtest.h>
+
+#include "fixture_bank.h"
+
+namespace trenazher::testing {
+namespace {
+
+std::vector<Question> threeQuestions() {
+  Question twoVariants;
+  twoVariants.q1 = "Сколько будет 2 + 2?";
+  twoVariants.v11 = "1. Три";
+  twoVariants.v21 = "2. Четыре";
+  twoVariants.a1 = "Два и два - четыре.";
+  twoVariants.rnq = "2";
+  Question threeVariants;
+  threeVariants.q1 = "Какой цвет у неба?";
+  threeVariants.v11 = "1. Зелёный";
+  threeVariants.v21 = "2. Красный";
+  threeVariants.v31 = "3. Голубой";
+  threeVariants.pict = "q2.pic";
+  threeVariants.rnq = "3";
+  Question blankNumber;
+  blankNumber.q1 = "Вопрос без ответа";
+  blankNumber.v11 = "1. Да";
+  blankNumber.v21 = "2. Нет";
+  blankNumber.a1 = "Первая строка ответа";
+  blankNumber.a5 = "Пятая строка ответа";
+  blankNumber.rnq = "";
+  return {twoVariants, threeVariants, blankNumber};
+}
+
+std::vector<Question> numbered(int count) {
+  std::vector<Question> questions;
+  for (int i = 1; i <= count; ++i) {
+    Question q;
+    q.q1 = "Вопрос номер " + std::to_string(i);
+    q.v11 = "1. Да";
+    q.v21 = "2. Нет";
+    q.rnq = "1";
+    questions.push_back(q);
+  }
+  return questions;
+}
+
+constexpr const char* kInvalid =
+    "GSAY(19, 16, \"Недопустимый вариант ответа. Исправьте значение.\", 12)";
+constexpr const char* kLeave = "key End\nkey Enter\n";
+
+TEST(Trainer, TestSessionJudgesCountsAndReports) {
+  BankFolder folder("test-session");
+  writeBank(folder.path(), threeQuestions());
+  const TrainerRun run = runTrainer(std::string("key Up\nkey Enter\n") +
+                             "type 3\nkey Enter\n"  // out of range: two variants only
+                             "type 2\nkey Enter\n"  // right
+                             "key Space\n"
+                             "type 1\nkey Enter\n"  // wrong
+                             "key Esc\n"            // at the continue prompt: the report
+                             "key Enter\n" +
+                             kLeave);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.finalMode, 3);
+  const int first = run.find("GSAY(0, 68, \"Вопрос :  1\", 13)");
+  ASSERT_GE(first, 0);
+  EXPECT_GE(run.find("GSAY(2, 30, \"Сколько будет 2 + 2?   ", first), 0) << "centred line 1";
+  EXPECT_GE(run.find("LOADPIC(\"\", 320, 70)", first), 0);
+  const int invalid = run.find(kInvalid, first);
+  const int right = run.find("GSAY(17, 10, \"ОТВЕТ ПРАВИЛЬНЫЙ\", 14)", first);
+  ASSERT_GE(invalid, 0);
+  EXPECT_GT(right, invalid);
+  const int second = run.find("GSAY(0, 68, \"Вопрос :  2\", 13)", right);
+  ASSERT_GE(second, 0);
+  EXPECT_GE(run.find("LOADPIC(\"q2.pic\", 320, 70)", second), 0);
+  EXPECT_GE(run.find("GSAY(17, 10, \"ОТВЕТ НЕПРАВИЛЬНЫЙ\", 12)", second), 0);
+  EXPECT_GE(run.find("GSAY(21, 17, \"Вы ответили правильно на 1 из 2 вопросов .\")", second), 0);
+  EXPECT_GE(run.find("GRECTANGLE(79, 269, 561, 333)", second), 0);
+  EXPECT_EQ(run.find("ANSW"), -1);
+  EXPECT_EQ(run.find("GSAY(19, 0,"), -1) << "a test shows no answer text";
+}
+
+TEST(Trainer, EscAtTheFirstEntryReportsNoneOfNone) {
+  BankFolder folder("esc-first");
+  writeBank(folder.path(), threeQuestions());
+  const TrainerRun run = runTrainer(std::string("key Up\nkey Enter\nkey Esc\nkey Enter\n") + kLeave);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_GE(run.find("GSAY(21, 17, \"Вы ответили правильно на 0 из 0 вопросов .\")"), 0);
+}
+
+TEST(Trainer, FortyQuestionsWrapOverATableOfTen) {
+  BankFolder folder("forty");
+  writeBank(folder.path(), numbered(10));
+  std::string script = "key Up\nkey Enter\n";
+  for (int i = 0; i < 40; ++i) script += "type 1\nkey Enter\nkey Space\n";
+  script += std::string("key Enter\n") + kLeave;
+  const TrainerRun run = runTrainer(script);
+  EXPECT_EQ(run.status, 0);
+  const int eleventh = run.find("GSAY(0, 68, \"Вопрос : 11\", 13)");
+  ASSERT_GE(eleventh, 0);
+  EXPECT_GE(run.find("GSAY(2, 33, \"Вопрос номер 1 ", eleventh), 0);
+  EXPECT_LT(run.find("GSAY(2, 33, \"Вопрос номер 1 ", eleventh),
+            run.find("GSAY(2, 33, \"Вопрос номер 2 ", eleventh));
+  EXPECT_GE(run.find("GSAY(0, 68, \"Вопрос : 40\", 13)"), 0);
+  EXPECT_EQ(run.find("GSAY(0, 68, \"Вопрос : 41\", 13)"), -1);
+  EXPECT_GE(run.find("GSAY(21, 17, \"Вы ответили правильно на 40 из 40 вопросов .\")"), 0);
+}
+
+TEST(Trainer, TrainingArrowsAndAnswerText) {
+  BankFolder folder("training");
+  writeBank(folder.path(), threeQuestions());
+  const TrainerRun run = runTrainer(std::string("key Enter\n") +  // item 2: training
+                             "key Down\n"                  // record 1 -> 2, no message
+                             "key Up\n"                    // with 0: the message
+                             "type 1\nkey Up\n"            // record 2 -> 1
+                             "type 1\nkey Up\n"            // record 1 -> the last record
+                             "type 1\nkey Enter\n"         // wrong: a blank RNQ is 0
+                             "key Esc\n" +
+                             kLeave);
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> order;
+  for (int i = run.find("GSAY(2, "); i >= 0; i = run.find("GSAY(2, ", i + 1)) {
+    order.push_back(run.trace[static_cast<std::size_t>(i)].substr(0, 40));
+  }
+  ASSERT_EQ(order.size(), 4u);
+  const int message = run.find(kInvalid);
+  ASSERT_GE(message, 0);
+  EXPECT_GT(message, run.find("LOADPIC(\"q2.pic\", 320, 70)")) << "no message before record 2";
+  EXPECT_EQ(run.count(kInvalid), 1);
+  const int last = run.find("GSAY(2, 31.5, \"Вопрос без ответа");
+  ASSERT_GE(last, 0);
+  EXPECT_GE(run.find("GSAY(19, 0, \"Первая строка ответа", last), 0);
+  EXPECT_GE(run.find("GSAY(23, 0, \"Пятая строка ответа", last), 0);
+  EXPECT_GE(run.find("GSAY(24, 6, \"Для продолжения нажмите любую клавишу, ESC - возврат в "
+                     "основное меню\", 11)",
+                     last),
+            0);
+  EXPECT_EQ(run.find("GSAY(21, 17,"), -1) << "training ends without a report";
+  EXPECT_GE(run.find("GSAY(21, 9, \"\\x19 - переход к следующему вопросу,"), 0);
+}
+
+TEST(Trainer, MenuTimeOutStartsTrainingThatAnswersByItself) {
+  BankFolder folder("self");
+  writeBank(folder.path(), threeQuestions());
+  const TrainerRun run = runTrainer("wait 17");
+  EXPECT_EQ(run.status, 3);
+  const int title = run.find("GSAY(0, 62, \"Режим : ОБУЧЕНИЕ\", 13)");
+  ASSERT_GE(title, 0);
+  EXPECT_EQ(run.timeOf(title), 1000);
+  const int one = run.find("GSAY(17, 35, \"1\", 12)");
+  ASSERT_GE(one, 0);
+  EXPECT_EQ(run.timeOf(one), 1200);
+  const int verdict = run.find("GSAY(17, 10, \"ОТВЕТ НЕПРАВИЛЬНЫЙ\", 12)");
+  ASSERT_GE(verdict, 0);
+  EXPECT_EQ(run.timeOf(verdict), 1300);
+  const int next = run.find("GCLEAR()", verdict);
+  ASSERT_GE(next, 0);
+  EXPECT_EQ(run.timeOf(next), 1600);
+  EXPECT_EQ(run.find("GGETNUM"), -1);
+}
+
+TEST(Trainer, EscInTheMenuEntersItAgainOnTheSameItem) {
+  BankFolder folder("menu-esc");
+  writeBank(folder.path(), threeQuestions());
+  const TrainerRun run = runTrainer(std::string("key Down\nkey Esc\n") + kLeave);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.count("GRECTANGLE(438, 55, 634, 100, 12)"), 2);
+  EXPECT_EQ(run.find("GCLEAR"), -1) << "no session was started";
+  EXPECT_GE(run.find("SETTMODE(3)"), 0);
+  EXPECT_EQ(run.finalMode, 3);
+}
+
+TEST(Trainer, MenuComesBackOnTheItemOfTheLastSession) {
+  BankFolder folder("menu-return");
+  writeBank(folder.path(), threeQuestions());
+  const TrainerRun run = runTrainer(std::string("key Up\nkey Enter\nkey Esc\nkey Enter\n") +
+                             "key Esc\n"                       // menu again, on item 1
+                             "key Down\nkey Enter\nkey Esc\n"  // training, left at once
+                             "key Esc\n" +
+                             kLeave);
+  EXPECT_EQ(run.status, 0);
+  const int report = run.find("GSAY(21, 17,");
+  ASSERT_GE(report, 0);
+  const int afterTest = run.find("GRECTANGLE(", run.find("LOADHALO", report));
+  EXPECT_GE(run.find("GRECTANGLE(33, 9, 288, 55, 12)", afterTest), 0);
+  EXPECT_LT(run.find("GRECTANGLE(33, 9, 288, 55, 12)", afterTest),
+            run.find("GRECTANGLE(438, 55, 634, 100, 12)", afterTest));
+  const int training = run.find("GSAY(0, 62,");
+  const int esc = run.find("LOADHALO", training);
+  EXPECT_EQ(run.find("GRECTANGLE(438, 55, 634, 100, 12)", esc) <
+                run.find("GRECTANGLE(33, 9, 288, 55, 12)", esc),
+            true);
+}
+
+TEST(Trainer, TestLeftWithEscResumesAtTheUnansweredQuestion) {
+  BankFolder folder("resume");
+  writeBank(folder.path(), threeQuestions());
+  const TrainerRun run = runTrainer(std::string("key Up\nkey Enter\n") +
+                             "type 2\nkey Enter\nkey Space\n"  // record 1 judged
+                             "key Esc\nkey Enter\n"            // record 2 left unanswered
+                             "key Enter\nkey Esc\nkey Enter\n" +
+                             kLeave);
+  EXPECT_EQ(run.status, 0);
+  const int firstReport = run.find("GSAY(21, 17, \"Вы ответили правильно на 1 из 1 вопросов .\")");
+  ASSERT_GE(firstReport, 0);
+  const int next = run.find("GSAY(2, ", firstReport);
+  ASSERT_GE(next, 0);
+  EXPECT_GE(run.find("GSAY(2, 31, \"Какой цвет у неба?"), firstReport);
+  EXPECT_EQ(run.find("GSAY(2, 31, \"Какой цвет у неба?", firstReport), next);
+}
+
+TEST(Trainer, RetryPromptWhenTheTableIsMissing) {
+  BankFolder folder("retry");
+  const TrainerRun no = runTrainer("key x\nkey N");
+  EXPECT_EQ(no.status, 0);
+  EXPECT_EQ(no.topRows.substr(0, 42), "Proc EX2 line 14, open error QWEST.DBF (2)");
+  EXPECT_EQ(no.topRows.substr(65, 12), "Retry? (Y/N)");
+  EXPECT_EQ(no.find("SETGRMODE"), -1);
+
+  const TrainerRun yes =
+      runTrainer(std::string("shot appear\nkey Y\n") + kLeave, {},
+                 [&](const std::string&) { writeBank(folder.path(), threeQuestions()); });
+  EXPECT_EQ(yes.status, 0);
+  EXPECT_GE(yes.find("SETGRMODE(4) -> 25"), 0);
+}
+
+TEST(Trainer, TableWithoutAFieldIsRefusedByName) {
+  BankFolder folder("layout");
+  writeBank(folder.path(), threeQuestions(), "RNQ");
+  const TrainerRun run = runTrainer("key n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.topRows.substr(0, 30), "QWEST.DBF: field RNQ is missin");
+}
+
+TEST(Trainer, EmptyTableSaysSoAndReturnsToTheMenu) {
+  BankFolder folder("empty");
+  writeBank(folder.path(), {});
+  const TrainerRun run = runTrainer(std::string("key Enter\nkey Space\n") + kLeave);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_GE(run.find("GSAY(12, 19.5, \"В таблице вопросов нет ни одного вопроса.\", 14)"), 0);
+}
+
+TEST(Trainer, AdapterWithoutTheGraphicsModeSaysSo) {
+  BankFolder folder("adapter");
+  writeBank(folder.path(), threeQuestions());
+  const TrainerRun run = runTrainer("key Enter", *raster::findAdapterPreset("ega-colour-14"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.finalMode, 3);
+  EXPECT_EQ(run.find("GRECTANGLE"), -1);
+}
+
+}  // namespace
+}  // namespace trenazher::testing
