@@ -51,13 +51,13 @@ TEST(Trainer, TestSessionJudgesCountsAndReports) {
   BankFolder folder("test-session");
   writeBank(folder.path(), threeQuestions());
   const TrainerRun run = runTrainer(std::string("key Up\nkey Enter\n") +
-                             "type 3\nkey Enter\n"  // out of range: two variants only
-                             "type 2\nkey Enter\n"  // right
-                             "key Space\n"
-                             "type 1\nkey Enter\n"  // wrong
-                             "key Esc\n"            // at the continue prompt: the report
-                             "key Enter\n" +
-                             kLeave);
+                                    "type 3\nkey Enter\n"  // out of range: two variants only
+                                    "type 2\nkey Enter\n"  // right
+                                    "key Space\n"
+                                    "type 1\nkey Enter\n"  // wrong
+                                    "key Esc\n"            // at the continue prompt: the report
+                                    "key Enter\n" +
+                                    kLeave);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.finalMode, 3);
   const int first = run.find("GSAY(0, 68, \"Вопрос :  1\", 13)");
@@ -81,7 +81,8 @@ TEST(Trainer, TestSessionJudgesCountsAndReports) {
 TEST(Trainer, EscAtTheFirstEntryReportsNoneOfNone) {
   BankFolder folder("esc-first");
   writeBank(folder.path(), threeQuestions());
-  const TrainerRun run = runTrainer(std::string("key Up\nkey Enter\nkey Esc\nkey Enter\n") + kLeave);
+  const TrainerRun run =
+      runTrainer(std::string("key Up\nkey Enter\nkey Esc\nkey Enter\n") + kLeave);
   EXPECT_EQ(run.status, 0);
   EXPECT_GE(run.find("GSAY(21, 17, \"Вы ответили правильно на 0 из 0 вопросов .\")"), 0);
 }
@@ -108,13 +109,13 @@ TEST(Trainer, TrainingArrowsAndAnswerText) {
   BankFolder folder("training");
   writeBank(folder.path(), threeQuestions());
   const TrainerRun run = runTrainer(std::string("key Enter\n") +  // item 2: training
-                             "key Down\n"                  // record 1 -> 2, no message
-                             "key Up\n"                    // with 0: the message
-                             "type 1\nkey Up\n"            // record 2 -> 1
-                             "type 1\nkey Up\n"            // record 1 -> the last record
-                             "type 1\nkey Enter\n"         // wrong: a blank RNQ is 0
-                             "key Esc\n" +
-                             kLeave);
+                                    "key Down\n"                  // record 1 -> 2, no message
+                                    "key Up\n"                    // with 0: the message
+                                    "type 1\nkey Up\n"            // record 2 -> 1
+                                    "type 1\nkey Up\n"            // record 1 -> the last record
+                                    "type 1\nkey Enter\n"         // wrong: a blank RNQ is 0
+                                    "key Esc\n" +
+                                    kLeave);
   EXPECT_EQ(run.status, 0);
   std::vector<std::string> order;
   for (int i = run.find("GSAY(2, "); i >= 0; i = run.find("GSAY(2, ", i + 1)) {
@@ -172,38 +173,38 @@ TEST(Trainer, MenuComesBackOnTheItemOfTheLastSession) {
   BankFolder folder("menu-return");
   writeBank(folder.path(), threeQuestions());
   const TrainerRun run = runTrainer(std::string("key Up\nkey Enter\nkey Esc\nkey Enter\n") +
-                             "key Esc\n"                       // menu again, on item 1
-                             "key Down\nkey Enter\nkey Esc\n"  // training, left at once
-                             "key Esc\n" +
-                             kLeave);
+                                    "key Esc\n"                       // menu again, on item 1
+                                    "key Down\nkey Enter\nkey Esc\n"  // training, left at once
+                                    "key Esc\n" +
+                                    kLeave);
   EXPECT_EQ(run.status, 0);
   const int report = run.find("GSAY(21, 17,");
   ASSERT_GE(report, 0);
   const int afterTest = run.find("GRECTANGLE(", run.find("LOADHALO", report));
-  EXPECT_GE(run.find("GRECTANGLE(33, 9, 288, 55, 12)", afterTest), 0);
-  EXPECT_LT(run.find("GRECTANGLE(33, 9, 288, 55, 12)", afterTest),
-            run.find("GRECTANGLE(438, 55, 634, 100, 12)", afterTest));
-  const int training = run.find("GSAY(0, 62,");
-  const int esc = run.find("LOADHALO", training);
-  EXPECT_EQ(run.find("GRECTANGLE(438, 55, 634, 100, 12)", esc) <
-                run.find("GRECTANGLE(33, 9, 288, 55, 12)", esc),
-            true);
+  // The first highlight after the screen is restored shows the item of the session.
+  auto firstHighlight = [&](int from) {
+    const int one = run.find("GRECTANGLE(33, 9, 288, 55, 12)", from);
+    const int two = run.find("GRECTANGLE(438, 55, 634, 100, 12)", from);
+    if (one >= 0 && (two < 0 || one < two)) return 1;
+    return two >= 0 ? 2 : 0;
+  };
+  EXPECT_EQ(firstHighlight(afterTest), 1);
+  EXPECT_EQ(firstHighlight(run.find("LOADHALO", run.find("GSAY(0, 62,"))), 2);
 }
 
 TEST(Trainer, TestLeftWithEscResumesAtTheUnansweredQuestion) {
   BankFolder folder("resume");
   writeBank(folder.path(), threeQuestions());
   const TrainerRun run = runTrainer(std::string("key Up\nkey Enter\n") +
-                             "type 2\nkey Enter\nkey Space\n"  // record 1 judged
-                             "key Esc\nkey Enter\n"            // record 2 left unanswered
-                             "key Enter\nkey Esc\nkey Enter\n" +
-                             kLeave);
+                                    "type 2\nkey Enter\nkey Space\n"  // record 1 judged
+                                    "key Esc\nkey Enter\n"            // record 2 left unanswered
+                                    "key Enter\nkey Esc\nkey Enter\n" +
+                                    kLeave);
   EXPECT_EQ(run.status, 0);
   const int firstReport = run.find("GSAY(21, 17, \"Вы ответили правильно на 1 из 1 вопросов .\")");
   ASSERT_GE(firstReport, 0);
   const int next = run.find("GSAY(2, ", firstReport);
   ASSERT_GE(next, 0);
-  EXPECT_GE(run.find("GSAY(2, 31, \"Какой цвет у неба?"), firstReport);
   EXPECT_EQ(run.find("GSAY(2, 31, \"Какой цвет у неба?", firstReport), next);
 }
 
