@@ -77,7 +77,7 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
       calls.GSAY(0, 62, texts::kModeTraining, 13);
     } else {
       calls.GSAY(0, 40, texts::kModeTesting, 13);
-      char number[8];
+      char number[16];
       std::snprintf(number, sizeof number, "%2d", SCORE);
       calls.GSAY(0, 68, std::string(texts::kQuestionNumber) + number, 13);
     }
