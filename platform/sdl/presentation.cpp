@@ -1,0 +1,70 @@
+#include "platform/sdl/presentation.h"
+
+#include <algorithm>
+
+namespace trenazher::platform::sdl {
+namespace {
+
+constexpr int kMonitorWidth = 640;
+constexpr int kMonitorHeight = 480;
+// Room left around a default-sized window for its frame, the title bar and a panel.
+constexpr int kDesktopMargin = 64;
+
+int wholeFactorCovering(int size, int frameSize) {
+  return std::max(1, (size + frameSize - 1) / frameSize);
+}
+
+Rect centred(int w, int h, int outputWidth, int outputHeight) {
+  return Rect{(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+}
+
+// The largest rectangle of shape `shapeWidth`:`shapeHeight` that fits the output, centred.
+Rect fitted(int shapeWidth, int shapeHeight, int outputWidth, int outputHeight) {
+  const long long wide = static_cast<long long>(outputWidth) * shapeHeight;
+  const long long tall = static_cast<long long>(outputHeight) * shapeWidth;
+  if (wide <= tall) {
+    return centred(outputWidth, static_cast<int>(wide / shapeWidth), outputWidth, outputHeight);
+  }
+  return centred(static_cast<int>(tall / shapeHeight), outputHeight, outputWidth, outputHeight);
+}
+
+}  // namespace
+
+Presentation presentationFor(int frameWidth, int frameHeight, int outputWidth, int outputHeight,
+                             bool monitorShape) {
+  Presentation p;
+  if (frameWidth <= 0 || frameHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) return p;
+  if (!monitorShape) {
+    const int k = std::min(outputWidth / frameWidth, outputHeight / frameHeight);
+    if (k >= 1) {
+      p.prescaleX = p.prescaleY = k;
+      p.target = centred(frameWidth * k, frameHeight * k, outputWidth, outputHeight);
+      return p;
+    }
+    // A window smaller than the emulated screen: shrink it whole, filtered.
+    p.target = fitted(frameWidth, frameHeight, outputWidth, outputHeight);
+    p.smooth = true;
+    return p;
+  }
+  p.target = fitted(kMonitorWidth, kMonitorHeight, outputWidth, outputHeight);
+  p.prescaleX = wholeFactorCovering(p.target.w, frameWidth);
+  p.prescaleY = wholeFactorCovering(p.target.h, frameHeight);
+  p.smooth = frameWidth * p.prescaleX != p.target.w || frameHeight * p.prescaleY != p.target.h;
+  return p;
+}
+
+Size windowSize(int scale, int frameWidth, int frameHeight, bool monitorShape) {
+  if (monitorShape) return Size{kMonitorWidth * scale, kMonitorHeight * scale};
+  return Size{frameWidth * scale, frameHeight * scale};
+}
+
+int defaultScale(int usableWidth, int usableHeight, int frameWidth, int frameHeight,
+                 bool monitorShape) {
+  const Size base = windowSize(1, frameWidth, frameHeight, monitorShape);
+  if (base.w <= 0 || base.h <= 0) return 1;
+  const int across = (usableWidth - kDesktopMargin) / base.w;
+  const int down = (usableHeight - kDesktopMargin) / base.h;
+  return std::max(1, std::min(across, down));
+}
+
+}  // namespace trenazher::platform::sdl

@@ -1,0 +1,42 @@
+#pragma once
+// Where and how the emulated screen goes into the window.
+//
+// With the monitor's shape the picture fills the largest 4:3 rectangle that fits, centred, as a
+// 4:3 monitor shows 640 x 350, 640 x 200 and the 400-line text modes. It is drawn in two steps
+// so that pixels neither blur nor shimmer: each axis is first enlarged by a whole factor with
+// nearest-neighbour sampling, to at least the final size, and only the small remaining reduction
+// is filtered. With square pixels the picture is a whole multiple of the emulated pixels.
+
+namespace trenazher::platform::sdl {
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Presentation {
+  int prescaleX = 1;  // the nearest-neighbour step: whole factors per axis
+  int prescaleY = 1;
+  Rect target;          // in the output's pixels
+  bool smooth = false;  // whether a filtered step follows (the prescaled size is not the target)
+  friend bool operator==(const Presentation&, const Presentation&) = default;
+};
+
+// `frameWidth` x `frameHeight` emulated pixels into an output of `outputWidth` x `outputHeight`
+// pixels (the drawable size, which a HiDPI display makes larger than the window).
+Presentation presentationFor(int frameWidth, int frameHeight, int outputWidth, int outputHeight,
+                             bool monitorShape);
+
+// The window size at `scale`: 640 x 480 per step with the monitor's shape, else the frame's size.
+struct Size {
+  int w = 0, h = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+Size windowSize(int scale, int frameWidth, int frameHeight, bool monitorShape);
+
+// The largest scale whose window fits a desktop area of `usableWidth` x `usableHeight` with room
+// left for the window's frame and a little more; at least 1.
+int defaultScale(int usableWidth, int usableHeight, int frameWidth, int frameHeight,
+                 bool monitorShape);
+
+}  // namespace trenazher::platform::sdl

@@ -1,0 +1,41 @@
+#include "platform/sdl/screenshot.h"
+
+#include "platform/png/png_file.h"
+
+namespace trenazher::platform::sdl {
+
+std::vector<std::filesystem::path> screenshotPaths(const std::filesystem::path& folder,
+                                                   const std::tm& when, bool withMonitorShape) {
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "trenazher-%Y%m%d-%H%M%S", &when);
+  for (int n = 1;; ++n) {
+    std::string base = stamp;
+    if (n > 1) base += "-" + std::to_string(n);
+    std::vector<std::filesystem::path> paths{folder / (base + ".png")};
+    if (withMonitorShape) paths.push_back(folder / (base + "-4x3.png"));
+    bool taken = false;
+    for (const auto& path : paths) {
+      std::error_code ignored;
+      taken = taken || std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+    }
+    if (!taken) return paths;
+  }
+}
+
+SavedScreen saveScreen(const std::filesystem::path& folder, const Frame& frame,
+                       const std::tm& when) {
+  const Frame shaped = aspectCorrected(frame);
+  const bool differs = shaped.width != frame.width || shaped.height != frame.height;
+  SavedScreen saved;
+  const auto paths = screenshotPaths(folder, when, differs);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (auto error = writePng(paths[i], i == 0 ? frame : shaped)) {
+      saved.error = *error;
+      return saved;
+    }
+    saved.files.push_back(paths[i]);
+  }
+  return saved;
+}
+
+}  // namespace trenazher::platform::sdl

@@ -1,0 +1,27 @@
+#pragma once
+// Print Screen: the screen as PNG files in the current folder.
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace trenazher::platform::sdl {
+
+// The files of one screenshot taken at `when` (local time) in `folder`:
+// trenazher-YYYYMMDD-HHMMSS.png with the emulated pixels and, when the monitor's shape differs
+// from them, trenazher-YYYYMMDD-HHMMSS-4x3.png. When either name is taken, -2, -3, ... go before
+// the extension, so no file is ever overwritten.
+std::vector<std::filesystem::path> screenshotPaths(const std::filesystem::path& folder,
+                                                   const std::tm& when, bool withMonitorShape);
+
+struct SavedScreen {
+  std::vector<std::filesystem::path> files;
+  std::string error;  // empty when every file was written
+};
+SavedScreen saveScreen(const std::filesystem::path& folder, const Frame& frame,
+                       const std::tm& when);
+
+}  // namespace trenazher::platform::sdl

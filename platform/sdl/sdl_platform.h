@@ -1,0 +1,48 @@
+#pragma once
+// The platform in a real window (SDL2): the keyboard, the time of day from the system clock, and
+// the emulated screen presented as a monitor shows it.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "platform/platform.h"
+
+namespace trenazher::platform::sdl {
+
+struct WindowOptions {
+  int scale = 0;             // window size in steps of 640 x 480; 0: the largest that fits
+  bool monitorShape = true;  // false: square pixels, the emulated pixels as they are
+};
+
+// Thrown from a wait, a poll or a refresh once the user has closed the window.
+struct WindowClosed {};
+
+class SdlPlatform final : public KeySource, public Clock, public Display {
+ public:
+  // Opens the window (shown with the first frame); the error is SDL's message.
+  static std::variant<std::unique_ptr<SdlPlatform>, std::string> open(const WindowOptions& options);
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  std::optional<KeyEvent> pollKey() override;
+  bool waitForKey(std::int32_t timeoutHundredths) override;
+  std::int32_t timeOfDayHundredths() override;
+  void present(const FrameSource& source) override;
+  void drawn(const FrameSource& source) override;
+
+  // Called once, when the program first waits with its screen shown (start-up measurements).
+  void setFirstWaitHandler(std::function<void()> handler);
+
+ private:
+  class Window;
+  explicit SdlPlatform(std::unique_ptr<Window> window);
+
+  std::unique_ptr<Window> window_;
+};
+
+}  // namespace trenazher::platform::sdl
