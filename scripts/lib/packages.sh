@@ -7,7 +7,7 @@ trenazher_packages=(
   libsdl2-dev libpng-dev
   clang libclang-rt-14-dev
   shapelib libshp-dev python3-dbf
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps imagemagick
 )
 
 ensure_packages() {
