@@ -1,0 +1,128 @@
+#include "tools/picture/decode.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "graphics/module.h"
+#include "graphics/raster/emulated_adapter.h"
+#include "graphics/video_modes.h"
+#include "pictures/byte_source.h"
+#include "pictures/loaders.h"
+#include "pictures/question_picture.h"
+#include "pictures/screen_picture.h"
+
+namespace trenazher::picture_tool {
+namespace {
+
+class NoKeys final : public graphics::KeyReader {
+ public:
+  int waitKey() override { return 27; }
+  void setLastKeyCode(std::int16_t) override {}
+};
+
+std::optional<std::vector<std::uint8_t>> readBytes(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+}
+
+std::string firstDamage(std::span<const std::uint8_t> bytes, const char* otherwise) {
+  const PictureReport report = inspectPicture(bytes);
+  return report.damage.empty() ? otherwise : report.damage.front();
+}
+
+std::string placementProblem(int modeIndex, std::span<const std::uint8_t> bytes, int x, int y) {
+  if (bytes.size() < 8) return {};
+  const auto rows = static_cast<std::int16_t>(bytes[6] | (bytes[7] << 8));
+  const auto range = pictures::placementRange(static_cast<std::int16_t>(modeIndex), bytes[5], rows);
+  if (pictures::checkPlacement(static_cast<std::int16_t>(modeIndex), bytes[5], rows,
+                               static_cast<std::int16_t>(x),
+                               static_cast<std::int16_t>(y)) == pictures::Placement::kAccepted) {
+    return {};
+  }
+  return "position " + std::to_string(x) + "," + std::to_string(y) + " is refused in mode index " +
+         std::to_string(modeIndex) + " (x from " + std::to_string(range.smallestX) + " to " +
+         std::to_string(range.largestX) + ", y from " + std::to_string(range.smallestY) + " to " +
+         std::to_string(range.largestY) + "; see --at)";
+}
+
+}  // namespace
+
+DecodeOutcome decodePicture(const std::string& fileName, const DecodeOptions& options) {
+  DecodeOutcome outcome;
+  const auto bytes = readBytes(fileName);
+  if (!bytes) {
+    outcome.error = "cannot be read";
+    return outcome;
+  }
+  outcome.kind = kindOf(*bytes);
+  outcome.modeIndex = options.modeIndex ? *options.modeIndex : modeByte(*bytes);
+  const int fileMode = modeByte(*bytes);
+  if (outcome.modeIndex < 0 || outcome.modeIndex > 4) {
+    outcome.error = outcome.modeIndex < 0 ? "too short to be a picture"
+                                          : "mode index " + std::to_string(outcome.modeIndex) +
+                                                " is not a picture mode (0 to 4)";
+    return outcome;
+  }
+
+  if (!options.paletteFile.empty()) {
+    if (!pictures::FileSource::open(options.paletteFile)) {
+      outcome.error = options.paletteFile + ": cannot be opened";
+      return outcome;
+    }
+    if (outcome.modeIndex < 2) {
+      outcome.warnings.push_back("the palette file is not used in mode index " +
+                                 std::to_string(outcome.modeIndex));
+    }
+  }
+
+  raster::EmulatedAdapter adapter;
+  NoKeys keys;
+  graphics::GraphicsModule module(adapter, adapter, keys);
+  const std::vector<graphics::Value> mode = {outcome.modeIndex};
+  graphics::SETGRMODE(module, graphics::Arguments(mode));
+
+  const bool wrongMode = fileMode != outcome.modeIndex;
+  const std::string madeFor = "made for mode index " + std::to_string(fileMode) + ", not " +
+                              std::to_string(outcome.modeIndex);
+  // A refused picture draws nothing and gives no PNG; a damaged one shows what it drew.
+  bool drawn = true;
+  if (outcome.kind == FileKind::kScreen) {
+    std::vector<graphics::Value> arguments = {fileName};
+    if (!options.paletteFile.empty()) arguments.emplace_back(options.paletteFile);
+    const auto result = pictures::LOADHALO(module, graphics::Arguments(arguments));
+    if (result == graphics::Value(pictures::kNotScreenPicture)) {
+      outcome.error = firstDamage(*bytes, "not a screen picture");
+      drawn = false;
+    } else if (result == graphics::Value(pictures::kScreenOtherMode)) {
+      outcome.error = wrongMode ? madeFor : "the file ends before its mode byte";
+      drawn = false;
+    } else if (result != graphics::Value(pictures::kScreenLoaded)) {
+      outcome.error = firstDamage(*bytes, "the file ends before the picture is complete");
+    }
+  } else {
+    // The trainer loads the screen picture with its palette before the question pictures.
+    if (!options.paletteFile.empty() && outcome.modeIndex >= 2) {
+      pictures::loadPaletteFile(adapter, options.paletteFile);
+    }
+    const std::vector<graphics::Value> arguments = {fileName, options.x, options.y};
+    const auto result = pictures::LOADPIC(module, graphics::Arguments(arguments));
+    if (result != graphics::Value(pictures::kQuestionLoaded)) {
+      const std::string placement =
+          placementProblem(outcome.modeIndex, *bytes, options.x, options.y);
+      drawn = !wrongMode && placement.empty() && bytes->size() >= 8;
+      outcome.error = wrongMode            ? madeFor
+                      : !placement.empty() ? placement
+                                           : firstDamage(*bytes, "the file ends inside the rows");
+    }
+  }
+  if (drawn) {
+    outcome.frame.emplace();
+    adapter.render(*outcome.frame);
+  }
+  return outcome;
+}
+
+}  // namespace trenazher::picture_tool

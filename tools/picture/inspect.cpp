@@ -1,0 +1,185 @@
+#include "tools/picture/inspect.h"
+
+#include "graphics/raster/emulated_adapter.h"
+#include "graphics/video_modes.h"
+#include "pictures/question_picture.h"
+#include "pictures/screen_picture.h"
+#include "tools/picture/encoder.h"
+
+namespace trenazher::picture_tool {
+namespace {
+
+std::string plural(std::uint32_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+void inspectScreen(std::span<const std::uint8_t> bytes, PictureReport& report) {
+  if (bytes.size() < 8 || (bytes[7] != 1 && bytes[7] != 21)) {
+    report.damage.push_back(bytes.size() < 8 ? "too short for a screen picture header"
+                                             : "byte 7 is " + std::to_string(bytes[7]) +
+                                                   ": not a screen picture (1 or 21)");
+    return;
+  }
+  if (bytes.size() < 11) {
+    report.damage.push_back("the file ends before its mode byte");
+    return;
+  }
+  report.modeIndex = bytes[10];
+  if (report.modeIndex > 4) {
+    report.damage.push_back("mode index " + std::to_string(report.modeIndex) +
+                            " is not one the loader draws (0 to 4)");
+    return;
+  }
+  const PictureMode& mode = kPictureModes[static_cast<std::size_t>(report.modeIndex)];
+  report.width = mode.width;
+  report.height = mode.height;
+  if (report.modeIndex == 0 && bytes.size() >= 15) {
+    const int palette = (bytes[12] >> 4) * 2 + bytes[14];
+    report.facts.push_back("background colour " + std::to_string(bytes[12] & 15) + ", palette " +
+                           std::to_string(palette));
+    if (palette > 3) {
+      report.notes.push_back("palette " + std::to_string(palette) +
+                             " is not one of 0 to 3: the current palette stays");
+    }
+  }
+
+  raster::EmulatedAdapter adapter;
+  adapter.rasterSetMode(graphics::kModeTable[static_cast<std::size_t>(report.modeIndex)].videoMode);
+  pictures::MemorySource source(bytes);
+  const auto load =
+      pictures::loadScreenPicture(adapter, static_cast<std::int16_t>(report.modeIndex), source);
+  const bool planar = report.modeIndex >= 2;
+  const std::uint32_t full =
+      planar ? static_cast<std::uint32_t>(mode.width / 8 * mode.height)
+             : pictures::kOddHalfOffset + 80u * (static_cast<std::uint32_t>(mode.height) / 2);
+  for (int k = 0; k < load.streamCount; ++k) {
+    const auto& stream = load.streams[static_cast<std::size_t>(k)];
+    const std::string name = planar ? "plane " + std::to_string(k) : std::string("the stream");
+    const bool last = k + 1 == load.streamCount && load.result == pictures::kScreenLoaded;
+    std::string fact = name + ": " + plural(stream.displayBytes, "display byte", "display bytes");
+    switch (stream.end) {
+      case pictures::StreamEnd::kEndMarker:
+        fact += ", end marker";
+        break;
+      case pictures::StreamEnd::kEndMarkerPaddingCut:
+        fact += ", end marker";
+        if (last) {
+          report.notes.push_back("the file ends before the 512-byte boundary after " + name +
+                                 "'s end marker (the loader does not mind)");
+        }
+        break;
+      case pictures::StreamEnd::kLimit:
+        fact += ", no end marker";
+        report.damage.push_back(name + " has no end marker: it ends at 29000 display bytes and " +
+                                "the next stream starts at the byte after it");
+        break;
+      case pictures::StreamEnd::kEndOfFile:
+        fact += ", cut off";
+        report.damage.push_back("the file ends inside " + name + " (truncated stream)");
+        break;
+    }
+    report.facts.push_back(fact);
+    if (stream.end == pictures::StreamEnd::kEndOfFile) continue;
+    if (stream.displayBytes > full) {
+      report.damage.push_back(name + " writes " +
+                              plural(stream.displayBytes - full, "byte", "bytes") +
+                              " past the visible area");
+    } else if (stream.displayBytes < full) {
+      report.notes.push_back(name + " covers only " + std::to_string(stream.displayBytes) +
+                             " of the screen's " + std::to_string(full) + " display bytes");
+    }
+  }
+  if (load.result == pictures::kScreenUnreadable && load.streamCount == 0) {
+    report.damage.push_back("the file ends inside its header");
+  }
+  if (load.result == pictures::kScreenLoaded && load.bytesRead < bytes.size()) {
+    report.notes.push_back(
+        plural(static_cast<std::uint32_t>(bytes.size() - load.bytesRead), "byte", "bytes") +
+        " after the last stream are never read");
+  }
+}
+
+void inspectQuestion(std::span<const std::uint8_t> bytes, PictureReport& report) {
+  if (bytes.size() < 4) {
+    report.damage.push_back("the file ends before its mode byte");
+    return;
+  }
+  report.modeIndex = bytes[3];
+  if (report.modeIndex > 4) {
+    report.damage.push_back("mode index " + std::to_string(report.modeIndex) +
+                            " is not one the loader draws (0 to 4)");
+    return;
+  }
+  if (bytes.size() < 8) {
+    report.damage.push_back("the file ends inside its header");
+    return;
+  }
+  const PictureMode& mode = kPictureModes[static_cast<std::size_t>(report.modeIndex)];
+  const int rowWidth = bytes[5];
+  const auto rows = static_cast<std::int16_t>(bytes[6] | (bytes[7] << 8));
+  const bool halves = report.modeIndex <= 1;
+  report.width = rowWidth * mode.pixelsPerByte;
+  report.height = rows > 0 ? (halves ? 2 * rows : rows) : 0;
+  report.facts.push_back(
+      "rows of " + plural(static_cast<std::uint32_t>(rowWidth), "byte", "bytes") + ", " +
+      std::to_string(rows) + (halves ? " rows in each half" : " rows in each plane"));
+  if (rows <= 0) {
+    report.damage.push_back("row count " + std::to_string(rows) + ": the picture draws nothing");
+    return;
+  }
+
+  raster::EmulatedAdapter adapter;
+  adapter.rasterSetMode(graphics::kModeTable[static_cast<std::size_t>(report.modeIndex)].videoMode);
+  pictures::MemorySource source(bytes);
+  const auto load = pictures::loadQuestionPicture(
+      adapter, static_cast<std::int16_t>(report.modeIndex), source, 0, 0);
+  if (!load.rows.complete) report.damage.push_back("the file ends inside the rows (truncated)");
+  if (load.rows.widestRow > rowWidth) {
+    report.damage.push_back(
+        "a row runs " +
+        plural(static_cast<std::uint32_t>(load.rows.widestRow - rowWidth), "byte", "bytes") +
+        " past the picture's width, drawn to its right");
+  }
+  if (load.rows.complete && load.bytesRead < bytes.size()) {
+    report.notes.push_back(
+        plural(static_cast<std::uint32_t>(bytes.size() - load.bytesRead), "byte", "bytes") +
+        " after the last row are never read");
+  }
+  if (report.modeIndex == 4) {
+    const auto placement =
+        pictures::checkPlacement(4, rowWidth, rows, std::int16_t{320}, std::int16_t{70});
+    if (placement != pictures::Placement::kAccepted) {
+      report.notes.push_back("at 320,70, where the trainer puts it, the picture is refused");
+    } else if (320 + report.width > 640 || 70 + report.height > 350) {
+      report.notes.push_back("at 320,70, where the trainer puts it, the picture is clipped");
+    }
+  }
+}
+
+}  // namespace
+
+FileKind kindOf(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() >= 3 && std::equal(pictures::kQuestionSignature.begin(),
+                                      pictures::kQuestionSignature.end(), bytes.begin())) {
+    return FileKind::kQuestion;
+  }
+  return FileKind::kScreen;
+}
+
+int modeByte(std::span<const std::uint8_t> bytes) {
+  const std::size_t at = kindOf(bytes) == FileKind::kQuestion ? 3 : 10;
+  return bytes.size() > at ? bytes[at] : -1;
+}
+
+PictureReport inspectPicture(std::span<const std::uint8_t> bytes) {
+  PictureReport report;
+  report.kind = kindOf(bytes);
+  if (report.kind == FileKind::kQuestion) {
+    inspectQuestion(bytes, report);
+  } else {
+    inspectScreen(bytes, report);
+  }
+  return report;
+}
+
+}  // namespace trenazher::picture_tool

@@ -1,0 +1,31 @@
+#pragma once
+// What `trenazher-picture info` says about a picture file: its kind, mode and size, and any
+// damage that would make the trainer show something other than what the file seems to hold.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace trenazher::picture_tool {
+
+enum class FileKind { kScreen, kQuestion };
+
+// Question pictures start with "CGr"; anything else is taken for a screen picture.
+FileKind kindOf(std::span<const std::uint8_t> bytes);
+// The mode index the file was made for, or -1 when the file is too short to say.
+int modeByte(std::span<const std::uint8_t> bytes);
+
+struct PictureReport {
+  FileKind kind = FileKind::kScreen;
+  int modeIndex = -1;
+  int width = 0;  // pixels
+  int height = 0;
+  std::vector<std::string> facts;   // one line each: streams, rows, colours
+  std::vector<std::string> damage;  // the trainer would show less, more or nothing
+  std::vector<std::string> notes;   // harmless oddities
+};
+
+PictureReport inspectPicture(std::span<const std::uint8_t> bytes);
+
+}  // namespace trenazher::picture_tool
