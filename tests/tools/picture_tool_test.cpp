@@ -1,0 +1,137 @@
+// trenazher-picture as its users run it: files in, files out, messages and exit statuses.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sys/wait.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "graphics/raster/emulated_adapter.h"
+#include "platform/png/png_file.h"
+
+namespace trenazher {
+namespace {
+
+const std::string kTool = std::string(TRENAZHER_BINARY_DIR) + "/tools/picture/trenazher-picture";
+
+class PictureTool : public testing::Test {
+ protected:
+  std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                 ("trenazher-picture-tool-" + std::to_string(::getpid()) + "-" +
+                                  testing::UnitTest::GetInstance()->current_test_info()->name());
+
+  void SetUp() override { std::filesystem::create_directories(folder); }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  std::string path(const std::string& name) const { return (folder / name).string(); }
+
+  // Runs the tool; its exit status, with what it wrote to stderr in `errors`.
+  int run(const std::string& arguments, std::string* errors = nullptr) const {
+    const std::string errorFile = path("stderr.txt");
+    const int status =
+        std::system((kTool + " " + arguments + " >/dev/null 2>" + errorFile).c_str());
+    std::ifstream in(errorFile);
+    if (errors)
+      errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // A picture in standard colours: bands of colour and single pixels.
+  platform::Frame picture(int width, int height) const {
+    platform::Frame frame;
+    frame.width = width;
+    frame.height = height;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const int number = (x * 7 + y / 3 + (x % 5 == 0 ? y : 0)) % 16;
+        frame.pixels.push_back(
+            raster::toRgb(raster::kStandardColors[static_cast<std::size_t>(number)]));
+      }
+    }
+    return frame;
+  }
+};
+
+TEST_F(PictureTool, ScreenPictureComesBackAsItWent) {
+  const platform::Frame frame = picture(640, 350);
+  ASSERT_FALSE(platform::writePng(path("in.png"), frame));
+  std::string errors;
+  ASSERT_EQ(run("encode " + path("in.png") + " -o " + path("tren.pic") + " --kind screen", &errors),
+            0)
+      << errors;
+  EXPECT_EQ(errors, "");
+  ASSERT_EQ(run("decode " + path("tren.pic") + " -o " + path("out.png")), 0);
+  const auto back = platform::readPng(path("out.png"));
+  ASSERT_TRUE(back.image) << back.error;
+  EXPECT_EQ(back.image->pixels, frame.pixels);
+  EXPECT_EQ(run("info " + path("tren.pic")), 0);
+}
+
+TEST_F(PictureTool, QuestionPictureIsPaddedAndPlaced) {
+  const platform::Frame frame = picture(13, 5);
+  ASSERT_FALSE(platform::writePng(path("in.png"), frame));
+  std::string errors;
+  ASSERT_EQ(run("encode " + path("in.png") + " -o " + path("q1.pic") + " --kind question", &errors),
+            0);
+  EXPECT_EQ(errors, "trenazher-picture: " + path("in.png") +
+                        ": warning: padded from 13x5 to 16x5 with colour 0 at the right and "
+                        "bottom\n");
+  ASSERT_EQ(run("decode " + path("q1.pic") + " --at 8,2 -o " + path("out.png")), 0);
+  const auto back = platform::readPng(path("out.png"));
+  ASSERT_TRUE(back.image) << back.error;
+  ASSERT_EQ(back.image->width, 640);
+  int wrong = 0;
+  for (int y = 0; y < 350; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const bool inside = x >= 8 && x < 8 + 13 && y >= 2 && y < 2 + 5;
+      const std::uint32_t expected =
+          inside ? frame.pixels[static_cast<std::size_t>((y - 2) * 13 + x - 8)] : 0;
+      wrong += back.image->pixels[static_cast<std::size_t>(y * 640 + x)] != expected;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(PictureTool, MessagesAndExitStatuses) {
+  ASSERT_FALSE(platform::writePng(path("small.png"), picture(16, 4)));
+  {
+    std::ofstream cutFile(path("cut.pic"), std::ios::binary);
+    cutFile.write("TRENPIC\x01\x00\x00\x04\x00\x85", 13);  // a run without its byte
+  }
+  struct Case {
+    const char* name;
+    std::string arguments;
+    int status;
+    std::string error;  // the start of stderr
+  };
+  const std::string tool = "trenazher-picture: ";
+  const Case cases[] = {
+      {"NoCommand", "", 2, tool + "no command given (see --help)"},
+      {"UnknownOption", "info x --fast", 2, tool + "unknown option --fast"},
+      {"EncodeWithoutKind", "encode a.png -o b", 2, tool + "encode needs --kind"},
+      {"ModeOutOfRange", "encode a.png -o b --kind screen --mode 5", 2, tool + "--mode needs"},
+      {"DecodeWithoutOutput", "decode a.pic", 2, tool + "decode needs -o FILE"},
+      {"MissingFile", "info " + path("none.pic"), 1, tool + path("none.pic") + ": cannot be read"},
+      {"ScreenOfTheWrongSize",
+       "encode " + path("small.png") + " -o " + path("s.pic") + " --kind screen", 1,
+       tool + path("small.png") + ": is 16x4; a screen picture in mode index 4 must be 640x350"},
+      {"TruncatedStream", "info " + path("cut.pic"), 1,
+       tool + path("cut.pic") + ": the file ends inside plane 0"},
+      {"DecodeTruncated", "decode " + path("cut.pic") + " -o " + path("cut.png"), 1,
+       tool + path("cut.pic") + ": the file ends inside plane 0"},
+      {"Help", "--help", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string errors;
+    EXPECT_EQ(run(c.arguments, &errors), c.status);
+    EXPECT_EQ(errors.substr(0, c.error.size()), c.error);
+  }
+  EXPECT_TRUE(std::filesystem::exists(path("cut.png")));  // what was drawn, as the trainer shows it
+}
+
+}  // namespace
+}  // namespace trenazher
