@@ -10,6 +10,11 @@ namespace {
 
 constexpr std::size_t kLongestRun = 127;
 
+// Byte by byte: GCC 12 at -O3 takes a vector insert of a short list for an overflow.
+void append(std::vector<std::uint8_t>& file, std::initializer_list<std::uint8_t> bytes) {
+  for (std::uint8_t byte : bytes) file.push_back(byte);
+}
+
 std::size_t runLength(std::span<const std::uint8_t> bytes, std::size_t from) {
   std::size_t n = 1;
   while (from + n < bytes.size() && n < kLongestRun && bytes[from + n] == bytes[from]) ++n;
@@ -68,14 +73,14 @@ void appendRow(std::vector<std::uint8_t>& file, std::span<const std::uint8_t> ro
 
 std::vector<std::uint8_t> encodeScreenPicture(const IndexedImage& image, int modeIndex,
                                               Mode0Colours colours) {
-  std::vector<std::uint8_t> file = {
-      'T', 'R', 'E', 'N', 'P', 'I', 'C', 1, 0, 0, static_cast<std::uint8_t>(modeIndex), 0};
+  std::vector<std::uint8_t> file;
+  append(file,
+         {'T', 'R', 'E', 'N', 'P', 'I', 'C', 1, 0, 0, static_cast<std::uint8_t>(modeIndex), 0});
   if (modeIndex == 0 || modeIndex == 1) {
     if (modeIndex == 0) {
-      file.insert(file.end(),
-                  {static_cast<std::uint8_t>(colours.background & 15), 0, colours.palette, 0});
+      append(file, {static_cast<std::uint8_t>(colours.background & 15), 0, colours.palette, 0});
     } else {
-      file.insert(file.end(), {0, 0, 0, 0});
+      append(file, {0, 0, 0, 0});
     }
     // Even lines from offset 0, odd lines from 8192; the gap between the halves stays 0.
     std::vector<std::uint8_t> display(pictures::kOddHalfOffset);
@@ -120,10 +125,9 @@ std::vector<std::uint8_t> encodeQuestionPicture(const IndexedImage& image, int m
   const int rows = halves ? image.height / 2 : image.height;
   std::vector<std::uint8_t> file(pictures::kQuestionSignature.begin(),
                                  pictures::kQuestionSignature.end());
-  file.insert(file.end(),
-              {static_cast<std::uint8_t>(modeIndex), 0,
-               static_cast<std::uint8_t>(image.width / mode.pixelsPerByte),
-               static_cast<std::uint8_t>(rows & 0xFF), static_cast<std::uint8_t>(rows >> 8)});
+  append(file, {static_cast<std::uint8_t>(modeIndex), 0,
+                static_cast<std::uint8_t>(image.width / mode.pixelsPerByte),
+                static_cast<std::uint8_t>(rows & 0xFF), static_cast<std::uint8_t>(rows >> 8)});
   for (int block = 0; block < (halves ? 2 : 4); ++block) {
     for (int j = 0; j < rows; ++j) {
       const int y = halves ? 2 * j + block : j;
