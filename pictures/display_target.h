@@ -1,8 +1,10 @@
 #pragma once
 // The display memory that a picture stream writes to: the bit planes selected for writing
-// (16-colour modes) or the interleaved screen memory (4- and 2-colour modes).
+// (16-colour modes) or the interleaved screen memory (4- and 2-colour modes). The decoders hand
+// it whole runs and literals; each of their bytes is one write that changes exactly one byte.
 
 #include <cstdint>
+#include <span>
 
 #include "graphics/raster/raster_services.h"
 
@@ -15,12 +17,27 @@ class DisplayTarget {
   DisplayTarget(raster::RasterServices& raster, DisplayMemory memory)
       : raster_(raster), memory_(memory) {}
 
-  // Changes exactly one byte of display memory.
   void write(std::uint16_t offset, std::uint8_t value) const {
     if (memory_ == DisplayMemory::kPlanes) {
       raster_.rasterWritePlaneByte(offset, value);
     } else {
       raster_.rasterWriteScreenByte(offset, value);
+    }
+  }
+  // `bytes` to offsets from `offset` up, in order; offsets wrap at 65536.
+  void writeBytes(std::uint16_t offset, std::span<const std::uint8_t> bytes) const {
+    if (memory_ == DisplayMemory::kPlanes) {
+      for (std::uint8_t b : bytes) raster_.rasterWritePlaneByte(offset++, b);
+    } else {
+      for (std::uint8_t b : bytes) raster_.rasterWriteScreenByte(offset++, b);
+    }
+  }
+  // `count` copies of `value` from `offset` up.
+  void writeRun(std::uint16_t offset, std::uint8_t value, int count) const {
+    if (memory_ == DisplayMemory::kPlanes) {
+      for (int n = 0; n < count; ++n) raster_.rasterWritePlaneByte(offset++, value);
+    } else {
+      for (int n = 0; n < count; ++n) raster_.rasterWriteScreenByte(offset++, value);
     }
   }
 

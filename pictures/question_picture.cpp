@@ -4,47 +4,82 @@
 
 namespace trenazher::pictures {
 
+namespace {
+
+// One row's write position: the bytes of a packet go to consecutive columns, and only those in
+// 0 to the column limit - 1 of a visible row are written.
+class RowWriter {
+ public:
+  RowWriter(DisplayTarget target, const RowBlock& block, int row)
+      : target_(target),
+        visible_(row >= 0 && row < block.rowLimit),
+        // 16-bit arithmetic, as the display offsets are.
+        offset_(static_cast<std::uint16_t>(row * block.bytesPerLine + block.c0 + block.halfOffset)),
+        column_(block.c0),
+        columnLimit_(block.columnLimit) {}
+
+  void bytes(std::span<const std::uint8_t> values) {
+    const auto [skip, count] = shown(static_cast<int>(values.size()));
+    if (count > 0) {
+      target_.writeBytes(
+          static_cast<std::uint16_t>(offset_ + skip),
+          values.subspan(static_cast<std::size_t>(skip), static_cast<std::size_t>(count)));
+    }
+    advance(static_cast<int>(values.size()));
+  }
+  void run(std::uint8_t value, int n) {
+    const auto [skip, count] = shown(n);
+    if (count > 0) target_.writeRun(static_cast<std::uint16_t>(offset_ + skip), value, count);
+    advance(n);
+  }
+
+ private:
+  // Of the next n bytes, how many to pass over and how many then to write.
+  std::pair<int, int> shown(int n) const {
+    if (!visible_) return {0, 0};
+    const int first = std::max(column_, 0);
+    const int last = std::min(column_ + n, columnLimit_);
+    return {first - column_, std::max(last - first, 0)};
+  }
+  void advance(int n) {
+    offset_ = static_cast<std::uint16_t>(offset_ + n);
+    column_ += n;
+  }
+
+  DisplayTarget target_;
+  bool visible_;
+  std::uint16_t offset_;
+  int column_;
+  int columnLimit_;
+};
+
+}  // namespace
+
 RowsResult unpackPictureRows(ByteReader& file, DisplayTarget target, const RowBlock& block) {
   RowsResult result;
+  auto cutOff = [&result] {
+    result.complete = false;
+    return result;
+  };
   for (int j = 0; j < block.height; ++j) {
-    const int row = block.r0 + j;
-    const bool rowVisible = row >= 0 && row < block.rowLimit;
-    // 16-bit arithmetic, as the display offsets are.
-    auto offset =
-        static_cast<std::uint16_t>(row * block.bytesPerLine + block.c0 + block.halfOffset);
-    int column = block.c0;
-    auto emit = [&](int value) {
-      if (rowVisible && column >= 0 && column < block.columnLimit) {
-        target.write(offset, static_cast<std::uint8_t>(value));
-      }
-      ++offset;
-      ++column;
-    };
+    RowWriter row(target, block, block.r0 + j);
     int produced = 0;
     do {
       const int c = file.read();
-      if (c < 0) {
-        result.complete = false;
-        return result;
-      }
+      if (c < 0) return cutOff();
       if (c == 0) continue;
       if (c <= 128) {
-        for (int n = 0; n < c; ++n) {
-          const int value = file.read();
-          if (value < 0) {
-            result.complete = false;
-            return result;
-          }
-          emit(value);
+        for (auto left = static_cast<std::uint32_t>(c); left > 0;) {
+          const auto bytes = file.take(left);
+          if (bytes.empty()) return cutOff();
+          row.bytes(bytes);
+          left -= static_cast<std::uint32_t>(bytes.size());
         }
         produced += c;
       } else {
         const int value = file.read();
-        if (value < 0) {
-          result.complete = false;
-          return result;
-        }
-        for (int n = 0; n < c - 128; ++n) emit(value);
+        if (value < 0) return cutOff();
+        row.run(static_cast<std::uint8_t>(value), c - 128);
         produced += c - 128;
       }
     } while (produced < block.width);

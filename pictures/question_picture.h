@@ -75,8 +75,8 @@ Placement checkPlacement(std::int16_t modeIndex, int width, std::int16_t height,
 struct QuestionPictureLoad {
   int result = kQuestionLoaded;
   std::uint32_t bytesRead = 0;  // from the start of the file, header included
-  int width = 0;   // B, once the header has been read
-  int height = 0;  // H
+  int width = 0;                // B, once the header has been read
+  int height = 0;               // H
   Placement placement = Placement::kAccepted;
   RowsResult rows{};
 };

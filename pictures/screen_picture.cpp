@@ -6,30 +6,33 @@ namespace trenazher::pictures {
 
 StreamResult unpackScreenStream(ByteReader& file, DisplayTarget target) {
   std::uint32_t i = 0;
-  auto endOfFile = [&i] { return StreamResult{StreamEnd::kEndOfFile, i}; };
   while (i < kStreamLimit) {
     const int c = file.read();
-    if (c < 0) return endOfFile();
+    if (c < 0) return {StreamEnd::kEndOfFile, i};
     if (c == 0) {
       const std::uint32_t drop = kBlockBytes - file.position() % kBlockBytes;
       const bool whole = file.skip(drop);
       return {whole ? StreamEnd::kEndMarker : StreamEnd::kEndMarkerPaddingCut, i};
     }
     if (c < 128) {
-      for (int n = 0; n < c; ++n) {
-        const int value = file.read();
-        if (value < 0) return endOfFile();
-        target.write(static_cast<std::uint16_t>(i++), static_cast<std::uint8_t>(value));
+      // The literal's bytes as they lie in the file's buffer, in one piece or a few.
+      for (auto left = static_cast<std::uint32_t>(c); left > 0;) {
+        const auto bytes = file.take(left);
+        if (bytes.empty()) return {StreamEnd::kEndOfFile, i};
+        target.writeBytes(static_cast<std::uint16_t>(i), bytes);
+        i += static_cast<std::uint32_t>(bytes.size());
+        left -= static_cast<std::uint32_t>(bytes.size());
       }
     } else if (c == 128) {
       // A filler that is the last byte of a block stands alone; elsewhere it takes one more.
-      if (file.position() % kBlockBytes != 0 && file.read() < 0) return endOfFile();
+      if (file.position() % kBlockBytes != 0 && file.read() < 0) {
+        return {StreamEnd::kEndOfFile, i};
+      }
     } else {
       const int value = file.read();
-      if (value < 0) return endOfFile();
-      for (int n = 0; n < c - 128; ++n) {
-        target.write(static_cast<std::uint16_t>(i++), static_cast<std::uint8_t>(value));
-      }
+      if (value < 0) return {StreamEnd::kEndOfFile, i};
+      target.writeRun(static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(value), c - 128);
+      i += static_cast<std::uint32_t>(c - 128);
     }
   }
   return {StreamEnd::kLimit, i};
