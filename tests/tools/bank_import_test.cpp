@@ -1,0 +1,301 @@
+// trenazher-bank import: what it makes of a CSV or JSON source, what it refuses and where, and
+// that export, import and export again give the same text.
+#include "tools/bank/bank_import.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/question_table/dbf_reader.h"
+#include "platform/cp866.h"
+#include "tools/bank/bank_export.h"
+#include "tools/bank/dbf_writer.h"
+#include "tools/bank/json.h"
+#include "tools/bank/table_file.h"
+
+namespace trenazher::bank {
+namespace {
+
+constexpr TableDate kDate{2024, 5, 17};
+
+std::string cp866(std::string_view utf8) {
+  return platform::utf8ToCp866(utf8).text;
+}
+
+// The fields built from a UTF-8 source as "NAME:T:LENGTH[:DECIMALS]", or its first error.
+std::string buildFrom(SourceFormat format, std::string_view utf8, BuiltTable* built = nullptr) {
+  auto text = sourceToCp866(utf8);
+  if (auto* error = std::get_if<SourceError>(&text)) return error->describe();
+  auto source = format == SourceFormat::kCsv ? readCsvSource(std::get<std::string>(text))
+                                             : readJsonSource(std::get<std::string>(text));
+  if (auto* error = std::get_if<SourceError>(&source)) return error->describe();
+  auto table = buildTable(std::get<SourceTable>(source));
+  if (auto* error = std::get_if<SourceError>(&table)) return error->describe();
+  std::string specs;
+  for (const TableField& field : std::get<BuiltTable>(table).fields) {
+    if (!specs.empty()) specs += ',';
+    specs += field.name + ":" + field.type + ":" + std::to_string(field.length);
+    if (field.decimals > 0) specs += ":" + std::to_string(field.decimals);
+  }
+  if (built != nullptr) *built = std::get<BuiltTable>(table);
+  return specs;
+}
+
+struct BuildCase {
+  const char* name;
+  SourceFormat format;
+  std::string source;
+  std::string expected;  // the fields, or "line L, column C: reason"
+};
+void PrintTo(const BuildCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+constexpr SourceFormat kCsv = SourceFormat::kCsv;
+constexpr SourceFormat kJson = SourceFormat::kJson;
+
+const BuildCase kBuildCases[] = {
+    {"LengthsFromTheLongestValues", kCsv, "QWEST1,RNQ,COST:N\r\nабв,1,1.5\r\nx,2,-12.25\r\n",
+     "QWEST1:C:3,RNQ:N:1,COST:N:6:2"},
+    {"LengthsFromTheHeader", kCsv, "QWEST1:C:78,RNQ:N:2,COST:N:6:2\r\nx,1,1\r\n",
+     "QWEST1:C:78,RNQ:N:2,COST:N:6:2"},
+    {"TrailingBlanksDoNotCount", kCsv, "A\r\nab   \r\n", "A:C:2"},
+    {"EmptyColumnIsOneWide", kCsv, "A,RNQ\r\n,\r\n", "A:C:1,RNQ:N:1"},
+    {"NameKeptTypeInAnyCase", kCsv, "qwest1:c:4", "qwest1:C:4"},
+    {"DateAndLogicalWidths", kCsv, "D1:D,L1:L\r\n20240517,T\r\n", "D1:D:8,L1:L:1"},
+    {"NoHeaderRow", kCsv, "", "line 1, column 1: no header row naming the fields"},
+    {"ValueLongerThanItsField", kCsv, "QWEST1,VAR11:C:3\r\nx,abcd\r\n",
+     "line 2, column 3: VAR11: 4 characters, longer than the field (3)"},
+    {"CharacterValueOver254", kCsv, "QWEST1\r\n" + std::string(255, 'z'),
+     "line 2, column 1: QWEST1: 255 characters; a field of type C holds at most 254"},
+    {"RnqNotANumber", kCsv, "QWEST1,RNQ\r\nx,l\r\n", "line 2, column 3: RNQ: 'l' is not a number"},
+    {"NumberWithExponent", kCsv, "N1:N\r\n1e5\r\n", "line 2, column 1: N1: '1e5' is not a number"},
+    {"RowWithTooFewCells", kCsv, "A,B\r\nx\r\n",
+     "line 2, column 1: the row has 1 cells, the header row 2"},
+    {"NameWithASpace", kCsv, "QWEST 1",
+     "line 1, column 1: field name 'QWEST 1' is not 1 to 10 letters, digits and _ after a letter"},
+    {"NameTooLong", kCsv, "ABCDEFGHIJK",
+     "line 1, column 1: field name 'ABCDEFGHIJK' is not 1 to 10 letters, digits and _ after a "
+     "letter"},
+    {"SameNameInOtherCase", kCsv, "rnq,RNQ", "line 1, column 5: two fields are named RNQ"},
+    {"MemoType", kCsv, "A:M",
+     "line 1, column 1: field A: type M is not one this tool writes (C, N, F, D or L)"},
+    {"DecimalsOnCharacterField", kCsv, "A:C:5:2",
+     "line 1, column 1: field A: only a numeric field has decimals"},
+    {"DecimalsDoNotFit", kCsv, "A:N:2:1",
+     "line 1, column 1: field A: 1 decimals do not fit a length of 2"},
+    {"LengthNotANumber", kCsv, "A:C:x", "line 1, column 1: field length 'x' is not a number"},
+    {"LengthTooLarge", kCsv, "A:C:300",
+     "line 1, column 1: field A: a length of 300 is not one a field of type C can have"},
+    {"TooManyParts", kCsv, "A:C:5:0:9",
+     "line 1, column 1: a field is NAME[:TYPE[:LENGTH[:DECIMALS]]], not 'A:C:5:0:9'"},
+    {"CharacterWithoutCp866Form", kCsv, "A\r\nok\r\nЁлка 🎄\r\n",
+     "line 3, column 6: '🎄' (U+1F384) has no CP866 form"},
+
+    {"JsonFieldsAsObjectsAndSpecs", kJson,
+     R"({"fields": [{"name": "QWEST1", "type": "C", "length": 10}, "RNQ:N:2"],
+         "records": [{"QWEST1": "x", "RNQ": 1}, {"rnq": null}]})",
+     "QWEST1:C:10,RNQ:N:2"},
+    {"JsonFieldsFromTheRecords", kJson,
+     R"({"records": [{"QWEST1": "ab", "RNQ": 2}, {"PICT": "P.PIC"}]})",
+     "QWEST1:C:2,RNQ:N:1,PICT:C:5"},
+    {"JsonUnknownKey", kJson, R"({"record": []})",
+     "line 1, column 12: the source has no \"record\" (it has \"fields\" and \"records\")"},
+    {"JsonNoRecords", kJson, R"({"fields": []})",
+     "line 1, column 1: the source has no \"records\""},
+    {"JsonRecordNotAnObject", kJson, R"({"records": [["x"]]})",
+     "line 1, column 14: a record is an object of field names and values"},
+    {"JsonUnknownField", kJson, R"({"fields": ["A"], "records": [{"B": "x"}]})",
+     "line 1, column 37: no field is named 'B'"},
+    {"JsonFieldTwiceInARecord", kJson, R"({"records": [{"A": "x", "a": "y"}]})",
+     "line 1, column 30: field A appears twice in the record"},
+    {"JsonLogicalValue", kJson, R"({"records": [{"A": true}]})",
+     "line 1, column 20: a field's value is a text, a number or null"},
+    {"JsonFieldWithoutName", kJson, R"({"fields": [{"type": "C"}], "records": []})",
+     "line 1, column 13: the field has no \"name\""},
+};
+
+class ImportBuild : public testing::TestWithParam<BuildCase> {};
+
+TEST_P(ImportBuild, GivesTheFieldsOrTheFirstError) {
+  EXPECT_EQ(buildFrom(GetParam().format, GetParam().source), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportBuild, testing::ValuesIn(kBuildCases),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(ImportBuild, StoresTextsAsCp866AndNumbersTrimmed) {
+  BuiltTable built;
+  ASSERT_EQ(buildFrom(kCsv, "QWEST1,RNQ\r\n  Вопрос  ,  2 \r\n", &built), "QWEST1:C:8,RNQ:N:1");
+  ASSERT_EQ(built.records.size(), 1u);
+  EXPECT_EQ(built.records[0], (std::vector<std::string>{cp866("  Вопрос"), "2"}));
+}
+
+class BankFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("bank_import_test_" + std::to_string(::getpid()) + "_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  void write(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  std::string exported(const std::filesystem::path& path, SourceFormat format) {
+    auto opened = app::DbfReader::openFile(path);
+    if (auto* error = std::get_if<app::TableError>(&opened))
+      return "cannot open: " + error->message;
+    std::ostringstream out;
+    auto& reader = std::get<app::DbfReader>(opened);
+    if (auto error = format == kCsv ? exportCsv(reader, out) : exportJson(reader, out)) {
+      return "cannot export: " + error->message;
+    }
+    return out.str();
+  }
+
+  std::filesystem::path folder_;
+};
+
+// Texts that CSV and JSON must quote or escape, leading and trailing blanks, control bytes,
+// blank and signed numbers, a date, a logical, a deleted record and a record of blanks.
+std::string trickyTable() {
+  const std::vector<TableField> fields = {{"QWEST1", 'C', 24}, {"COST", 'N', 6, 2},
+                                          {"RNQ", 'N', 2},     {"WHEN", 'D', 8},
+                                          {"OK", 'L', 1},      {"note", 'C', 3}};
+  const std::vector<std::vector<std::string>> records = {
+      {cp866("  два пробела впереди"), "1.50", "1", "20240517", "T", "a,b"},
+      {cp866("\"кавычки\", запятая"), "", "", "", "", ""},
+      {cp866("строка\r\nперенос ═"), "-3.00", "-3", "", "F", "\t"},
+      {std::string("NUL\0inside", 10), "0.00", "12", "", "?", "\x01"},
+      {"", "", "", "", "", ""},
+      {cp866("Ёжик № 5   "), "+1", " 1", "19991231", "t", "}"},
+  };
+  std::string bytes = encodeDbf(fields, records, {1995, 7, 26});
+  bytes[32 + 32 * fields.size() + 1 + 2 * (1 + 24 + 6 + 2 + 8 + 1 + 3)] = '*';  // record 3
+  return bytes;
+}
+
+TEST_F(BankFiles, ExportImportExportGivesTheSameTextAndRecords) {
+  const auto original = folder_ / "ORIGINAL.DBF";
+  write(original, trickyTable());
+  for (SourceFormat format : {kCsv, kJson}) {
+    const std::string first = exported(original, format);
+    const auto source = folder_ / (format == kCsv ? "bank.csv" : "bank.json");
+    const auto rebuilt = folder_ / (format == kCsv ? "FROMCSV.DBF" : "FROMJSON.DBF");
+    write(source, first);
+    ASSERT_EQ(importBank(source, format, rebuilt, false, kDate), std::nullopt) << first;
+    EXPECT_EQ(exported(rebuilt, format), first);
+
+    // Record for record the same bytes; only the deletion flags are not carried over.
+    auto a = std::get<app::DbfReader>(app::DbfReader::openFile(original));
+    auto b = std::get<app::DbfReader>(app::DbfReader::openFile(rebuilt));
+    ASSERT_EQ(a.recordCount(), b.recordCount());
+    std::string ra;
+    std::string rb;
+    for (std::uint32_t n = 1; n <= a.recordCount(); ++n) {
+      ASSERT_EQ(a.readRecord(n, ra), std::nullopt);
+      ASSERT_EQ(b.readRecord(n, rb), std::nullopt);
+      EXPECT_EQ(ra.substr(1), rb.substr(1)) << "record " << n;
+    }
+    EXPECT_EQ(b.header().codePageMark, 0x26);
+    EXPECT_EQ(b.header().year, 2024);
+  }
+}
+
+TEST_F(BankFiles, WritesNothingOverAnExistingTableUnlessTold) {
+  const auto source = folder_ / "bank.csv";
+  const auto table = folder_ / "QWEST.DBF";
+  write(source, "QWEST1,RNQ\r\nВопрос,1\r\n");
+  write(table, "precious");
+  EXPECT_EQ(importBank(source, kCsv, table, false, kDate),
+            table.string() + ": already exists; give --force to replace it");
+  EXPECT_EQ(std::get<std::string>(readWholeFile(table)), "precious");
+  ASSERT_EQ(importBank(source, kCsv, table, true, kDate), std::nullopt);
+  EXPECT_EQ(exported(table, kCsv), "QWEST1:C:6,RNQ:N:1\r\nВопрос,1\r\n");
+  // No temporary file is left behind, whatever happened.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"QWEST.DBF", "bank.csv"}));
+  EXPECT_EQ(std::filesystem::status(table).permissions() & std::filesystem::perms::owner_read,
+            std::filesystem::perms::owner_read);
+}
+
+TEST_F(BankFiles, NamesTheSourceAndWhereItIsWrong) {
+  const auto source = folder_ / "bank.csv";
+  write(source, "QWEST1,RNQ\r\nВопрос,x\r\n");
+  EXPECT_EQ(importBank(source, kCsv, folder_ / "QWEST.DBF", false, kDate),
+            source.string() + ": line 2, column 8: RNQ: 'x' is not a number");
+  EXPECT_EQ(importBank(folder_ / "none.csv", kCsv, folder_ / "QWEST.DBF", false, kDate),
+            (folder_ / "none.csv").string() + ": No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "QWEST.DBF"));
+}
+
+// A table written by import reads back, value for value, in the python dbf module.
+TEST_F(BankFiles, ImportedTableReadsBackInPythonDbf) {
+  constexpr const char* kPython = "/usr/bin/python3";
+  if (!std::filesystem::exists(kPython) ||
+      std::system((std::string(kPython) + " -c 'import dbf' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << kPython << " with the dbf module (Debian python3-dbf) is not installed";
+  }
+  const std::string csv =
+      "QWEST1:C:40,VAR11,RNQ:N:2,COST:N:7:2\r\n"
+      "\"Сколько будет 2+2, если \"\"честно\"\"?\",Четыре,1,12.50\r\n"
+      "Ёлки ═══ №,,,-0.75\r\n"
+      ",три пробела   ,3,\r\n";
+  const auto source = folder_ / "bank.csv";
+  const auto table = folder_ / "QWEST.DBF";
+  const auto dump = folder_ / "dump.json";
+  write(source, csv);
+  ASSERT_EQ(importBank(source, kCsv, table, false, kDate), std::nullopt);
+  const std::string command = std::string(kPython) + " " + TRENAZHER_SOURCE_DIR +
+                              "/tests/tools/dump_with_python_dbf.py " + table.string() + " > " +
+                              dump.string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  auto parsed = parseJson(std::get<std::string>(readWholeFile(dump)));  // ASCII: \u escapes
+  ASSERT_TRUE(std::holds_alternative<JsonValue>(parsed));
+  const JsonValue& top = std::get<JsonValue>(parsed);
+  ASSERT_EQ(top.keys, (std::vector<std::string>{"codepage", "fields", "records"}));
+  EXPECT_EQ(top.items[0].text, "cp866");
+  std::vector<std::string> fields;
+  for (const JsonValue& field : top.items[1].items) {
+    fields.push_back(field.items[0].text + ":" + field.items[1].text + ":" + field.items[2].text +
+                     ":" + field.items[3].text);
+  }
+  EXPECT_EQ(fields,
+            (std::vector<std::string>{"QWEST1:C:40:0", "VAR11:C:11:0", "RNQ:N:2:0", "COST:N:7:2"}));
+  const std::vector<std::vector<std::string>> expected = {
+      {"Сколько будет 2+2, если \"честно\"?", "Четыре", "1", "12.5"},
+      {"Ёлки ═══ №", "", "null", "-0.75"},
+      {"", "три пробела", "3", "null"},
+  };
+  const auto& records = top.items[2].items;
+  ASSERT_EQ(records.size(), expected.size());
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    EXPECT_EQ(records[r].items[0].kind, JsonValue::Kind::kFalse);  // not deleted
+    std::vector<std::string> values;
+    for (const JsonValue& value : records[r].items[1].items) {
+      values.push_back(value.kind == JsonValue::Kind::kNull ? "null"
+                                                            : platform::cp866ToUtf8(value.text));
+    }
+    EXPECT_EQ(values, expected[r]) << "record " << r + 1;
+  }
+}
+
+}  // namespace
+}  // namespace trenazher::bank

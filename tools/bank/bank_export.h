@@ -1,0 +1,23 @@
+#pragma once
+// A question table as UTF-8 CSV or JSON, every record with every field. Texts lose their
+// trailing blanks and numbers their alignment, which the field lengths in the header give back:
+// importing the export and exporting again gives the same text.
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/question_table/dbf_reader.h"
+
+namespace trenazher::bank {
+
+// "QWEST1:C:78", "COST:N:6:2": the header cell that import reads back.
+std::string fieldSpec(const app::DbfField& field);
+
+// A field's stored text as exported, in UTF-8.
+std::string exportedText(const app::DbfField& field, std::string_view stored);
+
+std::optional<app::TableError> exportCsv(app::DbfReader& reader, std::ostream& out);
+std::optional<app::TableError> exportJson(app::DbfReader& reader, std::ostream& out);
+
+}  // namespace trenazher::bank
