@@ -6,7 +6,7 @@ trenazher_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev
   clang libclang-rt-14-dev
-  shapelib libshp-dev python3-dbf
+  shapelib libshp-dev python3-dbf libcli11-dev
   xvfb xdotool x11-apps imagemagick
 )
 

@@ -1,0 +1,204 @@
+// trenazher-bank check: the question picture rule, and one record per fault of a bank.
+#include "tools/bank/bank_check.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "tools/bank/dbf_writer.h"
+
+namespace trenazher::bank {
+namespace {
+
+// "CGr", mode index, a spare byte, row width B in bytes, row count H (16-bit little-endian).
+std::vector<std::uint8_t> pictureHeader(std::uint8_t mode, std::uint8_t rowBytes, int rows) {
+  return {'C',
+          'G',
+          'r',
+          mode,
+          0,
+          rowBytes,
+          static_cast<std::uint8_t>(rows & 0xFF),
+          static_cast<std::uint8_t>((rows >> 8) & 0xFF)};
+}
+
+struct PictureCase {
+  const char* name;
+  std::vector<std::uint8_t> head;
+  std::optional<std::string> problem;
+};
+void PrintTo(const PictureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const PictureCase kPictureCases[] = {
+    {"FillsTheRightHalfExactly", pictureHeader(4, 40, 280), std::nullopt},
+    {"Small", pictureHeader(4, 1, 1), std::nullopt},
+    {"OneByteTooWide", pictureHeader(4, 41, 280),
+     "P.PIC is 328 x 280 pixels and does not fit at x 320, y 70 (320 x 280 at most)"},
+    {"OneRowTooTall", pictureHeader(4, 40, 281),
+     "P.PIC is 320 x 281 pixels and does not fit at x 320, y 70 (320 x 280 at most)"},
+    {"NegativeRowCount", pictureHeader(4, 10, 0xFFFF), "P.PIC holds no picture (80 x -1 pixels)"},
+    {"NoRowWidth", pictureHeader(4, 0, 10), "P.PIC holds no picture (0 x 10 pixels)"},
+    {"OtherMode", pictureHeader(2, 10, 10),
+     "P.PIC is a picture for mode index 2, not for the 640 x 350 mode (4)"},
+    {"NoSignature",
+     {'C', 'G', 'R', 4, 0, 1, 1, 0},
+     "P.PIC is not a question picture (it does not start with CGr)"},
+    {"HeaderCutShort",
+     {'C', 'G', 'r', 4, 0},
+     "P.PIC is 5 bytes long, too short for a question picture"},
+};
+
+class QuestionPicture : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(QuestionPicture, FitsTheQuestionScreenOrSaysWhy) {
+  EXPECT_EQ(questionPictureProblem(GetParam().head, "P.PIC"), GetParam().problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuestionPicture, testing::ValuesIn(kPictureCases),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+class BankCheck : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("bank_check_test_" + std::to_string(::getpid()) + "_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  void write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(folder_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // The lines check prints for a table of these bytes.
+  std::vector<std::string> check(const std::string& bytes) {
+    const auto path = folder_ / "QWEST.DBF";
+    write("QWEST.DBF", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    auto opened = app::DbfReader::openFile(path);
+    if (auto* error = std::get_if<app::TableError>(&opened)) return {error->message};
+    const CheckResult result = checkBank(std::get<app::DbfReader>(opened), folder_);
+    std::vector<std::string> lines;
+    for (const Finding& finding : result.findings)
+      lines.push_back(formatFinding("QWEST.DBF", finding));
+    if (result.readFailure) lines.push_back(result.readFailure->message);
+    return lines;
+  }
+
+  std::filesystem::path folder_;
+};
+
+std::vector<TableField> sessionFields() {
+  std::vector<TableField> fields;
+  for (const char* name : {"QWEST1", "QWEST2", "VAR11", "VAR12", "VAR21", "VAR22", "VAR31", "VAR32",
+                           "ANSW1", "ANSW2", "ANSW3", "ANSW4", "ANSW5"}) {
+    fields.push_back({name, 'C', 90});
+  }
+  fields.push_back({"PICT", 'C', 12});
+  fields.push_back({"RNQ", 'N', 3});
+  return fields;
+}
+
+// A question with three variants, the third one right, and its picture.
+std::vector<std::string> goodQuestion(std::string picture = "GOOD.PIC") {
+  std::vector<std::string> record(15, "");
+  record[0] = platform::utf8ToCp866("Сколько будет 2 + 2?").text;
+  record[2] = "3";
+  record[4] = "5";
+  record[6] = "4";
+  record[8] = platform::utf8ToCp866("Четыре.").text;
+  record[13] = std::move(picture);
+  record[14] = "3";
+  return record;
+}
+
+TEST_F(BankCheck, FindsEveryFaultOfAQuestion) {
+  write("GOOD.PIC", pictureHeader(4, 40, 280));
+  write("WIDE.PIC", pictureHeader(4, 41, 10));
+  write("MODE2.PIC", pictureHeader(2, 10, 10));
+  write("lower.pic", pictureHeader(4, 10, 10));
+
+  std::vector<std::vector<std::string>> records(12, goodQuestion());
+  records[1][6] = "";  // two variants, RNQ still 3
+  records[2][0] = "   ";
+  records[2][14] = "";
+  records[3][2] = "";  // variant 1 blank
+  records[3][14] = "0";
+  records[4][1] = std::string(81, 'x');
+  records[4][14] = "1.5";
+  records[5][6] = "";
+  records[5][7] = "x";  // VAR32 without VAR31
+  records[5][14] = "2";
+  records[6][4] = "a\tb";
+  records[7][13] = "WIDE.PIC";
+  records[8][13] = "MODE2.PIC";
+  records[9][13] = "MISSING.PIC";
+  records[10][13] = "LOWER.PIC";
+  records[11][13] = "";  // no picture is fine
+  const auto fields = sessionFields();
+  std::string bytes = encodeDbf(fields, records, {2024, 5, 17});
+  std::size_t recordLength = 1;
+  for (const auto& field : fields) recordLength += field.length;
+  bytes[32 + 32 * fields.size() + 1 + 1 * recordLength] = '*';  // record 2
+
+  EXPECT_EQ(check(bytes),
+            (std::vector<std::string>{
+                "QWEST.DBF: warning: record 2: deleted, but asked like any other record",
+                "QWEST.DBF: record 2: RNQ: 3, but the question has 2 variants",
+                "QWEST.DBF: record 3: QWEST1 is blank",
+                "QWEST.DBF: record 3: RNQ is blank, so no variant is the right one",
+                "QWEST.DBF: record 4: variant 1 (VAR11, VAR12) is blank",
+                "QWEST.DBF: record 4: RNQ: 0 is not a variant number (1 to 3)",
+                "QWEST.DBF: record 5: QWEST2: 81 characters, wider than the 80-column screen",
+                "QWEST.DBF: record 5: RNQ: 1.5 is not a variant number (1 to 3)",
+                "QWEST.DBF: warning: record 6: VAR32 holds text but VAR31 is blank, so the "
+                "question has 2 variants and VAR32 is never shown",
+                "QWEST.DBF: record 7: VAR21: control byte 0x09 at column 2, not CP866 text",
+                "QWEST.DBF: record 8: PICT: WIDE.PIC is 328 x 10 pixels and does not fit at x 320, "
+                "y 70 (320 x 280 at most)",
+                "QWEST.DBF: record 9: PICT: MODE2.PIC is a picture for mode index 2, not for the "
+                "640 x 350 mode (4)",
+                "QWEST.DBF: record 10: PICT: picture MISSING.PIC is missing",
+                "QWEST.DBF: warning: record 11: PICT: LOWER.PIC is stored as lower.pic; only a "
+                "file system that ignores letter case finds it",
+            }));
+}
+
+TEST_F(BankCheck, FindsWhatIsWrongWithTheTableAsAWhole) {
+  std::vector<TableField> fields = sessionFields();
+  fields.pop_back();              // no RNQ
+  fields[13] = {"PICT", 'N', 3};  // PICT a number
+  std::string bytes = encodeDbf(fields, std::vector<std::vector<std::string>>(2), {2024, 5, 17});
+  bytes[4] = 5;      // the header counts 5 records
+  bytes[29] = 0x57;  // not CP866
+  EXPECT_EQ(check(bytes),
+            (std::vector<std::string>{
+                "QWEST.DBF: field PICT is not a character field",
+                "QWEST.DBF: field RNQ is missing",
+                "QWEST.DBF: the header counts 5 records, the file holds 2",
+                "QWEST.DBF: warning: code page mark 0x57 is not CP866's (0x26); the texts are read "
+                "as CP866",
+                "QWEST.DBF: record 1: QWEST1 is blank",
+                "QWEST.DBF: record 1: variant 1 (VAR11, VAR12) is blank",
+                "QWEST.DBF: record 1: variant 2 (VAR21, VAR22) is blank",
+                "QWEST.DBF: record 2: QWEST1 is blank",
+                "QWEST.DBF: record 2: variant 1 (VAR11, VAR12) is blank",
+                "QWEST.DBF: record 2: variant 2 (VAR21, VAR22) is blank",
+            }));
+  EXPECT_EQ(check(encodeDbf(sessionFields(), {}, {2024, 5, 17})),
+            (std::vector<std::string>{"QWEST.DBF: the table has no records"}));
+}
+
+}  // namespace
+}  // namespace trenazher::bank

@@ -1,0 +1,42 @@
+#pragma once
+// Everything in a question bank that would make a session go wrong, or that was damaged.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/question_table/dbf_reader.h"
+
+namespace trenazher::bank {
+
+enum class Severity { kError, kWarning };
+
+struct Finding {
+  Severity severity = Severity::kError;
+  std::uint32_t record = 0;  // 0: the table as a whole
+  std::string text;
+};
+
+struct CheckResult {
+  std::vector<Finding> findings;
+  std::optional<app::TableError> readFailure;  // a record could not be read; the check stopped
+};
+
+// Looks at the table's layout and every record; pictures are looked for in `pictureFolder`.
+CheckResult checkBank(app::DbfReader& reader, const std::filesystem::path& pictureFolder);
+
+// "QWEST.DBF: record 7: RNQ: 3, but the question has 2 variants",
+// "QWEST.DBF: warning: record 2: deleted, but asked like any other".
+std::string formatFinding(std::string_view tableName, const Finding& finding);
+
+// Why the first bytes of a file are no question picture for the 640 x 350 mode, or one that does
+// not fit on the question screen at x 320, y 70; nothing when it is one that fits. `name` is
+// how the reason names the file.
+std::optional<std::string> questionPictureProblem(std::span<const std::uint8_t> head,
+                                                  std::string_view name);
+
+}  // namespace trenazher::bank
