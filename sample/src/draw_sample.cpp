@@ -1,0 +1,46 @@
+// trenazher-sample-draw OUTDIR: draws the bundled bank's pictures as PNG files in the trainer's
+// 640 x 350, 16-colour mode, ready for `trenazher-picture encode`: tren.png (the screen picture)
+// and one NAME.png per question picture.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "sample/src/canvas.h"
+#include "sample/src/question_pictures.h"
+#include "sample/src/screen_picture.h"
+
+namespace {
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "trenazher-sample-draw: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using trenazher::sample::Canvas;
+  if (argc != 2 || std::string(argv[1]) == "--help") {
+    std::fprintf(argc == 2 ? stdout : stderr,
+                 "usage: trenazher-sample-draw OUTDIR\n"
+                 "Draws tren.png and the question pictures of the sample bank into OUTDIR.\n");
+    return argc == 2 ? 0 : 2;
+  }
+  const std::filesystem::path out = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(out, error);
+  if (error) return fail(out.string() + ": " + error.message());
+
+  Canvas screen;
+  trenazher::sample::drawScreenPicture(screen);
+  if (auto e = screen.writePng(out / "tren.png")) return fail(*e);
+
+  for (const auto& picture : trenazher::sample::questionPictures()) {
+    Canvas canvas;
+    picture.draw(canvas);
+    const auto path = out / (std::string(picture.name) + ".png");
+    if (auto e = canvas.writePng(path, picture.width, picture.height)) return fail(*e);
+  }
+  return 0;
+}
