@@ -3,7 +3,8 @@
 #   - start-up: wall time from starting the program to the first frame of the menu shown
 #     (--report-first-frame), over several runs;
 #   - idle: CPU (user + system, /proc/PID/stat) while the menu waits, over 10 s;
-#   - key presses: CPU per key press that redraws the menu, at scale 1 and 2 and full screen.
+#   - key presses: CPU per key press that redraws the menu, at scales 1, 2 and 3 (Xvfb has no
+#     window manager to make a window full screen; scale 3, 1920 x 1440, is larger than that).
 # Goals: start-up under 150 ms, idle under 1 % of one core.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -90,22 +91,17 @@ stop_trainer
 
 # Key presses: Down moves the highlight, so each one redraws the window.
 keys=100
-for setting in "--scale 1" "--scale 2" "--scale 1 fullscreen"; do
-  read -r -a options <<<"${setting% fullscreen}"
-  start_trainer "${options[@]}"
+for scale in 1 2 3; do
+  start_trainer --scale "$scale"
   window=$(xdotool search --onlyvisible --name '^trenazher$' | head -1)
   xdotool windowfocus --sync "$window"
-  if [[ $setting == *fullscreen ]]; then
-    xdotool key alt+Return
-    sleep 0.5
-  fi
   before=$(cpu_ticks "$app_pid")
   for _ in $(seq $((keys / 10))); do
     xdotool key --delay 20 Down Down Down Down Down Down Down Down Down Down
   done
   sleep 0.3
   after=$(cpu_ticks "$app_pid")
-  printf 'a key press that redraws the menu, %s: %.1f ms of CPU\n' "$setting" \
+  printf 'a key press that redraws the menu, scale %d: %.1f ms of CPU\n' "$scale" \
     "$(echo "($after - $before) * 1000 / $clock_ticks / $keys" | bc -l)"
   stop_trainer
 done
