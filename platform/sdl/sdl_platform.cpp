@@ -13,6 +13,7 @@
 #include "platform/sdl/presentation.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/window_icon.h"
 
 namespace trenazher::platform::sdl {
 namespace {
@@ -131,6 +132,7 @@ std::optional<std::string> SdlPlatform::Window::open() {
     maxTextureSize_ = std::min(info.max_texture_width, info.max_texture_height);
     if (maxTextureSize_ == 0) maxTextureSize_ = 16384;  // the software renderer names no limit
   }
+  if (SurfaceHandle icon = makeWindowIcon()) SDL_SetWindowIcon(window_.get(), icon.get());
   SDL_SetWindowMinimumSize(window_.get(), 160, 120);
   SDL_StartTextInput();
   return std::nullopt;
