@@ -92,6 +92,8 @@ done
 export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
 export SDL_VIDEODRIVER=x11
+# In sanitizer builds: D-Bus, which SDL opens, keeps its allocations to the end.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
 
 "$trenazher" --no-aspect --scale 1 2>"$work/window.log" &
 app_pid=$!
