@@ -1,0 +1,97 @@
+#pragma once
+// For the picture harnesses: one emulated screen per picture mode, its display memory (four
+// planes and the screen memory, all 65536 offsets) filled with a known pattern through the raster
+// services, and a way to list every byte an input changed and put it back.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "graphics/raster/emulated_adapter.h"
+#include "graphics/video_modes.h"
+
+namespace trenazher::fuzz {
+
+#define FUZZ_CHECK(condition)                                                            \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+      std::abort();                                                                      \
+    }                                                                                    \
+  } while (false)
+
+// Memory 0 to 3 are the bit planes, 4 the screen memory of the 4- and 2-colour modes.
+inline constexpr int kScreenMemory = 4;
+
+inline std::uint8_t pattern(int memory, std::size_t offset) {
+  return static_cast<std::uint8_t>(offset * 7 + (offset >> 8) + memory * 0x55 + 1);
+}
+
+class PatternedScreens {
+ public:
+  raster::EmulatedAdapter& in(int modeIndex) {
+    raster::EmulatedAdapter& adapter = adapters_[modeIndex];
+    if (!filled_[modeIndex]) {
+      adapter.rasterSetMode(graphics::kModeTable[static_cast<std::size_t>(modeIndex)].videoMode);
+      for (int k = 0; k < 4; ++k) {
+        adapter.rasterSetWritePlanes(static_cast<std::uint8_t>(1 << k));
+        for (std::size_t i = 0; i < 65536; ++i) {
+          adapter.rasterWritePlaneByte(static_cast<std::uint16_t>(i), pattern(k, i));
+        }
+      }
+      for (std::size_t i = 0; i < 65536; ++i) {
+        adapter.rasterWriteScreenByte(static_cast<std::uint16_t>(i), pattern(kScreenMemory, i));
+      }
+      adapter.rasterSetWritePlanes(0x0F);
+      filled_[modeIndex] = true;
+      palette_[modeIndex] = adapter.palette();
+      shown_[modeIndex] = adapter.shownPalette();
+    }
+    return adapter;
+  }
+
+  // Calls changed(memory, offset) for each byte that differs from the pattern, then restores the
+  // pattern, the standard palette and the mode's own background and fixed palette.
+  template <class Changed>
+  void forEachChange(int modeIndex, Changed changed) {
+    raster::EmulatedAdapter& adapter = adapters_[modeIndex];
+    for (int k = 0; k < 4; ++k) {
+      const auto plane = adapter.plane(k);
+      for (std::size_t i = 0; i < 65536; ++i) {
+        if (plane[i] == pattern(k, i)) continue;
+        changed(k, i);
+        adapter.rasterSetWritePlanes(static_cast<std::uint8_t>(1 << k));
+        adapter.rasterWritePlaneByte(static_cast<std::uint16_t>(i), pattern(k, i));
+      }
+    }
+    const auto screen = adapter.screenMemory();
+    for (std::size_t i = 0; i < 65536; ++i) {
+      if (screen[i] == pattern(kScreenMemory, i)) continue;
+      changed(kScreenMemory, i);
+      adapter.rasterWriteScreenByte(static_cast<std::uint16_t>(i), pattern(kScreenMemory, i));
+    }
+    adapter.rasterSetWritePlanes(0x0F);
+    for (int k = 0; k < 16; ++k) {
+      adapter.rasterRemapPalette(static_cast<std::int16_t>(k),
+                                 palette_[modeIndex][static_cast<std::size_t>(k)]);
+    }
+    if (modeIndex <= 1) {
+      adapter.rasterSetBackground(shown_[modeIndex][0]);
+      adapter.rasterSelectPalette(1);
+    }
+    FUZZ_CHECK(adapter.palette() == palette_[modeIndex]);
+    FUZZ_CHECK(adapter.shownPalette() == shown_[modeIndex]);
+  }
+
+  const std::array<raster::ColorValue, 16>& palette(int modeIndex) const {
+    return palette_[modeIndex];
+  }
+  const std::array<raster::ColorValue, 16>& shown(int modeIndex) const { return shown_[modeIndex]; }
+
+ private:
+  raster::EmulatedAdapter adapters_[5];
+  bool filled_[5] = {};
+  std::array<raster::ColorValue, 16> palette_[5]{};
+  std::array<raster::ColorValue, 16> shown_[5]{};
+};
+
+}  // namespace trenazher::fuzz
