@@ -38,6 +38,8 @@ std::span<const std::uint8_t> FileSource::nextChunk() {
 
 bool ByteReader::refill() {
   const auto chunk = source_.nextChunk();
+  chunkPosition_ = position();
+  chunk_ = chunk.data();
   next_ = chunk.data();
   end_ = chunk.data() + chunk.size();
   return !chunk.empty();
@@ -57,7 +59,6 @@ std::span<const std::uint8_t> ByteReader::take(std::uint32_t count) {
   const auto n = std::min<std::size_t>(count, static_cast<std::size_t>(end_ - next_));
   const std::span<const std::uint8_t> got(next_, n);
   next_ += n;
-  position_ += static_cast<std::uint32_t>(n);
   return got;
 }
 

@@ -60,7 +60,6 @@ class ByteReader {
   // The next byte, or -1 at the end of the file.
   int read() {
     if (next_ == end_ && !refill()) return -1;
-    ++position_;
     return *next_++;
   }
   // Reads and drops up to `count` bytes; false when the file ended first.
@@ -70,16 +69,19 @@ class ByteReader {
   std::span<const std::uint8_t> take(std::uint32_t count);
 
   // Bytes read from the start of the file.
-  std::uint32_t position() const { return position_; }
+  std::uint32_t position() const {
+    return chunkPosition_ + static_cast<std::uint32_t>(next_ - chunk_);
+  }
   bool atEnd() { return next_ == end_ && !refill(); }
 
  private:
   bool refill();
 
   ByteSource& source_;
+  const std::uint8_t* chunk_ = nullptr;  // the chunk at hand, from the source
   const std::uint8_t* next_ = nullptr;
   const std::uint8_t* end_ = nullptr;
-  std::uint32_t position_ = 0;
+  std::uint32_t chunkPosition_ = 0;  // of the chunk's first byte
 };
 
 }  // namespace trenazher::pictures

@@ -1,7 +1,7 @@
 #pragma once
 // The display memory that a picture stream writes to: the bit planes selected for writing
 // (16-colour modes) or the interleaved screen memory (4- and 2-colour modes). The decoders hand
-// it whole runs and literals; each of their bytes is one write that changes exactly one byte.
+// it whole streams and rows; each of their bytes is one write that changes exactly one byte.
 
 #include <cstdint>
 #include <span>
@@ -30,14 +30,6 @@ class DisplayTarget {
       for (std::uint8_t b : bytes) raster_.rasterWritePlaneByte(offset++, b);
     } else {
       for (std::uint8_t b : bytes) raster_.rasterWriteScreenByte(offset++, b);
-    }
-  }
-  // `count` copies of `value` from `offset` up.
-  void writeRun(std::uint16_t offset, std::uint8_t value, int count) const {
-    if (memory_ == DisplayMemory::kPlanes) {
-      for (int n = 0; n < count; ++n) raster_.rasterWritePlaneByte(offset++, value);
-    } else {
-      for (int n = 0; n < count; ++n) raster_.rasterWriteScreenByte(offset++, value);
     }
   }
 

@@ -1,41 +1,52 @@
 #include "pictures/screen_picture.h"
 
+#include <cstring>
+
 #include "graphics/raster/emulated_adapter.h"
 
 namespace trenazher::pictures {
 
 StreamResult unpackScreenStream(ByteReader& file, DisplayTarget target) {
+  // The stream's display bytes are collected and handed to display memory in one piece when the
+  // stream ends, however it ends: the same writes to offsets 0 up, in the same order.
+  // Room for a whole run past the last packet that may start (below 29000).
+  std::array<std::uint8_t, kStreamLimit + 128> display;
   std::uint32_t i = 0;
+  auto ended = [&](StreamEnd end) {
+    target.writeBytes(0, std::span<const std::uint8_t>(display.data(), i));
+    return StreamResult{end, i};
+  };
   while (i < kStreamLimit) {
     const int c = file.read();
-    if (c < 0) return {StreamEnd::kEndOfFile, i};
+    if (c < 0) return ended(StreamEnd::kEndOfFile);
     if (c == 0) {
       const std::uint32_t drop = kBlockBytes - file.position() % kBlockBytes;
-      const bool whole = file.skip(drop);
-      return {whole ? StreamEnd::kEndMarker : StreamEnd::kEndMarkerPaddingCut, i};
+      return ended(file.skip(drop) ? StreamEnd::kEndMarker : StreamEnd::kEndMarkerPaddingCut);
     }
     if (c < 128) {
       // The literal's bytes as they lie in the file's buffer, in one piece or a few.
       for (auto left = static_cast<std::uint32_t>(c); left > 0;) {
         const auto bytes = file.take(left);
-        if (bytes.empty()) return {StreamEnd::kEndOfFile, i};
-        target.writeBytes(static_cast<std::uint16_t>(i), bytes);
+        if (bytes.empty()) return ended(StreamEnd::kEndOfFile);
+        std::memcpy(display.data() + i, bytes.data(), bytes.size());
         i += static_cast<std::uint32_t>(bytes.size());
         left -= static_cast<std::uint32_t>(bytes.size());
       }
     } else if (c == 128) {
       // A filler that is the last byte of a block stands alone; elsewhere it takes one more.
       if (file.position() % kBlockBytes != 0 && file.read() < 0) {
-        return {StreamEnd::kEndOfFile, i};
+        return ended(StreamEnd::kEndOfFile);
       }
     } else {
       const int value = file.read();
-      if (value < 0) return {StreamEnd::kEndOfFile, i};
-      target.writeRun(static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(value), c - 128);
+      if (value < 0) return ended(StreamEnd::kEndOfFile);
+      // Always 128 bytes, which compiles to a few wide stores; the bytes past the run are
+      // overwritten by the next packets or never handed over.
+      std::memset(display.data() + i, value, 128);
       i += static_cast<std::uint32_t>(c - 128);
     }
   }
-  return {StreamEnd::kLimit, i};
+  return ended(StreamEnd::kLimit);
 }
 
 namespace {
