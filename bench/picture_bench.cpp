@@ -14,7 +14,8 @@ namespace {
 
 using namespace trenazher;
 
-// Something like a background picture: colour bands, framed boxes and a few busy areas.
+// Something like a background picture, and busier than most: colour bands, a grid of framed
+// boxes and a noisy area, some 14 000 packets.
 picture_tool::IndexedImage backgroundPicture(int width, int height) {
   picture_tool::IndexedImage image(width, height);
   std::mt19937 random(42);
@@ -40,8 +41,17 @@ raster::EmulatedAdapter& mode16Adapter() {
   return adapter;
 }
 
-void screenPicture(benchmark::State& state) {
-  const auto file = picture_tool::encodeScreenPicture(backgroundPicture(640, 350), 4);
+// Colour bands only: long runs, few packets.
+picture_tool::IndexedImage plainPicture(int width, int height) {
+  picture_tool::IndexedImage image(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) image.at(x, y) = static_cast<std::uint8_t>(1 + y / 25 % 7);
+  }
+  return image;
+}
+
+void screenPicture(benchmark::State& state, picture_tool::IndexedImage (*picture)(int, int)) {
+  const auto file = picture_tool::encodeScreenPicture(picture(640, 350), 4);
   auto& adapter = mode16Adapter();
   for (auto _ : state) {
     pictures::MemorySource source(file);
@@ -51,7 +61,8 @@ void screenPicture(benchmark::State& state) {
   state.counters["file bytes"] = static_cast<double>(file.size());
   state.SetBytesProcessed(state.iterations() * 4 * 28000);
 }
-BENCHMARK(screenPicture);
+BENCHMARK_CAPTURE(screenPicture, busy, backgroundPicture);
+BENCHMARK_CAPTURE(screenPicture, plain, plainPicture);
 
 // The floor: the 112 000 display bytes of a full 640 x 350 screen copied into four planes.
 void copyDisplayBytes(benchmark::State& state) {
