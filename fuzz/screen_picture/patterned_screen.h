@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "graphics/raster/emulated_adapter.h"
 #include "graphics/video_modes.h"
@@ -54,20 +55,24 @@ class PatternedScreens {
   template <class Changed>
   void forEachChange(int modeIndex, Changed changed) {
     raster::EmulatedAdapter& adapter = adapters_[modeIndex];
-    for (int k = 0; k < 4; ++k) {
-      const auto plane = adapter.plane(k);
-      for (std::size_t i = 0; i < 65536; ++i) {
-        if (plane[i] == pattern(k, i)) continue;
-        changed(k, i);
-        adapter.rasterSetWritePlanes(static_cast<std::uint8_t>(1 << k));
-        adapter.rasterWritePlaneByte(static_cast<std::uint16_t>(i), pattern(k, i));
+    for (int memory = 0; memory <= kScreenMemory; ++memory) {
+      const std::uint8_t* now =
+          (memory == kScreenMemory ? adapter.screenMemory() : adapter.plane(memory)).data();
+      const std::uint8_t* expected = patterns()[static_cast<std::size_t>(memory)].data();
+      // Block by block, so that an input that changed little costs little to check.
+      for (std::size_t block = 0; block < 65536; block += 256) {
+        if (std::memcmp(now + block, expected + block, 256) == 0) continue;
+        for (std::size_t i = block; i < block + 256; ++i) {
+          if (now[i] == expected[i]) continue;
+          changed(memory, i);
+          if (memory == kScreenMemory) {
+            adapter.rasterWriteScreenByte(static_cast<std::uint16_t>(i), expected[i]);
+          } else {
+            adapter.rasterSetWritePlanes(static_cast<std::uint8_t>(1 << memory));
+            adapter.rasterWritePlaneByte(static_cast<std::uint16_t>(i), expected[i]);
+          }
+        }
       }
-    }
-    const auto screen = adapter.screenMemory();
-    for (std::size_t i = 0; i < 65536; ++i) {
-      if (screen[i] == pattern(kScreenMemory, i)) continue;
-      changed(kScreenMemory, i);
-      adapter.rasterWriteScreenByte(static_cast<std::uint16_t>(i), pattern(kScreenMemory, i));
     }
     adapter.rasterSetWritePlanes(0x0F);
     for (int k = 0; k < 16; ++k) {
@@ -88,6 +93,20 @@ class PatternedScreens {
   const std::array<raster::ColorValue, 16>& shown(int modeIndex) const { return shown_[modeIndex]; }
 
  private:
+  using Pattern = std::array<std::uint8_t, 65536>;
+  static const std::array<Pattern, 5>& patterns() {
+    static const std::array<Pattern, 5> all = [] {
+      std::array<Pattern, 5> made{};
+      for (int memory = 0; memory <= kScreenMemory; ++memory) {
+        for (std::size_t i = 0; i < 65536; ++i) {
+          made[static_cast<std::size_t>(memory)][i] = pattern(memory, i);
+        }
+      }
+      return made;
+    }();
+    return all;
+  }
+
   raster::EmulatedAdapter adapters_[5];
   bool filled_[5] = {};
   std::array<raster::ColorValue, 16> palette_[5]{};
