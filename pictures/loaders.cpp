@@ -21,7 +21,8 @@ graphics::Value LOADHALO(graphics::GraphicsModule& module, const graphics::Argum
   auto file = FileSource::open(arguments.text(0));
   if (!file) return kScreenUnreadable;
   const ScreenPictureLoad load = loadScreenPicture(module.raster(), modeIndex, *file);
-  // A palette file that cannot be opened leaves the palette alone and the result as it is.
+  // Only after a complete picture. A palette file that cannot be opened leaves the palette alone
+  // and the result as it is.
   if (load.result == kScreenLoaded && modeIndex >= 2 && arguments.countIs(2) &&
       arguments.isText(1)) {
     loadPaletteFile(module.raster(), arguments.text(1));

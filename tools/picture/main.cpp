@@ -145,6 +145,9 @@ int decode(const Options& options) {
   if (options.at) std::tie(decodeOptions.x, decodeOptions.y) = *options.at;
   const DecodeOutcome outcome = decodePicture(options.input, decodeOptions);
   for (const auto& warning : outcome.warnings) warn(options.input, warning);
+  if (options.at && outcome.kind == FileKind::kScreen) {
+    warn(options.input, "--at is for question pictures; a screen picture fills the screen");
+  }
   if (outcome.frame) {
     if (auto error = platform::writePng(options.output, *outcome.frame)) {
       std::cerr << kTool << *error << '\n';
