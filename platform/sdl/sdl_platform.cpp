@@ -236,7 +236,9 @@ void SdlPlatform::Window::drawn(const FrameSource& source) {
   source_ = &source;
   const Uint64 now = SDL_GetTicks64();
   if (now - lastPumpMs_ >= kRefreshMs) pumpEvents();
-  if (now - lastPresentMs_ >= kRefreshMs && source.generation() != shownGeneration_) {
+  // The window opens with the first screen the program waits on, not with the blank one it
+  // starts drawing on.
+  if (visible_ && now - lastPresentMs_ >= kRefreshMs && source.generation() != shownGeneration_) {
     show(source);
   }
 }
