@@ -27,9 +27,9 @@ class DisplayTarget {
   // `bytes` to offsets from `offset` up, in order; offsets wrap at 65536.
   void writeBytes(std::uint16_t offset, std::span<const std::uint8_t> bytes) const {
     if (memory_ == DisplayMemory::kPlanes) {
-      for (std::uint8_t b : bytes) raster_.rasterWritePlaneByte(offset++, b);
+      raster_.rasterWritePlaneBytes(offset, bytes);
     } else {
-      for (std::uint8_t b : bytes) raster_.rasterWriteScreenByte(offset++, b);
+      raster_.rasterWriteScreenBytes(offset, bytes);
     }
   }
 

@@ -336,6 +336,39 @@ void EmulatedAdapter::rasterWriteScreenByte(std::uint16_t offset, std::uint8_t v
   changed();
 }
 
+namespace {
+
+// Copies `count` bytes into one 64 KiB memory from `offset` on, wrapping at its end as
+// the 16-bit offsets do.
+void copyWrapped(std::uint8_t* memory, std::uint16_t offset, const std::uint8_t* bytes,
+                 std::size_t count) {
+  while (count > 0) {
+    const std::size_t piece = std::min<std::size_t>(count, EmulatedAdapter::kPlaneBytes - offset);
+    std::memcpy(memory + offset, bytes, piece);
+    bytes += piece;
+    count -= piece;
+    offset = static_cast<std::uint16_t>(offset + piece);
+  }
+}
+
+}  // namespace
+
+void EmulatedAdapter::rasterWritePlaneBytes(std::uint16_t offset,
+                                            std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  for (int k = 0; k < 4; ++k) {
+    if (writeMask_ & (1 << k)) copyWrapped(planes_[k].data(), offset, bytes.data(), bytes.size());
+  }
+  changed();
+}
+
+void EmulatedAdapter::rasterWriteScreenBytes(std::uint16_t offset,
+                                             std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  copyWrapped(screen_.data(), offset, bytes.data(), bytes.size());
+  changed();
+}
+
 std::uint8_t EmulatedAdapter::readBiosDataByte(std::uint16_t segment, std::uint16_t offset) const {
   if (segment == 0x40 && offset == 0x87) return preset_.biosEgaInfo;
   return 0;

@@ -62,6 +62,8 @@ class EmulatedAdapter final : public RasterServices,
   void rasterSetWritePlanes(std::uint8_t mask) override { writeMask_ = mask & 0x0F; }
   void rasterWritePlaneByte(std::uint16_t offset, std::uint8_t value) override;
   void rasterWriteScreenByte(std::uint16_t offset, std::uint8_t value) override;
+  void rasterWritePlaneBytes(std::uint16_t offset, std::span<const std::uint8_t> bytes) override;
+  void rasterWriteScreenBytes(std::uint16_t offset, std::span<const std::uint8_t> bytes) override;
 
   // What the adapter probe reads.
   std::uint8_t readBiosDataByte(std::uint16_t segment, std::uint16_t offset) const override;

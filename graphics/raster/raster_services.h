@@ -2,7 +2,9 @@
 // The raster services that every drawing call and both picture loaders go through. Coordinates
 // are pixels with the origin at the top left; colours are palette indexes of the current mode.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace trenazher::raster {
@@ -63,6 +65,16 @@ class RasterServices {
   virtual void rasterSetWritePlanes(std::uint8_t mask) = 0;
   virtual void rasterWritePlaneByte(std::uint16_t offset, std::uint8_t value) = 0;
   virtual void rasterWriteScreenByte(std::uint16_t offset, std::uint8_t value) = 0;
+
+  // Many display bytes in one call, with exactly the effect of one byte write each, in order:
+  // `bytes` to the offsets from `offset` up, wrapping at 65536. The picture loaders hand over
+  // whole streams and rows this way.
+  virtual void rasterWritePlaneBytes(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) rasterWritePlaneByte(offset++, b);
+  }
+  virtual void rasterWriteScreenBytes(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) rasterWriteScreenByte(offset++, b);
+  }
 };
 
 // What the adapter probe reads from PC hardware, supplied by whatever stands in for it.
