@@ -2,6 +2,10 @@
 add_library(trenazher_options INTERFACE)
 target_compile_options(trenazher_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                                    -Wno-sign-conversion)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 at -O3 reports overlapping copies inside std::string's own operator+ (GCC bug 105329).
+  target_compile_options(trenazher_options INTERFACE -Wno-restrict)
+endif()
 if(TRENAZHER_WERROR)
   target_compile_options(trenazher_options INTERFACE -Werror)
 endif()
