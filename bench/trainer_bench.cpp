@@ -1,0 +1,95 @@
+// The whole trainer headless: a self-answering 40-question test session (about 240 s of virtual
+// time) and the start-up to the first frame of the menu, over the sample bank (or a small bank
+// of our own until the sample is there).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <variant>
+
+#include "app/machine.h"
+#include "app/module_calls.h"
+#include "app/program.h"
+#include "app/question_table/question_table.h"
+#include "app/session.h"
+#include "platform/headless/headless_platform.h"
+#include "tests/hardening/banks.h"
+
+namespace {
+
+using namespace trenazher;
+
+// The bank folder, made the current folder for the benchmarks.
+class BenchBank {
+ public:
+  BenchBank() {
+    std::filesystem::path folder = TRENAZHER_SAMPLE_DIR;
+    if (!std::filesystem::exists(folder / "QWEST.DBF")) {
+      scratch_ = std::filesystem::temp_directory_path() /
+                 ("trenazher-bench-" + std::to_string(::getpid()));
+      for (const hardening::Bank& bank : hardening::writeBanks(scratch_)) {
+        if (bank.name == "pictures") folder = bank.folder;
+      }
+    }
+    std::filesystem::current_path(folder);
+  }
+  ~BenchBank() {
+    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
+  }
+
+ private:
+  std::filesystem::path scratch_;
+};
+
+void inBank() {
+  static BenchBank bank;
+}
+
+void BM_SelfAnsweringTestSession(benchmark::State& state) {
+  inBank();
+  auto opened = app::QuestionTable::open("QWEST.DBF");
+  auto* table = std::get_if<app::QuestionTable>(&opened);
+  if (table == nullptr) {
+    state.SkipWithError("QWEST.DBF does not open");
+    return;
+  }
+  double virtualSeconds = 0;
+  int questions = 0;
+  for (auto _ : state) {
+    platform::HeadlessPlatform headless;
+    platform::Console console(headless, headless, headless);
+    app::Machine machine(console);
+    app::ModuleCalls calls(machine);
+    calls.call("SETGRMODE", {4});
+    const app::SessionResult result = app::QWEST(calls, *table, "t", 5);
+    questions = result.SCORE;
+    virtualSeconds = static_cast<double>(headless.nowHundredths()) / 100;
+  }
+  state.counters["questions"] = questions;
+  state.counters["virtual_s"] = virtualSeconds;
+}
+BENCHMARK(BM_SelfAnsweringTestSession)->Unit(benchmark::kMillisecond);
+
+void BM_StartupToMenuFrame(benchmark::State& state) {
+  inBank();
+  std::uint64_t presents = 0;
+  for (auto _ : state) {
+    platform::HeadlessPlatform headless({}, 0, true);
+    platform::Console console(headless, headless, headless);
+    app::Machine machine(console);
+    try {
+      app::runProgram(machine);
+    } catch (const platform::ScriptEnded&) {
+      // The menu's first wait: its frame has been presented.
+    }
+    presents = headless.presentCount();
+    benchmark::DoNotOptimize(headless.lastFrame().pixels.data());
+  }
+  if (presents != 1) state.SkipWithError("the run did not stop at the menu's first frame");
+}
+BENCHMARK(BM_StartupToMenuFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
