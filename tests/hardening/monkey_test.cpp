@@ -1,30 +1,21 @@
-// A short monkey run in every build: random keys and pauses from a fixed seed, the program
-// started again whenever it ends, every rule of the watch holding.
+// A short monkey run in every build: random keys and pauses from a fixed seed over the sample
+// bank, the program started again whenever it ends, every rule of the watch holding.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include "tests/hardening/banks.h"
 #include "tests/hardening/trainer_drive.h"
 
 namespace trenazher::hardening {
 namespace {
 
-TEST(Monkey, TwentyThousandKeysKeepEveryRule) {
-  const auto root = std::filesystem::temp_directory_path() /
-                    ("trenazher-monkey-test-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(root);
-  std::filesystem::path bank;
-  for (const Bank& b : writeBanks(root)) {
-    if (b.name == "twelve") bank = b.folder;
-  }
+TEST(Monkey, TwentyThousandKeysOverTheSampleBankKeepEveryRule) {
+  const std::filesystem::path bank = TRENAZHER_SOURCE_DIR "/sample";
+  ASSERT_TRUE(std::filesystem::exists(bank / "QWEST.DBF"));
   MonkeyOutcome outcome;
   try {
     outcome = runTrainerUntilKeysEnd(bank, monkeyKeys(20260101, 20'000));
   } catch (const InvariantBroken& broken) {
     ADD_FAILURE() << broken.what();
   }
-  std::filesystem::remove_all(root);
   // The keys reach every part of the program that the rules are about.
   EXPECT_GT(outcome.runs, 10u);
   EXPECT_GT(outcome.counts.fullSessions, 0u);
