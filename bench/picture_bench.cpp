@@ -90,6 +90,24 @@ void questionPicture(benchmark::State& state) {
 }
 BENCHMARK(questionPicture);
 
+// Its floor: the same 24 000 display bytes, 30 a row, copied into their places in four planes.
+void copyQuestionDisplayBytes(benchmark::State& state) {
+  std::vector<std::uint8_t> from(4 * 30 * 200, 0x5A);
+  std::vector<std::uint8_t> planes(4 * 65536);
+  for (auto _ : state) {
+    for (int k = 0; k < 4; ++k) {
+      for (int row = 0; row < 200; ++row) {
+        std::memcpy(planes.data() + k * 65536 + (70 + row) * 80 + 40,
+                    from.data() + (k * 200 + row) * 30, 30);
+      }
+    }
+    benchmark::DoNotOptimize(planes.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * 4 * 30 * 200);
+}
+BENCHMARK(copyQuestionDisplayBytes);
+
 }  // namespace
 
 BENCHMARK_MAIN();
