@@ -11,8 +11,10 @@ TEST(Monkey, TwentyThousandKeysOverTheSampleBankKeepEveryRule) {
   const std::filesystem::path bank = TRENAZHER_SOURCE_DIR "/sample";
   ASSERT_TRUE(std::filesystem::exists(bank / "QWEST.DBF"));
   MonkeyOutcome outcome;
+  // Without rendering the frames, so that it stays short under the sanitizers too;
+  // trenazher-monkey renders them, over a million keys.
   try {
-    outcome = runTrainerUntilKeysEnd(bank, monkeyKeys(20260101, 20'000));
+    outcome = runTrainerUntilKeysEnd(bank, monkeyKeys(20260101, 20'000), {.present = false});
   } catch (const InvariantBroken& broken) {
     ADD_FAILURE() << broken.what();
   }
