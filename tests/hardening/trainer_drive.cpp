@@ -31,11 +31,12 @@ class InFolder {
   std::filesystem::path previous_;
 };
 
-// The headless keyboard, telling the watch of every wait and counting the keys taken.
+// The headless keyboard, telling the watch of every wait and counting the keys taken. While
+// the program waits, no file of its own is open but the question table.
 class WatchedKeys final : public platform::KeySource {
  public:
-  WatchedKeys(platform::HeadlessPlatform& headless, TrainerWatch& watch)
-      : headless_(headless), watch_(watch) {}
+  WatchedKeys(platform::HeadlessPlatform& headless, TrainerWatch& watch, int descriptors)
+      : headless_(headless), watch_(watch), mostDescriptors_(descriptors + 1) {}
 
   std::optional<platform::KeyEvent> pollKey() override {
     auto key = headless_.pollKey();
@@ -44,6 +45,10 @@ class WatchedKeys final : public platform::KeySource {
   }
   bool waitForKey(std::int32_t timeoutHundredths) override {
     watch_.onWait();
+    if (const int open = openDescriptors(); open > mostDescriptors_) {
+      throw InvariantBroken(std::to_string(open - mostDescriptors_) +
+                            " files open besides the question table while the program waits");
+    }
     return headless_.waitForKey(timeoutHundredths);
   }
 
@@ -52,6 +57,7 @@ class WatchedKeys final : public platform::KeySource {
  private:
   platform::HeadlessPlatform& headless_;
   TrainerWatch& watch_;
+  int mostDescriptors_;
 };
 
 struct NoDisplay final : platform::Display {
@@ -102,7 +108,7 @@ RunOutcome runTrainerOnce(const std::filesystem::path& bank, std::span<const Tim
   {
     InFolder inBank(bank);
     platform::HeadlessPlatform headless(scriptOf(keys), options.startTimeOfDay, true);
-    WatchedKeys watchedKeys(headless, watch);
+    WatchedKeys watchedKeys(headless, watch, descriptorsBefore);
     NoDisplay noDisplay;
     platform::Display& display =
         options.present ? static_cast<platform::Display&>(headless) : noDisplay;
