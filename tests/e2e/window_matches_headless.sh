@@ -99,7 +99,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp
 app_pid=$!
 
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   window=$(xdotool search --onlyvisible --name '^trenazher$' 2>/dev/null | head -1) || true
   [ -n "$window" ] && break
   sleep 0.05
