@@ -6,16 +6,16 @@ import sys
 
 import dbf
 
-spec = json.load(open(sys.argv[1], encoding="utf-8"))
+description = json.load(open(sys.argv[1], encoding="utf-8"))
 layout = "; ".join(
     f"{name} N({width},{decimals})" if kind == "N" else f"{name} C({width})"
-    for name, kind, width, decimals in spec["fields"]
+    for name, kind, width, decimals in description["fields"]
 )
-table = dbf.Table(spec["path"], layout, dbf_type="db3", codepage="cp866")
+table = dbf.Table(description["path"], layout, dbf_type="db3", codepage="cp866")
 table.open(dbf.READ_WRITE)
-for record in spec["records"]:
+for record in description["records"]:
     values = []
-    for (name, kind, width, decimals), value in zip(spec["fields"], record["values"]):
+    for (name, kind, width, decimals), value in zip(description["fields"], record["values"]):
         if kind == "N" and value is not None:
             value = int(value) if decimals == 0 else float(value)
         values.append(value)

@@ -38,14 +38,14 @@ std::string buildFrom(SourceFormat format, std::string_view utf8, BuiltTable* bu
   if (auto* error = std::get_if<SourceError>(&source)) return error->describe();
   auto table = buildTable(std::get<SourceTable>(source));
   if (auto* error = std::get_if<SourceError>(&table)) return error->describe();
-  std::string specs;
+  std::string columns;
   for (const TableField& field : std::get<BuiltTable>(table).fields) {
-    if (!specs.empty()) specs += ',';
-    specs += field.name + ":" + field.type + ":" + std::to_string(field.length);
-    if (field.decimals > 0) specs += ":" + std::to_string(field.decimals);
+    if (!columns.empty()) columns += ',';
+    columns += field.name + ":" + field.type + ":" + std::to_string(field.length);
+    if (field.decimals > 0) columns += ":" + std::to_string(field.decimals);
   }
   if (built != nullptr) *built = std::get<BuiltTable>(table);
-  return specs;
+  return columns;
 }
 
 struct BuildCase {

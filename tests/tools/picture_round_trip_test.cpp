@@ -10,7 +10,7 @@
 #include "pictures/screen_picture.h"
 #include "tools/picture/colours.h"
 #include "tools/picture/encoder.h"
-#include "tools/picture/inspect.h"
+#include "tools/picture/examine.h"
 
 namespace trenazher::picture_tool {
 namespace {
@@ -44,7 +44,7 @@ raster::EmulatedAdapter screenIn(int modeIndex) {
 // A clean file: the loaders read all of it and nothing else, and `info` finds no damage.
 PictureReport expectClean(const std::vector<std::uint8_t>& file, std::uint32_t bytesRead) {
   EXPECT_EQ(bytesRead, file.size());
-  PictureReport report = inspectPicture(file);
+  PictureReport report = examinePicture(file);
   EXPECT_EQ(report.damage, std::vector<std::string>{});
   return report;
 }

@@ -35,9 +35,9 @@ std::string_view trimSpaces(std::string_view text) {
 }  // namespace
 
 std::string fieldSpec(const app::DbfField& field) {
-  std::string spec = field.name + ":" + field.type + ":" + std::to_string(field.length);
-  if (field.decimals > 0) spec += ":" + std::to_string(field.decimals);
-  return spec;
+  std::string column = field.name + ":" + field.type + ":" + std::to_string(field.length);
+  if (field.decimals > 0) column += ":" + std::to_string(field.decimals);
+  return column;
 }
 
 std::string exportedText(const app::DbfField& field, std::string_view stored) {

@@ -43,16 +43,17 @@ std::string shown(std::string_view cp866) {
 }
 
 // NAME[:TYPE[:LENGTH[:DECIMALS]]]
-std::variant<SourceColumn, SourceError> parseColumnSpec(std::string_view spec, SourcePosition at) {
+std::variant<SourceColumn, SourceError> parseColumnSpec(std::string_view header,
+                                                        SourcePosition at) {
   std::vector<std::string_view> parts;
   for (std::size_t start = 0;;) {
-    const std::size_t colon = spec.find(':', start);
-    parts.push_back(spec.substr(start, colon - start));
+    const std::size_t colon = header.find(':', start);
+    parts.push_back(header.substr(start, colon - start));
     if (colon == std::string_view::npos) break;
     start = colon + 1;
   }
   if (parts.size() > 4) {
-    return SourceError{at, "a field is NAME[:TYPE[:LENGTH[:DECIMALS]]], not " + shown(spec)};
+    return SourceError{at, "a field is NAME[:TYPE[:LENGTH[:DECIMALS]]], not " + shown(header)};
   }
   SourceColumn column;
   column.at = at;

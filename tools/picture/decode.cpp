@@ -29,7 +29,7 @@ std::optional<std::vector<std::uint8_t>> readBytes(const std::string& fileName) 
 }
 
 std::string firstDamage(std::span<const std::uint8_t> bytes, const char* otherwise) {
-  const PictureReport report = inspectPicture(bytes);
+  const PictureReport report = examinePicture(bytes);
   return report.damage.empty() ? otherwise : report.damage.front();
 }
 

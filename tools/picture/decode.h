@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "tools/picture/inspect.h"
+#include "tools/picture/examine.h"
 
 namespace trenazher::picture_tool {
 

@@ -13,7 +13,7 @@
 #include "tools/picture/colours.h"
 #include "tools/picture/decode.h"
 #include "tools/picture/encoder.h"
-#include "tools/picture/inspect.h"
+#include "tools/picture/examine.h"
 
 namespace {
 
@@ -221,7 +221,7 @@ int info(const Options& options) {
   if (!in) return failed(options.input, "cannot be read");
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
-  const PictureReport report = inspectPicture(bytes);
+  const PictureReport report = examinePicture(bytes);
   std::cout << options.input << ": "
             << (report.kind == FileKind::kQuestion ? "question picture" : "screen picture");
   if (report.modeIndex >= 0) std::cout << ", mode index " << report.modeIndex;

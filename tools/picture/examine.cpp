@@ -1,4 +1,4 @@
-#include "tools/picture/inspect.h"
+#include "tools/picture/examine.h"
 
 #include "graphics/raster/emulated_adapter.h"
 #include "graphics/video_modes.h"
@@ -13,7 +13,7 @@ std::string plural(std::uint32_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-void inspectScreen(std::span<const std::uint8_t> bytes, PictureReport& report) {
+void examineScreen(std::span<const std::uint8_t> bytes, PictureReport& report) {
   if (bytes.size() < 8 || (bytes[7] != 1 && bytes[7] != 21)) {
     report.damage.push_back(bytes.size() < 8 ? "too short for a screen picture header"
                                              : "byte 7 is " + std::to_string(bytes[7]) +
@@ -99,7 +99,7 @@ void inspectScreen(std::span<const std::uint8_t> bytes, PictureReport& report) {
   }
 }
 
-void inspectQuestion(std::span<const std::uint8_t> bytes, PictureReport& report) {
+void examineQuestion(std::span<const std::uint8_t> bytes, PictureReport& report) {
   if (bytes.size() < 4) {
     report.damage.push_back("the file ends before its mode byte");
     return;
@@ -171,13 +171,13 @@ int modeByte(std::span<const std::uint8_t> bytes) {
   return bytes.size() > at ? bytes[at] : -1;
 }
 
-PictureReport inspectPicture(std::span<const std::uint8_t> bytes) {
+PictureReport examinePicture(std::span<const std::uint8_t> bytes) {
   PictureReport report;
   report.kind = kindOf(bytes);
   if (report.kind == FileKind::kQuestion) {
-    inspectQuestion(bytes, report);
+    examineQuestion(bytes, report);
   } else {
-    inspectScreen(bytes, report);
+    examineScreen(bytes, report);
   }
   return report;
 }

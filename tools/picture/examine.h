@@ -26,6 +26,6 @@ struct PictureReport {
   std::vector<std::string> notes;   // harmless oddities
 };
 
-PictureReport inspectPicture(std::span<const std::uint8_t> bytes);
+PictureReport examinePicture(std::span<const std::uint8_t> bytes);
 
 }  // namespace trenazher::picture_tool
