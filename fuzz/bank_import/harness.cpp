@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "app/question_table/dbf_reader.h"
+#include "tests/hardening/trainer_drive.h"
 #include "tools/bank/bank_import.h"
 
 using namespace trenazher;
@@ -24,15 +25,6 @@ namespace {
 [[noreturn]] void broken(const std::string& why) {
   std::fprintf(stderr, "bank_import: %s\n", why.c_str());
   std::abort();
-}
-
-int openDescriptors() {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    (void)entry;
-    ++count;
-  }
-  return count;
 }
 
 // A folder for the source and the table; in memory where there is /dev/shm, since the import
@@ -115,15 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       .write(source.data(), static_cast<std::streamsize>(source.size()));
   std::filesystem::remove(tablePath);
 
-  const int descriptors = openDescriptors();
+  const int descriptors = hardening::openDescriptors();
   const auto failure = bank::importBank(sourcePath, format, tablePath, true, {2026, 12, 22});
-  if (openDescriptors() != descriptors) broken("the import left a file open");
+  if (hardening::openDescriptors() != descriptors) broken("the import left a file open");
   const auto table = built(source, format);
   if (failure.has_value() == table.has_value()) {
     broken(failure ? "the import failed on a source that builds: " + *failure
                    : "the import succeeded on a source that builds no table");
   }
   if (table) checkReadBack(tablePath, *table);
-  if (openDescriptors() != descriptors) broken("reading the table back left a file open");
+  if (hardening::openDescriptors() != descriptors)
+    broken("reading the table back left a file open");
   return 0;
 }
