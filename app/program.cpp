@@ -39,15 +39,15 @@ std::optional<QuestionTable> openTable(Machine& machine, ModuleCalls& calls) {
   for (;;) {
     std::string message;
     auto opened = QuestionTable::open(std::string(kTableName));
-    if (auto* table = std::get_if<QuestionTable>(&opened)) {
-      auto layout = checkSessionLayout(*table);
-      if (!layout) return std::move(*table);
-      message = *layout;
+    if (opened) {
+      const Status layout = checkSessionLayout(*opened);
+      if (layout) return std::move(*opened);
+      message = layout.error().message();
     } else {
-      const TableError& error = std::get<TableError>(opened);
+      const Error& error = opened.error();
       message = error.osError != 0 ? "Proc EX2 line 14, open error " + std::string(kTableName) +
                                          " (" + std::to_string(error.osError) + ")"
-                                   : error.message;
+                                   : error.message();
     }
     screen.clearRow(0);
     screen.clearRow(1);

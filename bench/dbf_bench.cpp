@@ -68,12 +68,12 @@ struct Banks {
 
 // The table, or the benchmark stops with the reason.
 template <typename Table>
-Table* opened(benchmark::State& state, std::variant<Table, trenazher::app::TableError>& result) {
-  if (auto* error = std::get_if<trenazher::app::TableError>(&result)) {
-    state.SkipWithError(error->message.c_str());
+Table* opened(benchmark::State& state, trenazher::Result<Table>& result) {
+  if (!result) {
+    state.SkipWithError(result.error().message().c_str());
     return nullptr;
   }
-  return &std::get<Table>(result);
+  return &*result;
 }
 
 const Banks& banks() {
@@ -99,7 +99,7 @@ void BM_ReadEveryField_DbfReader(benchmark::State& state) {
     if (reader == nullptr) break;
     std::string record;
     for (std::uint32_t n = 1; n <= reader->recordCount(); ++n) {
-      if (reader->readRecord(n, record)) state.SkipWithError("read failed");
+      if (!reader->readRecord(n, record)) state.SkipWithError("read failed");
       for (const auto& field : reader->fields()) {
         const std::string text(trenazher::app::fieldBytes(record, field));
         characters += text.size();

@@ -49,8 +49,7 @@ void inBank() {
 void BM_SelfAnsweringTestSession(benchmark::State& state) {
   inBank();
   auto opened = app::QuestionTable::open("QWEST.DBF");
-  auto* table = std::get_if<app::QuestionTable>(&opened);
-  if (table == nullptr) {
+  if (!opened) {
     state.SkipWithError("QWEST.DBF does not open");
     return;
   }
@@ -62,7 +61,7 @@ void BM_SelfAnsweringTestSession(benchmark::State& state) {
     app::Machine machine(console);
     app::ModuleCalls calls(machine);
     calls.call("SETGRMODE", {4});
-    const app::SessionResult result = app::QWEST(calls, *table, "t", 5);
+    const app::SessionResult result = app::QWEST(calls, *opened, "t", 5);
     questions = result.SCORE;
     virtualSeconds = static_cast<double>(headless.nowHundredths()) / 100;
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <system_error>
 
 namespace trenazher::app {
 namespace {
@@ -34,10 +33,6 @@ std::string hexByte(std::uint8_t value) {
   return std::string("0x") + kDigits[value >> 4] + kDigits[value & 15];
 }
 
-std::string osMessage(int error) {
-  return std::generic_category().message(error);
-}
-
 // Version bytes of the dBASE family whose header and descriptors have the dBASE III layout:
 // dBASE III (with a memo file: 0x83), dBASE IV, FoxPro and Visual FoxPro.
 bool isDbaseVersion(std::uint8_t version) {
@@ -58,9 +53,8 @@ std::string fieldSpan(const DbfField& field) {
 
 // Reads the descriptors of [32, header length). A descriptor must lie wholly inside the
 // header; the 0x0D terminator may be missing when they fill the header exactly.
-std::variant<std::vector<DbfField>, std::string> readDescriptors(std::span<const char> area,
-                                                                 std::uint16_t headerLength,
-                                                                 bool& terminated) {
+Result<std::vector<DbfField>> readDescriptors(std::span<const char> area,
+                                              std::uint16_t headerLength, bool& terminated) {
   std::vector<DbfField> fields;
   terminated = false;
   for (std::size_t at = 0; at < area.size(); at += kDescriptorSize) {
@@ -70,18 +64,20 @@ std::variant<std::vector<DbfField>, std::string> readDescriptors(std::span<const
     }
     const std::string number = std::to_string(fields.size() + 1);
     if (at + kDescriptorSize > area.size()) {
-      return "header length " + std::to_string(headerLength) +
-             " is too small for the field descriptors (descriptor " + number + " is cut)";
+      return failure({}, "header length " + std::to_string(headerLength) +
+                             " is too small for the field descriptors (descriptor " + number +
+                             " is cut)");
     }
     const auto descriptor = area.subspan(at, kDescriptorSize);
     DbfField field;
     const std::string_view rawName(descriptor.data(), kNameSize);
     field.name = std::string(rawName.substr(0, rawName.find('\0')));
     while (!field.name.empty() && field.name.back() == ' ') field.name.pop_back();
-    if (field.name.empty()) return "field descriptor " + number + " has no name";
+    if (field.name.empty()) return failure({}, "field descriptor " + number + " has no name");
     const std::uint8_t type = byteAt(descriptor, 11);
     if (type <= 0x20 || type >= 0x7F) {
-      return "field " + field.name + " has no field type (type byte " + hexByte(type) + ")";
+      return failure(
+          {}, "field " + field.name + " has no field type (type byte " + hexByte(type) + ")");
     }
     field.type = static_cast<char>(type);
     field.length = byteAt(descriptor, 16);
@@ -107,22 +103,15 @@ bool isDeletedRecord(std::string_view record) {
   return !record.empty() && record[0] == '*';
 }
 
-std::variant<DbfReader, TableError> DbfReader::openFile(const std::filesystem::path& path) {
+Result<DbfReader> DbfReader::openFile(const std::filesystem::path& path) {
   auto source = FileByteSource::open(path);
-  if (const int* error = std::get_if<int>(&source)) {
-    return TableError{*error, path.string() + ": " + osMessage(*error)};
-  }
+  if (const int* error = std::get_if<int>(&source)) return osFailure(path.string(), *error);
   return open(std::move(std::get<std::unique_ptr<FileByteSource>>(source)), path.string());
 }
 
-std::variant<DbfReader, TableError> DbfReader::open(std::unique_ptr<ByteSource> source,
-                                                    std::string name) {
-  auto unusable = [&name](const std::string& reason) {
-    return TableError{0, name + ": " + reason};
-  };
-  auto readFailed = [&name](int error) {
-    return TableError{error, name + ": " + osMessage(error)};
-  };
+Result<DbfReader> DbfReader::open(std::unique_ptr<ByteSource> source, std::string name) {
+  auto unusable = [&name](const std::string& reason) { return failure(name, reason); };
+  auto readFailed = [&name](int error) { return osFailure(name, error); };
 
   DbfReader reader;
   const std::uint64_t fileSize = source->size();
@@ -163,8 +152,8 @@ std::variant<DbfReader, TableError> DbfReader::open(std::unique_ptr<ByteSource> 
   if (const int error = source->read(kHeaderSize, area)) return readFailed(error);
   bool terminated = false;
   auto descriptors = readDescriptors(area, header.headerLength, terminated);
-  if (const std::string* reason = std::get_if<std::string>(&descriptors)) return unusable(*reason);
-  reader.fields_ = std::move(std::get<std::vector<DbfField>>(descriptors));
+  if (!descriptors) return unusable(descriptors.error().reason);
+  reader.fields_ = std::move(*descriptors);
   if (reader.fields_.empty()) return unusable("the table has no fields");
   if (!terminated) {
     // Records start with a deletion flag, never 0x0D: a terminator right after the header says
@@ -271,15 +260,13 @@ const DbfField* DbfReader::findField(std::string_view fieldName) const {
   return nullptr;
 }
 
-std::optional<TableError> DbfReader::readRecord(std::uint32_t number, std::string& record) {
+Status DbfReader::readRecord(std::uint32_t number, std::string& record) {
   const std::string where = name_ + ": record " + std::to_string(number);
-  if (number < 1 || number > recordCount_) return TableError{EINVAL, where + ": no such record"};
+  if (number < 1 || number > recordCount_) return Error{where, "no such record", EINVAL};
   record.resize(header_.recordLength);
   const std::uint64_t at = header_.headerLength + std::uint64_t{number - 1} * header_.recordLength;
-  if (const int error = source_->read(at, record)) {
-    return TableError{error, where + ": " + osMessage(error)};
-  }
-  return std::nullopt;
+  if (const int error = source_->read(at, record)) return osFailure(where, error);
+  return {};
 }
 
 }  // namespace trenazher::app

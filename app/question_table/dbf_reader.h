@@ -10,15 +10,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "app/question_table/byte_source.h"
-#include "app/question_table/table_error.h"
+#include "platform/result.h"
 
 namespace trenazher::app {
 
@@ -60,9 +58,8 @@ struct DbfNote {
 class DbfReader {
  public:
   // `name` is how messages name the table, normally the path as the user gave it.
-  static std::variant<DbfReader, TableError> open(std::unique_ptr<ByteSource> source,
-                                                  std::string name);
-  static std::variant<DbfReader, TableError> openFile(const std::filesystem::path& path);
+  static Result<DbfReader> open(std::unique_ptr<ByteSource> source, std::string name);
+  static Result<DbfReader> openFile(const std::filesystem::path& path);
 
   const std::string& name() const { return name_; }
   const DbfHeader& header() const { return header_; }
@@ -75,7 +72,7 @@ class DbfReader {
   const DbfField* findField(std::string_view fieldName) const;
 
   // Reads record `number` (1 to recordCount) into `record`, which becomes recordLength bytes.
-  std::optional<TableError> readRecord(std::uint32_t number, std::string& record);
+  Status readRecord(std::uint32_t number, std::string& record);
 
  private:
   DbfReader() = default;

@@ -5,10 +5,10 @@
 
 namespace trenazher::app {
 
-std::variant<QuestionTable, TableError> QuestionTable::open(const std::filesystem::path& path) {
+Result<QuestionTable> QuestionTable::open(const std::filesystem::path& path) {
   auto reader = DbfReader::openFile(path);
-  if (TableError* error = std::get_if<TableError>(&reader)) return std::move(*error);
-  return QuestionTable(std::move(std::get<DbfReader>(reader)));
+  if (!reader) return reader.error();
+  return QuestionTable(std::move(*reader));
 }
 
 QuestionTable::QuestionTable(DbfReader reader) : reader_(std::move(reader)) {
@@ -18,14 +18,14 @@ QuestionTable::QuestionTable(DbfReader reader) : reader_(std::move(reader)) {
 
 void QuestionTable::moveTo(std::uint32_t number) {
   current_ = number;
-  readError_.reset();
+  readStatus_ = {};
   if (!reader_) {
     record_.clear();
     return;
   }
   if (!atEnd()) {
-    readError_ = reader_->readRecord(number, record_);
-    if (!readError_) return;
+    readStatus_ = reader_->readRecord(number, record_);
+    if (readStatus_) return;
   }
   record_.assign(reader_->header().recordLength, ' ');
 }
@@ -62,11 +62,11 @@ void QuestionTable::close() {
   moveTo(1);
 }
 
-std::optional<std::string> checkSessionLayout(const QuestionTable& table) {
-  if (!table.isOpen()) return table.name() + ": the table is not open";
+Status checkSessionLayout(const QuestionTable& table) {
+  if (!table.isOpen()) return failure(table.name(), "the table is not open");
   const auto problems = sessionLayoutProblems(table.reader().fields());
-  if (problems.empty()) return std::nullopt;
-  return table.name() + ": " + problems.front();
+  if (problems.empty()) return {};
+  return failure(table.name(), problems.front());
 }
 
 void advance(QuestionTable& table) {

@@ -8,17 +8,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "app/question_table/dbf_reader.h"
-#include "app/question_table/table_error.h"
+#include "platform/result.h"
 
 namespace trenazher::app {
 
 class QuestionTable {
  public:
   // Opens the table with record 1 current (the end position when the table is empty).
-  static std::variant<QuestionTable, TableError> open(const std::filesystem::path& path);
+  static Result<QuestionTable> open(const std::filesystem::path& path);
   explicit QuestionTable(DbfReader reader);
 
   void goFirst();
@@ -43,7 +42,7 @@ class QuestionTable {
   // The open table's reader; the table must be open.
   const DbfReader& reader() const { return *reader_; }
   // Why the current record could not be read (it then reads as blanks), if it could not.
-  const std::optional<TableError>& readError() const { return readError_; }
+  const Status& readStatus() const { return readStatus_; }
 
  private:
   void moveTo(std::uint32_t number);
@@ -52,12 +51,12 @@ class QuestionTable {
   std::string name_;
   std::uint32_t current_ = 1;
   std::string record_;
-  std::optional<TableError> readError_;
+  Status readStatus_;
 };
 
 // The table's fields can serve a session; otherwise the first reason, naming the file:
 // "QWEST.DBF: field RNQ is missing".
-std::optional<std::string> checkSessionLayout(const QuestionTable& table);
+Status checkSessionLayout(const QuestionTable& table);
 
 // The next question: the next record, after the last one the first.
 void advance(QuestionTable& table);

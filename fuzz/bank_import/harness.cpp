@@ -66,10 +66,8 @@ std::string stored(const std::string& value, const bank::TableField& field) {
 
 void checkReadBack(const std::filesystem::path& path, const bank::BuiltTable& table) {
   auto opened = app::DbfReader::openFile(path);
-  if (auto* error = std::get_if<app::TableError>(&opened)) {
-    broken("the imported table does not open: " + error->message);
-  }
-  app::DbfReader& reader = std::get<app::DbfReader>(opened);
+  if (!opened) broken("the imported table does not open: " + opened.error().message());
+  app::DbfReader& reader = *opened;
   if (!reader.notes().empty()) broken("the imported table is damaged: " + reader.notes()[0].text);
   if (reader.fields().size() != table.fields.size()) broken("the field count differs");
   for (std::size_t f = 0; f < table.fields.size(); ++f) {
@@ -83,7 +81,9 @@ void checkReadBack(const std::filesystem::path& path, const bank::BuiltTable& ta
   if (reader.recordCount() != table.records.size()) broken("the record count differs");
   std::string record;
   for (std::uint32_t r = 1; r <= reader.recordCount(); ++r) {
-    if (auto error = reader.readRecord(r, record)) broken("record unreadable: " + error->message);
+    if (auto read = reader.readRecord(r, record); !read) {
+      broken("record unreadable: " + read.error().message());
+    }
     for (std::size_t f = 0; f < table.fields.size(); ++f) {
       const std::string want = stored(table.records[r - 1][f], table.fields[f]);
       if (app::fieldBytes(record, reader.fields()[f]) != want) {

@@ -17,8 +17,8 @@ using namespace trenazher::app;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto opened =
       DbfReader::open(std::make_unique<MemoryByteSource>(std::span(data, size)), "fuzz.dbf");
-  if (std::holds_alternative<TableError>(opened)) return 0;
-  QuestionTable table(std::move(std::get<DbfReader>(opened)));
+  if (!opened) return 0;
+  QuestionTable table(std::move(*opened));
   (void)checkSessionLayout(table);
 
   std::vector<std::string> names;

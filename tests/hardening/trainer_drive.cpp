@@ -92,8 +92,8 @@ int openDescriptors() {
 
 std::vector<std::string> questionLines(const std::filesystem::path& bank) {
   auto opened = app::QuestionTable::open(bank / "QWEST.DBF");
-  auto* table = std::get_if<app::QuestionTable>(&opened);
-  if (table == nullptr || app::checkSessionLayout(*table)) return {};
+  if (!opened || !app::checkSessionLayout(*opened)) return {};
+  app::QuestionTable* table = &*opened;
   std::vector<std::string> lines;
   for (table->goFirst(); !table->atEnd(); table->skip(1)) {
     lines.push_back(table->fieldText("QWEST1"));

@@ -51,8 +51,7 @@ std::string dbfBytes(std::span<const FixtureField> fields, std::span<const Fixtu
   return bytes;
 }
 
-std::variant<app::DbfReader, app::TableError> openBytes(const std::string& bytes,
-                                                        std::string name) {
+Result<app::DbfReader> openBytes(const std::string& bytes, std::string name) {
   const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                            bytes.size());
   return app::DbfReader::open(std::make_unique<app::MemoryByteSource>(view), std::move(name));

@@ -143,13 +143,13 @@ std::string flipCase(std::string name) {
 // than the one stored.
 void expectReadsBack(const GeneratedTable& table, const std::filesystem::path& path) {
   auto opened = DbfReader::openFile(path);
-  ASSERT_TRUE(std::holds_alternative<DbfReader>(opened)) << std::get<TableError>(opened).message;
-  DbfReader& reader = std::get<DbfReader>(opened);
+  ASSERT_TRUE(opened) << opened.error().message();
+  DbfReader& reader = *opened;
   ASSERT_EQ(reader.recordCount(), table.records.size());
   EXPECT_TRUE(reader.notes().empty()) << reader.notes()[0].text;
   std::string record;
   for (std::uint32_t n = 1; n <= reader.recordCount(); ++n) {
-    ASSERT_EQ(reader.readRecord(n, record), std::nullopt);
+    ASSERT_TRUE(reader.readRecord(n, record));
     const GeneratedRecord& expected = table.records[n - 1];
     EXPECT_EQ(isDeletedRecord(record), expected.deleted) << "record " << n;
     for (std::size_t i = 0; i < table.fields.size(); ++i) {

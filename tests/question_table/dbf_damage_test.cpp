@@ -165,13 +165,13 @@ TEST_P(DbfDamage, GivesTheReasonOrTheWholeRecords) {
   c.damage(bytes);
   auto opened = test::openBytes(bytes);
   if (!c.error.empty()) {
-    ASSERT_TRUE(std::holds_alternative<TableError>(opened));
-    EXPECT_EQ(std::get<TableError>(opened).message, c.error);
-    EXPECT_EQ(std::get<TableError>(opened).osError, 0);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().message(), c.error);
+    EXPECT_EQ(opened.error().osError, 0);
     return;
   }
-  ASSERT_TRUE(std::holds_alternative<DbfReader>(opened)) << std::get<TableError>(opened).message;
-  DbfReader& reader = std::get<DbfReader>(opened);
+  ASSERT_TRUE(opened) << opened.error().message();
+  DbfReader& reader = *opened;
   std::vector<DbfNoteKind> notes;
   for (const DbfNote& note : reader.notes()) notes.push_back(note.kind);
   EXPECT_EQ(notes, c.notes);
@@ -180,11 +180,11 @@ TEST_P(DbfDamage, GivesTheReasonOrTheWholeRecords) {
   std::vector<std::string> values;
   std::string record;
   for (std::uint32_t n = 1; n <= reader.recordCount(); ++n) {
-    ASSERT_EQ(reader.readRecord(n, record), std::nullopt);
+    ASSERT_TRUE(reader.readRecord(n, record));
     values.emplace_back(fieldBytes(record, *a));
   }
   EXPECT_EQ(values, c.aValues);
-  EXPECT_NE(reader.readRecord(reader.recordCount() + 1, record), std::nullopt);
+  EXPECT_FALSE(reader.readRecord(reader.recordCount() + 1, record));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DbfDamage, testing::ValuesIn(kCases),
@@ -195,8 +195,8 @@ TEST(DbfNotes, SayWhatWasWorkedAround) {
   putLe32(bytes, 4, 7);
   bytes.resize(97 + 12 + 4);
   auto opened = test::openBytes(bytes);
-  ASSERT_TRUE(std::holds_alternative<DbfReader>(opened));
-  const auto notes = std::get<DbfReader>(opened).notes();
+  ASSERT_TRUE(opened);
+  const auto notes = opened->notes();
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].text, "record 3 is cut short (4 of 6 bytes) and is not read");
   EXPECT_EQ(notes[1].text, "the header counts 7 records, the file holds 2");

@@ -20,23 +20,23 @@ namespace {
 // Reads `bytes` in place: they must outlive the table.
 QuestionTable tableOf(const std::string& bytes) {
   auto opened = test::openBytes(bytes, "QWEST.DBF");
-  if (auto* error = std::get_if<TableError>(&opened)) ADD_FAILURE() << error->message;
-  return QuestionTable(std::move(std::get<DbfReader>(opened)));
+  if (!opened) ADD_FAILURE() << opened.error().message();
+  return QuestionTable(std::move(*opened));
 }
 
 TEST(QuestionTableOpen, GivesTheSystemErrorCodeAndNamesTheFile) {
   const auto missing = QuestionTable::open("no/such/QWEST.DBF");
-  ASSERT_TRUE(std::holds_alternative<TableError>(missing));
-  EXPECT_EQ(std::get<TableError>(missing).osError, ENOENT);
-  EXPECT_EQ(std::get<TableError>(missing).message, "no/such/QWEST.DBF: No such file or directory");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().osError, ENOENT);
+  EXPECT_EQ(missing.error().message(), "no/such/QWEST.DBF: No such file or directory");
 
   const auto folder = QuestionTable::open(std::filesystem::temp_directory_path());
-  ASSERT_TRUE(std::holds_alternative<TableError>(folder));
-  EXPECT_EQ(std::get<TableError>(folder).osError, EISDIR);
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().osError, EISDIR);
 
   const auto device = QuestionTable::open("/dev/zero");  // would never end
-  ASSERT_TRUE(std::holds_alternative<TableError>(device));
-  EXPECT_EQ(std::get<TableError>(device).osError, EINVAL);
+  ASSERT_FALSE(device);
+  EXPECT_EQ(device.error().osError, EINVAL);
 }
 
 TEST(QuestionTableOpen, ReadsAFileFromDisk) {
@@ -51,8 +51,8 @@ TEST(QuestionTableOpen, ReadsAFileFromDisk) {
   }
   auto opened = QuestionTable::open(path);
   std::filesystem::remove(path);
-  ASSERT_TRUE(std::holds_alternative<QuestionTable>(opened));
-  QuestionTable& table = std::get<QuestionTable>(opened);
+  ASSERT_TRUE(opened);
+  QuestionTable& table = *opened;
   EXPECT_EQ(table.recordCount(), 3u);
   table.goLast();
   EXPECT_EQ(table.fieldText("qwest1"), "Q3        ");
@@ -194,12 +194,12 @@ TEST(QuestionTableLaziness, ReadsTheHeaderThenOneRecordPerMove) {
   const std::string bytes = test::sessionTableBytes(2000);
   std::uint64_t read = 0;
   auto opened = DbfReader::open(std::make_unique<CountingSource>(bytes, read), "QWEST.DBF");
-  ASSERT_TRUE(std::holds_alternative<DbfReader>(opened));
-  const DbfHeader header = std::get<DbfReader>(opened).header();
+  ASSERT_TRUE(opened);
+  const DbfHeader header = opened->header();
   // Header and descriptors, the last record's flag (end marker?) and the byte after it.
   EXPECT_EQ(read, header.headerLength + 2u);
 
-  QuestionTable table(std::move(std::get<DbfReader>(opened)));
+  QuestionTable table(std::move(*opened));
   read = 0;
   table.goLast();
   advance(table);
@@ -247,7 +247,8 @@ TEST_P(SessionLayout, NamesTheFirstFieldThatCannotServe) {
   }
   const std::string bytes = test::dbfBytes(fields, {});
   QuestionTable table = tableOf(bytes);
-  EXPECT_EQ(checkSessionLayout(table), c.problem);
+  const Status layout = checkSessionLayout(table);
+  EXPECT_EQ(layout ? std::nullopt : std::optional(layout.error().message()), c.problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SessionLayout, testing::ValuesIn(kLayoutCases),

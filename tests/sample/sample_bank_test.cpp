@@ -35,8 +35,8 @@ std::string withoutTrailingBlanks(std::string text) {
 std::vector<Record> readBank(const fs::path& table) {
   auto opened = app::QuestionTable::open(table);
   std::vector<Record> records;
-  if (!std::holds_alternative<app::QuestionTable>(opened)) return records;
-  auto& bank = std::get<app::QuestionTable>(opened);
+  if (!opened) return records;
+  auto& bank = *opened;
   for (bank.goFirst(); !bank.atEnd(); bank.skip(1)) {
     Record r;
     r.rightVariant = static_cast<int>(bank.fieldNumber("RNQ"));

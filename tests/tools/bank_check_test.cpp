@@ -87,12 +87,12 @@ class BankCheck : public testing::Test {
     const auto path = folder_ / "QWEST.DBF";
     write("QWEST.DBF", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     auto opened = app::DbfReader::openFile(path);
-    if (auto* error = std::get_if<app::TableError>(&opened)) return {error->message};
-    const CheckResult result = checkBank(std::get<app::DbfReader>(opened), folder_);
+    if (!opened) return {opened.error().message()};
+    const CheckResult result = checkBank(*opened, folder_);
     std::vector<std::string> lines;
     for (const Finding& finding : result.findings)
       lines.push_back(formatFinding("QWEST.DBF", finding));
-    if (result.readFailure) lines.push_back(result.readFailure->message);
+    if (!result.read) lines.push_back(result.read.error().message());
     return lines;
   }
 

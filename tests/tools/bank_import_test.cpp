@@ -155,12 +155,11 @@ class BankFiles : public testing::Test {
 
   std::string exported(const std::filesystem::path& path, SourceFormat format) {
     auto opened = app::DbfReader::openFile(path);
-    if (auto* error = std::get_if<app::TableError>(&opened))
-      return "cannot open: " + error->message;
+    if (!opened) return "cannot open: " + opened.error().message();
     std::ostringstream out;
-    auto& reader = std::get<app::DbfReader>(opened);
-    if (auto error = format == kCsv ? exportCsv(reader, out) : exportJson(reader, out)) {
-      return "cannot export: " + error->message;
+    auto& reader = *opened;
+    if (Status done = format == kCsv ? exportCsv(reader, out) : exportJson(reader, out); !done) {
+      return "cannot export: " + done.error().message();
     }
     return out.str();
   }
@@ -199,14 +198,14 @@ TEST_F(BankFiles, ExportImportExportGivesTheSameTextAndRecords) {
     EXPECT_EQ(exported(rebuilt, format), first);
 
     // Record for record the same bytes; only the deletion flags are not carried over.
-    auto a = std::get<app::DbfReader>(app::DbfReader::openFile(original));
-    auto b = std::get<app::DbfReader>(app::DbfReader::openFile(rebuilt));
+    auto a = std::move(app::DbfReader::openFile(original).value());
+    auto b = std::move(app::DbfReader::openFile(rebuilt).value());
     ASSERT_EQ(a.recordCount(), b.recordCount());
     std::string ra;
     std::string rb;
     for (std::uint32_t n = 1; n <= a.recordCount(); ++n) {
-      ASSERT_EQ(a.readRecord(n, ra), std::nullopt);
-      ASSERT_EQ(b.readRecord(n, rb), std::nullopt);
+      ASSERT_TRUE(a.readRecord(n, ra));
+      ASSERT_TRUE(b.readRecord(n, rb));
       EXPECT_EQ(ra.substr(1), rb.substr(1)) << "record " << n;
     }
     EXPECT_EQ(b.header().codePageMark, 0x26);

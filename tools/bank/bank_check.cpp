@@ -67,10 +67,8 @@ class Checker {
     checkTable();
     std::string record;
     for (std::uint32_t n = 1; n <= reader_.recordCount(); ++n) {
-      if (auto error = reader_.readRecord(n, record)) {
-        result_.readFailure = std::move(error);
-        break;
-      }
+      result_.read = reader_.readRecord(n, record);
+      if (!result_.read) break;
       checkRecord(n, record);
     }
     return std::move(result_);

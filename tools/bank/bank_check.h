@@ -23,7 +23,7 @@ struct Finding {
 
 struct CheckResult {
   std::vector<Finding> findings;
-  std::optional<app::TableError> readFailure;  // a record could not be read; the check stopped
+  Status read;  // failed when a record could not be read; the check stopped there
 };
 
 // Looks at the table's layout and every record; pictures are looked for in `pictureFolder`.

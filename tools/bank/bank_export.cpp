@@ -45,7 +45,7 @@ std::string exportedText(const app::DbfField& field, std::string_view stored) {
                                                     : app::dropTrailingBlanks(stored));
 }
 
-std::optional<app::TableError> exportCsv(app::DbfReader& reader, std::ostream& out) {
+Status exportCsv(app::DbfReader& reader, std::ostream& out) {
   std::string line;
   for (const app::DbfField& field : reader.fields()) {
     if (!line.empty()) line += ',';
@@ -54,7 +54,7 @@ std::optional<app::TableError> exportCsv(app::DbfReader& reader, std::ostream& o
   out << line << "\r\n";
   std::string record;
   for (std::uint32_t n = 1; n <= reader.recordCount(); ++n) {
-    if (auto error = reader.readRecord(n, record)) return error;
+    if (Status read = reader.readRecord(n, record); !read) return read;
     line.clear();
     bool first = true;
     for (const app::DbfField& field : reader.fields()) {
@@ -65,10 +65,10 @@ std::optional<app::TableError> exportCsv(app::DbfReader& reader, std::ostream& o
     // An empty line would be skipped on import; a one-field record that is blank is "".
     out << (line.empty() ? "\"\"" : line) << "\r\n";
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<app::TableError> exportJson(app::DbfReader& reader, std::ostream& out) {
+Status exportJson(app::DbfReader& reader, std::ostream& out) {
   std::string text = "{\n  \"fields\": [\n";
   const auto fields = reader.fields();
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -84,7 +84,7 @@ std::optional<app::TableError> exportJson(app::DbfReader& reader, std::ostream& 
   out << text;
   std::string record;
   for (std::uint32_t n = 1; n <= reader.recordCount(); ++n) {
-    if (auto error = reader.readRecord(n, record)) return error;
+    if (Status read = reader.readRecord(n, record); !read) return read;
     text = n == 1 ? "\n    {" : ",\n    {";
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (i > 0) text += ", ";
@@ -102,7 +102,7 @@ std::optional<app::TableError> exportJson(app::DbfReader& reader, std::ostream& 
     out << text << "}";
   }
   out << (reader.recordCount() > 0 ? "\n  ]\n}\n" : "]\n}\n");
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace trenazher::bank

@@ -3,7 +3,6 @@
 // trailing blanks and numbers their alignment, which the field lengths in the header give back:
 // importing the export and exporting again gives the same text.
 
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -17,7 +16,7 @@ std::string fieldSpec(const app::DbfField& field);
 // A field's stored text as exported, in UTF-8.
 std::string exportedText(const app::DbfField& field, std::string_view stored);
 
-std::optional<app::TableError> exportCsv(app::DbfReader& reader, std::ostream& out);
-std::optional<app::TableError> exportJson(app::DbfReader& reader, std::ostream& out);
+Status exportCsv(app::DbfReader& reader, std::ostream& out);
+Status exportJson(app::DbfReader& reader, std::ostream& out);
 
 }  // namespace trenazher::bank

@@ -26,8 +26,8 @@ int fail(const std::string& message, int status = kUnreadable) {
 
 int runCheck(const std::filesystem::path& path) {
   auto opened = app::DbfReader::openFile(path);
-  if (auto* error = std::get_if<app::TableError>(&opened)) return fail(error->message);
-  app::DbfReader& reader = std::get<app::DbfReader>(opened);
+  if (!opened) return fail(opened.error().message());
+  app::DbfReader& reader = *opened;
   const std::filesystem::path folder =
       path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   const bank::CheckResult result = bank::checkBank(reader, folder);
@@ -37,7 +37,7 @@ int runCheck(const std::filesystem::path& path) {
     std::cout << bank::formatFinding(reader.name(), finding) << "\n";
     (finding.severity == bank::Severity::kError ? errors : warnings) += 1;
   }
-  if (result.readFailure) return fail(result.readFailure->message);
+  if (!result.read) return fail(result.read.error().message());
   std::cout << reader.name() << ": " << reader.recordCount()
             << (reader.recordCount() == 1 ? " record, " : " records, ") << errors
             << (errors == 1 ? " error, " : " errors, ") << warnings
@@ -47,12 +47,12 @@ int runCheck(const std::filesystem::path& path) {
 
 int runExport(const std::filesystem::path& path, const std::string& format) {
   auto opened = app::DbfReader::openFile(path);
-  if (auto* error = std::get_if<app::TableError>(&opened)) return fail(error->message);
-  app::DbfReader& reader = std::get<app::DbfReader>(opened);
-  const auto error =
+  if (!opened) return fail(opened.error().message());
+  app::DbfReader& reader = *opened;
+  const Status exported =
       format == "json" ? bank::exportJson(reader, std::cout) : bank::exportCsv(reader, std::cout);
   std::cout.flush();
-  if (error) return fail(error->message);
+  if (!exported) return fail(exported.error().message());
   if (!std::cout) return fail("standard output: cannot write");
   return kClean;
 }
