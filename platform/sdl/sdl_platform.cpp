@@ -9,14 +9,30 @@
 #include <iostream>
 #include <vector>
 
-#include "platform/sdl/key_translator.h"
-#include "platform/sdl/presentation.h"
+#include "platform/key_translator.h"
+#include "platform/presentation.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/window_icon.h"
 
 namespace trenazher::platform::sdl {
 namespace {
+
+// The key translator takes SDL's scan codes and modifier bits as they come.
+static_assert(SDL_SCANCODE_A == usage::kA && SDL_SCANCODE_Z == usage::kZ);
+static_assert(SDL_SCANCODE_1 == usage::k1 && SDL_SCANCODE_0 == usage::k0);
+static_assert(SDL_SCANCODE_RETURN == usage::kReturn && SDL_SCANCODE_SLASH == usage::kSlash);
+static_assert(SDL_SCANCODE_F1 == usage::kF1 && SDL_SCANCODE_F12 == usage::kF12);
+static_assert(SDL_SCANCODE_PRINTSCREEN == usage::kPrintScreen && SDL_SCANCODE_UP == usage::kUp);
+static_assert(SDL_SCANCODE_NUMLOCKCLEAR == usage::kNumLock &&
+              SDL_SCANCODE_KP_PERIOD == usage::kKeypadPeriod);
+static_assert(SDL_SCANCODE_NONUSBACKSLASH == usage::kNonUsBackslash &&
+              SDL_SCANCODE_APPLICATION == usage::kApplication);
+static_assert(SDL_SCANCODE_RETURN2 == usage::kReturn2 && SDL_SCANCODE_LCTRL == usage::kLeftCtrl &&
+              SDL_SCANCODE_RGUI == usage::kRightGui && SDL_SCANCODE_MODE == usage::kMode);
+static_assert(KMOD_SHIFT == mod::kShift && KMOD_CTRL == mod::kCtrl && KMOD_ALT == mod::kAlt &&
+              KMOD_LALT == mod::kLeftAlt && KMOD_RALT == mod::kRightAlt && KMOD_GUI == mod::kGui &&
+              KMOD_NUM == mod::kNum && KMOD_MODE == mod::kMode);
 
 // The window refreshes at most this often while the program draws without waiting.
 constexpr Uint64 kRefreshMs = 16;

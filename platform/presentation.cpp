@@ -1,8 +1,8 @@
-#include "platform/sdl/presentation.h"
+#include "platform/presentation.h"
 
 #include <algorithm>
 
-namespace trenazher::platform::sdl {
+namespace trenazher::platform {
 namespace {
 
 constexpr int kMonitorWidth = 640;
@@ -67,4 +67,4 @@ int defaultScale(int usableWidth, int usableHeight, int frameWidth, int frameHei
   return std::max(1, std::min(across, down));
 }
 
-}  // namespace trenazher::platform::sdl
+}  // namespace trenazher::platform

@@ -1,5 +1,5 @@
 #pragma once
-// Where and how the emulated screen goes into the window.
+// Where and how the emulated screen goes into the window or the page.
 //
 // With the monitor's shape the picture fills the largest 4:3 rectangle that fits, centred, as a
 // 4:3 monitor shows 640 x 350, 640 x 200 and the 400-line text modes. It is drawn in two steps
@@ -7,7 +7,7 @@
 // nearest-neighbour sampling, to at least the final size, and only the small remaining reduction
 // is filtered. With square pixels the picture is a whole multiple of the emulated pixels.
 
-namespace trenazher::platform::sdl {
+namespace trenazher::platform {
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
@@ -39,4 +39,4 @@ Size windowSize(int scale, int frameWidth, int frameHeight, bool monitorShape);
 int defaultScale(int usableWidth, int usableHeight, int frameWidth, int frameHeight,
                  bool monitorShape);
 
-}  // namespace trenazher::platform::sdl
+}  // namespace trenazher::platform

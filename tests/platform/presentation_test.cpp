@@ -1,10 +1,10 @@
-#include "platform/sdl/presentation.h"
+#include "platform/presentation.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-namespace trenazher::platform::sdl {
+namespace trenazher::platform {
 
 void PrintTo(const Presentation& p, std::ostream* out) {
   *out << "prescale " << p.prescaleX << "x" << p.prescaleY << ", target {" << p.target.x << ", "
@@ -127,4 +127,4 @@ TEST(SdlPresentation, DefaultWindowSize) {
 }
 
 }  // namespace
-}  // namespace trenazher::platform::sdl
+}  // namespace trenazher::platform

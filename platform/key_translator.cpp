@@ -1,36 +1,34 @@
-#include "platform/sdl/key_translator.h"
-
-#include <SDL_keycode.h>
-#include <SDL_scancode.h>
+#include "platform/key_translator.h"
 
 #include <array>
 
 #include "platform/cp866.h"
 #include "platform/pc_keys.h"
 
-namespace trenazher::platform::sdl {
+namespace trenazher::platform {
 namespace {
 
 // The BIOS codes of a key without a character: plain (Shift gives the same), with Ctrl, with Alt.
 struct NonCharacterKey {
-  int scancode;
+  int usageId;
   std::uint8_t plain, ctrl, alt;
 };
 
 constexpr std::array<NonCharacterKey, 10> kGreyKeys = {{
-    {SDL_SCANCODE_INSERT, scan::kIns, 0x92, 0xA2},
-    {SDL_SCANCODE_HOME, scan::kHome, scan::kCtrlHome, 0x97},
-    {SDL_SCANCODE_PAGEUP, scan::kPgUp, scan::kCtrlPgUp, 0x99},
-    {SDL_SCANCODE_DELETE, scan::kDel, 0x93, 0xA3},
-    {SDL_SCANCODE_END, scan::kEnd, scan::kCtrlEnd, 0x9F},
-    {SDL_SCANCODE_PAGEDOWN, scan::kPgDn, scan::kCtrlPgDn, 0xA1},
-    {SDL_SCANCODE_RIGHT, scan::kRight, scan::kCtrlRight, 0x9D},
-    {SDL_SCANCODE_LEFT, scan::kLeft, scan::kCtrlLeft, 0x9B},
-    {SDL_SCANCODE_DOWN, scan::kDown, 0x91, 0xA0},
-    {SDL_SCANCODE_UP, scan::kUp, 0x8D, 0x98},
+    {usage::kInsert, scan::kIns, 0x92, 0xA2},
+    {usage::kHome, scan::kHome, scan::kCtrlHome, 0x97},
+    {usage::kPageUp, scan::kPgUp, scan::kCtrlPgUp, 0x99},
+    {usage::kDelete, scan::kDel, 0x93, 0xA3},
+    {usage::kEnd, scan::kEnd, scan::kCtrlEnd, 0x9F},
+    {usage::kPageDown, scan::kPgDn, scan::kCtrlPgDn, 0xA1},
+    {usage::kRight, scan::kRight, scan::kCtrlRight, 0x9D},
+    {usage::kLeft, scan::kLeft, scan::kCtrlLeft, 0x9B},
+    {usage::kDown, scan::kDown, 0x91, 0xA0},
+    {usage::kUp, scan::kUp, 0x8D, 0x98},
 }};
 
-// Keypad 1..9, 0 and the point (SDL's order): the digit, and the key it is with NumLock off.
+// Keypad 1..9, 0 and the point (in the order of their usage IDs): the digit, and the key it is with
+// NumLock off.
 struct KeypadKey {
   char digit;
   std::uint8_t scanCode, ctrl;
@@ -49,7 +47,7 @@ constexpr std::array<KeypadKey, 11> kKeypad = {{
     {'.', scan::kDel, 0x93},
 }};
 
-// The typing keys from SDL_SCANCODE_A (4) to SDL_SCANCODE_SLASH (56): their PC scan codes, 0 for
+// The typing keys from usage::kA (4) to usage::kSlash (56): their PC scan codes, 0 for
 // the keys in that range that are not typing keys (Enter, Esc, Backspace, Tab, Space).
 constexpr std::array<std::uint8_t, 53> kTypingKeys = {
     // A..Z
@@ -62,62 +60,62 @@ constexpr std::array<std::uint8_t, 53> kTypingKeys = {
     // - = [ ] \ (non-US #) ; ' ` , . /
     0x0C, 0x0D, 0x1A, 0x1B, 0x2B, 0x2B, 0x27, 0x28, 0x29, 0x33, 0x34, 0x35};
 
-std::uint8_t typingScanCode(int scancode) {
-  if (scancode == SDL_SCANCODE_NONUSBACKSLASH) return 0x56;
-  if (scancode < SDL_SCANCODE_A || scancode > SDL_SCANCODE_SLASH) return 0;
-  return kTypingKeys[static_cast<std::size_t>(scancode - SDL_SCANCODE_A)];
+std::uint8_t typingScanCode(int usageId) {
+  if (usageId == usage::kNonUsBackslash) return 0x56;
+  if (usageId < usage::kA || usageId > usage::kSlash) return 0;
+  return kTypingKeys[static_cast<std::size_t>(usageId - usage::kA)];
 }
 
-bool isLetter(int scancode) {
-  return scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z;
+bool isLetter(int usageId) {
+  return usageId >= usage::kA && usageId <= usage::kZ;
 }
-bool isDigit(int scancode) {
-  return scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0;
+bool isDigit(int usageId) {
+  return usageId >= usage::k1 && usageId <= usage::k0;
 }
 
 // Keys that change nothing by themselves.
-bool isModifierOrLock(int scancode) {
-  switch (scancode) {
-    case SDL_SCANCODE_CAPSLOCK:
-    case SDL_SCANCODE_SCROLLLOCK:
-    case SDL_SCANCODE_NUMLOCKCLEAR:
-    case SDL_SCANCODE_PAUSE:
-    case SDL_SCANCODE_APPLICATION:
-    case SDL_SCANCODE_MODE:
+bool isModifierOrLock(int usageId) {
+  switch (usageId) {
+    case usage::kCapsLock:
+    case usage::kScrollLock:
+    case usage::kNumLock:
+    case usage::kPause:
+    case usage::kApplication:
+    case usage::kMode:
       return true;
     default:
-      return scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI;
+      return usageId >= usage::kLeftCtrl && usageId <= usage::kRightGui;
   }
 }
 
 // The key as Ctrl + a typing key gives it; empty for those that give nothing.
-std::optional<KeyEvent> ctrlTypingKey(int scancode, std::uint8_t scanCode) {
-  if (isLetter(scancode)) {
-    return KeyEvent{static_cast<std::uint8_t>(scancode - SDL_SCANCODE_A + 1), scanCode};
+std::optional<KeyEvent> ctrlTypingKey(int usageId, std::uint8_t scanCode) {
+  if (isLetter(usageId)) {
+    return KeyEvent{static_cast<std::uint8_t>(usageId - usage::kA + 1), scanCode};
   }
-  switch (scancode) {
-    case SDL_SCANCODE_LEFTBRACKET:
+  switch (usageId) {
+    case usage::kLeftBracket:
       return KeyEvent{27, scanCode};
-    case SDL_SCANCODE_BACKSLASH:
+    case usage::kBackslash:
       return KeyEvent{28, scanCode};
-    case SDL_SCANCODE_RIGHTBRACKET:
+    case usage::kRightBracket:
       return KeyEvent{29, scanCode};
-    case SDL_SCANCODE_6:
+    case usage::k6:
       return KeyEvent{30, scanCode};
-    case SDL_SCANCODE_MINUS:
+    case usage::kMinus:
       return KeyEvent{31, scanCode};
-    case SDL_SCANCODE_2:
+    case usage::k2:
       return KeyEvent{0, scanCode};
     default:
       return std::nullopt;
   }
 }
 
-KeyEvent altTypingKey(int scancode, std::uint8_t scanCode) {
+KeyEvent altTypingKey(int usageId, std::uint8_t scanCode) {
   // Alt with the top row gives codes of its own: 1..9, 0, -, = are 0x78..0x83.
-  if (isDigit(scancode)) return {0, static_cast<std::uint8_t>(0x78 + (scancode - SDL_SCANCODE_1))};
-  if (scancode == SDL_SCANCODE_MINUS) return {0, 0x82};
-  if (scancode == SDL_SCANCODE_EQUALS) return {0, 0x83};
+  if (isDigit(usageId)) return {0, static_cast<std::uint8_t>(0x78 + (usageId - usage::k1))};
+  if (usageId == usage::kMinus) return {0, 0x82};
+  if (usageId == usage::kEquals) return {0, 0x83};
   return {0, scanCode};
 }
 
@@ -150,59 +148,59 @@ std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& pos) {
 
 }  // namespace
 
-WindowAction KeyTranslator::keyDown(int scancode, int modifiers, bool repeat,
+WindowAction KeyTranslator::keyDown(int usageId, int modifiers, bool repeat,
                                     std::vector<KeyEvent>& out) {
-  if (isModifierOrLock(scancode)) return WindowAction::kNone;
+  if (isModifierOrLock(usageId)) return WindowAction::kNone;
   // Whatever follows a key answered here is not typed text; a key that types clears this below.
   state_ = State::kDropText;
-  if (modifiers & KMOD_GUI) return WindowAction::kNone;  // the desktop's shortcuts
+  if (modifiers & mod::kGui) return WindowAction::kNone;  // the desktop's shortcuts
 
-  const bool shift = (modifiers & KMOD_SHIFT) != 0;
-  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-  const bool alt = (modifiers & KMOD_ALT) != 0;
+  const bool shift = (modifiers & mod::kShift) != 0;
+  const bool ctrl = (modifiers & mod::kCtrl) != 0;
+  const bool alt = (modifiers & mod::kAlt) != 0;
   // Right Alt is AltGr on most layouts: with a typing key it selects a character, so only the
   // left one makes an Alt combination there.
-  const bool leftAlt = (modifiers & KMOD_LALT) != 0;
-  const bool altGr = (modifiers & (KMOD_RALT | KMOD_MODE)) != 0;
+  const bool leftAlt = (modifiers & mod::kLeftAlt) != 0;
+  const bool altGr = (modifiers & (mod::kRightAlt | mod::kMode)) != 0;
   auto give = [&out](std::uint8_t character, std::uint8_t scanCode) {
     out.push_back(KeyEvent{character, scanCode});
     return WindowAction::kNone;
   };
 
-  switch (scancode) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_RETURN2:
-    case SDL_SCANCODE_KP_ENTER:
+  switch (usageId) {
+    case usage::kReturn:
+    case usage::kReturn2:
+    case usage::kKeypadEnter:
       if (alt) return repeat ? WindowAction::kNone : WindowAction::kToggleFullscreen;
       return give(ctrl ? 10 : 13, scan::kEnter);
-    case SDL_SCANCODE_PRINTSCREEN:
+    case usage::kPrintScreen:
       return repeat ? WindowAction::kNone : WindowAction::kSaveScreen;
-    case SDL_SCANCODE_ESCAPE:
+    case usage::kEscape:
       return give(alt ? 0 : 27, scan::kEsc);
-    case SDL_SCANCODE_BACKSPACE:
+    case usage::kBackspace:
       return give(alt ? 0 : ctrl ? 127 : 8, scan::kBackspace);
-    case SDL_SCANCODE_TAB:
+    case usage::kTab:
       if (alt) return give(0, 0xA5);
       if (ctrl) return give(0, 0x94);
       return give(shift ? 0 : 9, scan::kTab);
-    case SDL_SCANCODE_SPACE:
+    case usage::kSpace:
       return give(' ', scan::kSpace);
-    case SDL_SCANCODE_KP_DIVIDE:
-    case SDL_SCANCODE_KP_MULTIPLY:
-    case SDL_SCANCODE_KP_MINUS:
-    case SDL_SCANCODE_KP_PLUS: {
+    case usage::kKeypadDivide:
+    case usage::kKeypadMultiply:
+    case usage::kKeypadMinus:
+    case usage::kKeypadPlus: {
       if (ctrl || alt) return WindowAction::kNone;
       static constexpr std::array<KeyEvent, 4> kOperators = {
           {{'/', 0x35}, {'*', 0x37}, {'-', 0x4A}, {'+', 0x4E}}};
-      const KeyEvent key = kOperators[static_cast<std::size_t>(scancode - SDL_SCANCODE_KP_DIVIDE)];
+      const KeyEvent key = kOperators[static_cast<std::size_t>(usageId - usage::kKeypadDivide)];
       return give(key.character, key.scanCode);
     }
     default:
       break;
   }
 
-  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) {
-    const int n = scancode - SDL_SCANCODE_F1;
+  if (usageId >= usage::kF1 && usageId <= usage::kF12) {
+    const int n = usageId - usage::kF1;
     const int modifier = alt ? 3 : ctrl ? 2 : shift ? 1 : 0;
     const int code = n < 10 ? std::array{scan::kF1, scan::kShiftF1, scan::kCtrlF1,
                                          scan::kAltF1}[static_cast<std::size_t>(modifier)] +
@@ -211,28 +209,28 @@ WindowAction KeyTranslator::keyDown(int scancode, int modifiers, bool repeat,
     return give(0, static_cast<std::uint8_t>(code));
   }
   for (const auto& key : kGreyKeys) {
-    if (key.scancode == scancode) return give(0, alt ? key.alt : ctrl ? key.ctrl : key.plain);
+    if (key.usageId == usageId) return give(0, alt ? key.alt : ctrl ? key.ctrl : key.plain);
   }
-  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_PERIOD) {
-    const KeypadKey& key = kKeypad[static_cast<std::size_t>(scancode - SDL_SCANCODE_KP_1)];
+  if (usageId >= usage::kKeypad1 && usageId <= usage::kKeypadPeriod) {
+    const KeypadKey& key = kKeypad[static_cast<std::size_t>(usageId - usage::kKeypad1)];
     if (alt) return WindowAction::kNone;
     if (ctrl) return give(0, key.ctrl);
     // Shift turns the keypad the other way, as NumLock does.
-    const bool digits = ((modifiers & KMOD_NUM) != 0) != shift;
+    const bool digits = ((modifiers & mod::kNum) != 0) != shift;
     return give(digits ? static_cast<std::uint8_t>(key.digit) : 0, key.scanCode);
   }
 
-  const std::uint8_t scanCode = typingScanCode(scancode);
+  const std::uint8_t scanCode = typingScanCode(usageId);
   if (scanCode == 0) {
     state_ = State::kIdle;  // a key unknown here: any text it types goes through
     return WindowAction::kNone;
   }
   if (leftAlt) {
-    const KeyEvent key = altTypingKey(scancode, scanCode);
+    const KeyEvent key = altTypingKey(usageId, scanCode);
     return give(key.character, key.scanCode);
   }
   if (ctrl && !altGr) {
-    if (auto key = ctrlTypingKey(scancode, scanCode)) give(key->character, key->scanCode);
+    if (auto key = ctrlTypingKey(usageId, scanCode)) give(key->character, key->scanCode);
     return WindowAction::kNone;
   }
   state_ = State::kAwaitingText;
@@ -258,4 +256,4 @@ void KeyTranslator::text(std::string_view utf8, std::vector<KeyEvent>& out) {
   }
 }
 
-}  // namespace trenazher::platform::sdl
+}  // namespace trenazher::platform

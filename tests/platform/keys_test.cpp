@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/sdl/key_translator.h"
+#include "platform/key_translator.h"
 
 namespace trenazher::platform {
 // Readable failures: the character and the scan code.
@@ -16,7 +16,7 @@ void PrintTo(const KeyEvent& key, std::ostream* out) {
 }
 }  // namespace trenazher::platform
 
-namespace trenazher::platform::sdl {
+namespace trenazher::platform {
 namespace {
 
 // What SDL hands over, in order: a key press, the text that follows it, the end of a batch.
@@ -143,4 +143,4 @@ TEST(SdlKeys, KeyPressesAsThePcKeyboardDeliversThem) {
 }
 
 }  // namespace
-}  // namespace trenazher::platform::sdl
+}  // namespace trenazher::platform
