@@ -11,8 +11,8 @@
 
 #include <unistd.h>
 
-#include "tests/hardening/banks.h"
-#include "tests/hardening/trainer_drive.h"
+#include "hardening/banks.h"
+#include "hardening/trainer_drive.h"
 
 using namespace trenazher::hardening;
 

@@ -14,7 +14,7 @@
 #include "app/question_table/question_table.h"
 #include "app/session.h"
 #include "platform/headless/headless_platform.h"
-#include "tests/hardening/banks.h"
+#include "hardening/banks.h"
 
 namespace {
 

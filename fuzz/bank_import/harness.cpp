@@ -15,7 +15,7 @@
 #include <variant>
 
 #include "app/question_table/dbf_reader.h"
-#include "tests/hardening/trainer_drive.h"
+#include "hardening/trainer_drive.h"
 #include "tools/bank/bank_import.h"
 
 using namespace trenazher;

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "platform/pc_keys.h"
-#include "tests/hardening/banks.h"
-#include "tests/hardening/trainer_drive.h"
+#include "hardening/banks.h"
+#include "hardening/trainer_drive.h"
 
 using namespace trenazher;
 using namespace trenazher::hardening;

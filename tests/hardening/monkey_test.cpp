@@ -2,7 +2,7 @@
 // bank, the program started again whenever it ends, every rule of the watch holding.
 #include <gtest/gtest.h>
 
-#include "tests/hardening/trainer_drive.h"
+#include "hardening/trainer_drive.h"
 
 namespace trenazher::hardening {
 namespace {

@@ -1,6 +1,6 @@
 // The watch over runs of the trainer: it must stop the traces that break a session rule and let
 // the real program's runs through, counting what they did.
-#include "tests/hardening/trainer_watch.h"
+#include "hardening/trainer_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "graphics/trace_format.h"
 #include "platform/cp866.h"
 #include "platform/headless/headless_platform.h"
-#include "tests/hardening/banks.h"
-#include "tests/hardening/trainer_drive.h"
+#include "hardening/banks.h"
+#include "hardening/trainer_drive.h"
 
 namespace trenazher::hardening {
 namespace {

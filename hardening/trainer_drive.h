@@ -10,7 +10,7 @@
 
 #include "graphics/raster/adapter_presets.h"
 #include "platform/platform.h"
-#include "tests/hardening/trainer_watch.h"
+#include "hardening/trainer_watch.h"
 
 namespace trenazher::hardening {
 

@@ -1,4 +1,4 @@
-#include "tests/hardening/trainer_drive.h"
+#include "hardening/trainer_drive.h"
 
 #include <array>
 #include <random>

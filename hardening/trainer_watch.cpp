@@ -1,4 +1,4 @@
-#include "tests/hardening/trainer_watch.h"
+#include "hardening/trainer_watch.h"
 
 #include <cstdio>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "tests/hardening/banks.h"
+#include "hardening/banks.h"
 
 #include <fstream>
 
