@@ -2,12 +2,12 @@
 // `trenazher --headless --script FILE [--trace FILE] [--shots DIR] [--start-time HH:MM:SS]
 // [--adapter PRESET]`: the whole program on the headless platform, driven by a key script.
 
-#include <string>
-#include <vector>
+#include "app/front/command_line.h"
+#include "graphics/raster/adapter_presets.h"
 
 namespace trenazher::app {
 
-// `arguments` are the command line after the program name; returns the exit status.
-int runHeadless(const std::vector<std::string>& arguments);
+// Returns the exit status.
+int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& preset);
 
 }  // namespace trenazher::app

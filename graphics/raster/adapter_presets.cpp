@@ -29,4 +29,14 @@ std::optional<AdapterPreset> findAdapterPreset(std::string_view name) {
   return std::nullopt;
 }
 
+std::string adapterPresetList() {
+  std::string list;
+  for (const auto& preset : kPresets) {
+    if (!list.empty()) list += ", ";
+    list += preset.name;
+    if (preset.name == AdapterPreset{}.name) list += " (default)";
+  }
+  return list;
+}
+
 }  // namespace trenazher::raster

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/headless_run.h"
+#include "app/front/headless_run.h"
 #include "app/question_table/question_table.h"
 
 namespace trenazher {
@@ -65,9 +65,11 @@ class SampleBank : public ::testing::Test {
   int run(const std::string& script) {
     std::ofstream(work_ / "script.txt") << script;
     fs::current_path(bankFolder_);
-    const int status =
-        app::runHeadless({"--headless", "--script", (work_ / "script.txt").string(), "--trace",
-                          (work_ / "trace.txt").string(), "--shots", (work_ / "shots").string()});
+    app::HeadlessOptions options;
+    options.script = (work_ / "script.txt").string();
+    options.trace = (work_ / "trace.txt").string();
+    options.shots = (work_ / "shots").string();
+    const int status = app::runHeadless(options, {});
     fs::current_path(previous_);
     std::ifstream in(work_ / "trace.txt");
     for (std::string line; std::getline(in, line);) trace_.push_back(line);

@@ -1,0 +1,103 @@
+#include "app/front/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+#include <vector>
+
+#include "app/exit_status.h"
+#include "graphics/raster/adapter_presets.h"
+
+#ifndef TRENAZHER_VERSION
+#define TRENAZHER_VERSION "0"
+#endif
+
+namespace trenazher::app {
+namespace {
+
+constexpr const char* kAbout =
+    "The question trainer. It asks the questions of the bank in the current folder (QWEST.DBF,\n"
+    "tren.pic and the question pictures), so start it in the bank's folder.";
+
+constexpr const char* kInWindow =
+    "In the window: Alt+Enter switches full screen on and off; Print Screen saves the screen\n"
+    "in the current folder as trenazher-YYYYMMDD-HHMMSS.png (and -4x3.png in the monitor's\n"
+    "shape); closing the window ends the trainer. Headless runs: see trenazher(1).";
+
+std::string knownPreset(const std::string& name) {
+  if (raster::findAdapterPreset(name)) return {};
+  return "unknown adapter preset '" + name + "'";
+}
+
+void addWindowOptions(CLI::App& app, CommandLine& line) {
+  app.add_option("--scale", line.scale,
+                 "the window's starting size, N x 640 x 480 (default: the largest that fits the "
+                 "desktop)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 16));
+  app.add_flag_callback(
+      "--no-aspect", [&line] { line.monitorShape = false; },
+      "square pixels: the emulated 640 x 350 pixels as they are, not stretched to the 4:3 shape "
+      "of a monitor");
+  app.add_flag("--report-first-frame", line.reportFirstFrame,
+               "writes on stderr the time (seconds since 1970) at which the first screen that "
+               "waits for a key is shown");
+}
+
+void addHeadlessOptions(CLI::App& app, CommandLine& line) {
+  CLI::Option* headless = app.add_flag(
+      "--headless", line.headless,
+      "runs without a window, driven by a key script, on a virtual clock (see trenazher(1))");
+  HeadlessOptions& run = line.headlessRun;
+  app.add_option("--script", run.script, "the key script of a headless run")
+      ->type_name("FILE")
+      ->needs(headless);
+  app.add_option("--shots", run.shots, "where `shot NAME` lines write NAME.png and NAME.mem")
+      ->type_name("DIR")
+      ->needs(headless);
+  app.add_option("--trace", run.trace, "writes every call of the graphics module there")
+      ->type_name("FILE")
+      ->needs(headless);
+  app.add_option("--start-time", run.startTime, "the time of day the virtual clock starts at")
+      ->type_name("HH:MM:SS")
+      ->needs(headless);
+}
+
+// The trainer takes no arguments of its own: words that are not options are left alone.
+void ignoreWords(CLI::App& app, std::vector<std::string>& words) {
+  app.add_option("words", words)->group("");
+}
+
+}  // namespace
+
+std::variant<CommandLine, int> parseCommandLine(std::span<const std::string> arguments,
+                                                std::ostream& out, std::ostream& err) {
+  CommandLine line;
+  CLI::App app(kAbout, "trenazher");
+  app.set_version_flag("--version", "trenazher " TRENAZHER_VERSION, "shows the version");
+  app.set_help_flag("-h,--help", "shows this text");
+  app.add_option("--adapter", line.adapter,
+                 "the emulated display adapter: " + raster::adapterPresetList())
+      ->type_name("PRESET")
+      ->check(CLI::Validator(knownPreset, ""));
+  addWindowOptions(app, line);
+  addHeadlessOptions(app, line);
+  std::vector<std::string> words;
+  ignoreWords(app, words);
+  app.footer(kInWindow);
+
+  try {
+    app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+  } catch (const CLI::Success& shown) {
+    return app.exit(shown, out, err);
+  } catch (const CLI::ParseError& error) {
+    err << "trenazher: " << error.what() << " (see --help)\n";
+    return kExitWrongCommandLine;
+  }
+  if (line.headless && line.headlessRun.script.empty()) {
+    err << "trenazher: --headless needs --script FILE\n";
+    return kExitWrongCommandLine;
+  }
+  return line;
+}
+
+}  // namespace trenazher::app

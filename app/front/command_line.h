@@ -1,0 +1,32 @@
+#pragma once
+// The command line of `trenazher`: the window's options, or a headless run's.
+
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <variant>
+
+namespace trenazher::app {
+
+struct HeadlessOptions {
+  std::string script;
+  std::string trace;
+  std::string shots = ".";
+  std::string startTime;
+};
+
+struct CommandLine {
+  std::string adapter = "vga";
+  bool headless = false;
+  HeadlessOptions headlessRun;
+  int scale = 0;  // 0: the largest that fits the desktop
+  bool monitorShape = true;
+  bool reportFirstFrame = false;
+};
+
+// The options after the program name, or the exit status after --help, --version or a refused
+// line, the text for the user written to `out` or `err`.
+std::variant<CommandLine, int> parseCommandLine(std::span<const std::string> arguments,
+                                                std::ostream& out, std::ostream& err);
+
+}  // namespace trenazher::app
