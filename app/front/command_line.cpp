@@ -51,7 +51,7 @@ void addHeadlessOptions(CLI::App& app, CommandLine& line) {
   app.add_option("--script", run.script, "the key script of a headless run")
       ->type_name("FILE")
       ->needs(headless);
-  app.add_option("--shots", run.shots, "where `shot NAME` lines write NAME.png and NAME.mem")
+  app.add_option("--shots", run.shots, "where `shot NAME` lines write NAME.png and NAME.mem (a script with a shot needs it)")
       ->type_name("DIR")
       ->needs(headless);
   app.add_option("--trace", run.trace, "writes every call of the graphics module there")

@@ -11,7 +11,7 @@ namespace trenazher::app {
 struct HeadlessOptions {
   std::string script;
   std::string trace;
-  std::string shots = ".";
+  std::string shots;  // where `shot` lines write; a headless run writes nothing without it
   std::string startTime;
 };
 

@@ -72,6 +72,12 @@ class ShotWriter {
 int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& preset) {
   auto script = readScript(options.script);
   if (!script) return kExitWrongCommandLine;
+  if (script->firstShotLine != 0 && options.shots.empty()) {
+    // The bank's folder is never written: a shot needs a folder of its own.
+    complain(options.script + ": line " + std::to_string(script->firstShotLine) +
+             ": shot: no folder for the screens (give --shots DIR)");
+    return kExitWrongCommandLine;
+  }
   const auto start = startTime(options.startTime);
   if (!start) return kExitWrongCommandLine;
   std::ofstream trace;
@@ -82,8 +88,10 @@ int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& pre
       return kExitWrongCommandLine;
     }
   }
-  std::error_code created;
-  std::filesystem::create_directories(options.shots, created);
+  if (!options.shots.empty()) {
+    std::error_code created;
+    std::filesystem::create_directories(options.shots, created);
+  }
 
   platform::HeadlessPlatform headless(std::move(*script), *start, true);
   platform::Console console(headless, headless, headless);

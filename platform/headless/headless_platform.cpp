@@ -49,13 +49,11 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
     std::string_view command = line.substr(0, space);
     std::string_view argument =
         space == std::string_view::npos ? std::string_view{} : trim(line.substr(space + 1));
-    auto fail = [&](std::string message) {
-      return ScriptError{thisLine, std::move(message)};
-    };
+    auto fail = [&](std::string message) { return ScriptError{thisLine, std::move(message)}; };
     if (command == "wait") {
       auto hundredths = parseSeconds(argument);
-      if (!hundredths) return fail("wait: expected a number of seconds, got '" +
-                                   std::string(argument) + "'");
+      if (!hundredths)
+        return fail("wait: expected a number of seconds, got '" + std::string(argument) + "'");
       time += *hundredths;
     } else if (command == "key") {
       auto key = keyEventFromName(argument);
@@ -63,8 +61,8 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
       script.events.push_back({time, key, {}});
     } else if (command == "type") {
       // `type` keeps inner blanks; only the separator after the command is dropped.
-      std::string_view raw = space == std::string_view::npos ? std::string_view{}
-                                                             : line.substr(space + 1);
+      std::string_view raw =
+          space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
       auto converted = utf8ToCp866(raw);
       if (converted.error) return fail("type: a character has no CP866 form");
       for (char c : converted.text) {
@@ -77,6 +75,7 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
         return fail("shot: expected a plain file name");
       }
       script.events.push_back({time, std::nullopt, std::string(argument)});
+      if (script.firstShotLine == 0) script.firstShotLine = thisLine;
     } else {
       return fail("unknown command '" + std::string(command) + "'");
     }

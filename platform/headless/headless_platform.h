@@ -23,8 +23,9 @@ struct ScriptEvent {
 };
 
 struct KeyScript {
-  std::vector<ScriptEvent> events;   // in script order, times never decreasing
-  std::int64_t endHundredths = 0;    // script time after its last line
+  std::vector<ScriptEvent> events;  // in script order, times never decreasing
+  std::int64_t endHundredths = 0;   // script time after its last line
+  int firstShotLine = 0;            // the line of the first `shot`; 0 when there is none
 };
 
 struct ScriptError {

@@ -1,0 +1,83 @@
+// A headless run writes files only where it is told to: `shot` lines into the --shots folder,
+// never into the bank's folder it runs in.
+
+#include "app/front/headless_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace trenazher::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> filesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+struct ShotCase {
+  const char* name;
+  const char* script;
+  bool withShotsFolder;
+  int status;
+  const char* message;  // a part of what is written on stderr; empty: anything
+  std::set<std::string> shots;
+};
+
+const ShotCase kCases[] = {
+    {"ShotWithoutAFolderIsAnErrorNamingItsLine",
+     "wait 1\n\n# the menu\nshot menu\n",
+     false,
+     2,
+     "script.txt: line 4: shot",
+     {}},
+    {"ShotAfterASemicolonCountsTheLine",
+     "wait 1; key Enter\nwait 1; shot q",
+     false,
+     2,
+     "line 2: shot",
+     {}},
+    {"ShotsGoIntoTheirFolder", "wait 1\nshot first\n", true, 3, "", {"first.png", "first.mem"}},
+    {"ARunWithoutShotsNeedsNoFolder", "wait 1\nkey Esc\nwait 1\n", false, 3, "", {}},
+};
+
+TEST(HeadlessRun, WritesOnlyIntoTheShotsFolder) {
+  const fs::path previous = fs::current_path();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path work =
+        fs::temp_directory_path() / ("trenazher-headless-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    const fs::path bank = work / "bank";  // no table: the program waits at its retry prompt
+    fs::create_directories(bank);
+    std::ofstream(work / "script.txt") << c.script;
+    HeadlessOptions options;
+    options.script = (work / "script.txt").string();
+    if (c.withShotsFolder) options.shots = (work / "shots").string();
+
+    fs::current_path(bank);
+    testing::internal::CaptureStderr();
+    const int status = runHeadless(options, {});
+    const std::string errors = testing::internal::GetCapturedStderr();
+    fs::current_path(previous);
+
+    EXPECT_EQ(status, c.status) << errors;
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    EXPECT_EQ(filesIn(bank), std::set<std::string>{}) << "the bank's folder was written";
+    EXPECT_EQ(filesIn(work / "shots"), c.shots);
+    fs::remove_all(work);
+  }
+}
+
+}  // namespace
+}  // namespace trenazher::app
