@@ -7,8 +7,6 @@ namespace {
 
 constexpr int kMonitorWidth = 640;
 constexpr int kMonitorHeight = 480;
-// Room left around a default-sized window for its frame, the title bar and a panel.
-constexpr int kDesktopMargin = 64;
 
 int wholeFactorCovering(int size, int frameSize) {
   return std::max(1, (size + frameSize - 1) / frameSize);
@@ -58,13 +56,18 @@ Size windowSize(int scale, int frameWidth, int frameHeight, bool monitorShape) {
   return Size{frameWidth * scale, frameHeight * scale};
 }
 
-int defaultScale(int usableWidth, int usableHeight, int frameWidth, int frameHeight,
-                 bool monitorShape) {
-  const Size base = windowSize(1, frameWidth, frameHeight, monitorShape);
-  if (base.w <= 0 || base.h <= 0) return 1;
-  const int across = (usableWidth - kDesktopMargin) / base.w;
-  const int down = (usableHeight - kDesktopMargin) / base.h;
-  return std::max(1, std::min(across, down));
+Size fittingWindowSize(int usableWidth, int usableHeight, const Borders& borders, int frameWidth,
+                       int frameHeight, bool monitorShape) {
+  const Size step = windowSize(1, frameWidth, frameHeight, monitorShape);
+  const int w = usableWidth - borders.left - borders.right;
+  const int h = usableHeight - borders.top - borders.bottom;
+  if (step.w <= 0 || step.h <= 0 || w <= 0 || h <= 0) return step;
+  const int whole = std::min(w / step.w, h / step.h);
+  if (!monitorShape || whole >= 2) {
+    return windowSize(std::max(1, whole), frameWidth, frameHeight, monitorShape);
+  }
+  const Rect fit = fitted(kMonitorWidth, kMonitorHeight, w, h);
+  return Size{fit.w, fit.h};
 }
 
 }  // namespace trenazher::platform

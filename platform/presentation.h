@@ -34,9 +34,17 @@ struct Size {
 };
 Size windowSize(int scale, int frameWidth, int frameHeight, bool monitorShape);
 
-// The largest scale whose window fits a desktop area of `usableWidth` x `usableHeight` with room
-// left for the window's frame and a little more; at least 1.
-int defaultScale(int usableWidth, int usableHeight, int frameWidth, int frameHeight,
-                 bool monitorShape);
+// The frame the desktop draws around a window: its title bar and edges (0 where unknown).
+struct Borders {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// The window's size when no scale is asked for: the largest that fits, with its borders, a
+// desktop area of `usableWidth` x `usableHeight` (in the desktop's units, which a HiDPI display
+// counts in points). With the monitor's shape it is the largest whole multiple of 640 x 480 when
+// twice that fits, else the largest 4:3 size that fits; with square pixels, the largest whole
+// multiple of the frame, at least 1.
+Size fittingWindowSize(int usableWidth, int usableHeight, const Borders& borders, int frameWidth,
+                       int frameHeight, bool monitorShape);
 
 }  // namespace trenazher::platform

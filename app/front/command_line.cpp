@@ -30,8 +30,8 @@ std::string knownPreset(const std::string& name) {
 
 void addWindowOptions(CLI::App& app, CommandLine& line) {
   app.add_option("--scale", line.scale,
-                 "the window's starting size, N x 640 x 480 (default: the largest that fits the "
-                 "desktop)")
+                 "the window's starting size, N x 640 x 480 (default: the largest 4:3 size that "
+                 "fits the desktop, a whole N when N = 2 or more fits)")
       ->type_name("N")
       ->check(CLI::Range(1, 16));
   app.add_flag_callback(
@@ -51,7 +51,9 @@ void addHeadlessOptions(CLI::App& app, CommandLine& line) {
   app.add_option("--script", run.script, "the key script of a headless run")
       ->type_name("FILE")
       ->needs(headless);
-  app.add_option("--shots", run.shots, "where `shot NAME` lines write NAME.png and NAME.mem (a script with a shot needs it)")
+  app.add_option(
+         "--shots", run.shots,
+         "where `shot NAME` lines write NAME.png and NAME.mem (a script with a shot needs it)")
       ->type_name("DIR")
       ->needs(headless);
   app.add_option("--trace", run.trace, "writes every call of the graphics module there")

@@ -41,6 +41,7 @@ constexpr std::size_t kKeyBufferSize = 15;
 // The emulated screen the window is sized for before the first frame: the trainer's mode.
 constexpr int kStartWidth = 640;
 constexpr int kStartHeight = 350;
+constexpr const char* kTitle = "trenazher";
 
 bool isSet(const char* variable) {
   const char* value = std::getenv(variable);
@@ -85,6 +86,7 @@ class SdlPlatform::Window {
   void upload();
   void draw();
   SDL_Texture* prescaled(int w, int h);
+  void fitDesktop();
   void toggleFullscreen();
   void saveScreen();
 
@@ -126,19 +128,13 @@ std::optional<std::string> SdlPlatform::Window::open() {
     if (where.empty()) return std::string("no display is set (DISPLAY is empty)");
     return SDL_GetError() + where + ")";
   }
-  scale_ = options_.scale;
-  if (scale_ <= 0) {
-    SDL_Rect usable{};
-    scale_ =
-        SDL_GetDisplayUsableBounds(0, &usable) == 0
-            ? defaultScale(usable.w, usable.h, kStartWidth, kStartHeight, options_.monitorShape)
-            : 1;
-  }
+  scale_ = std::max(1, options_.scale);
   const Size size = windowSize(scale_, kStartWidth, kStartHeight, options_.monitorShape);
   window_.reset(
-      SDL_CreateWindow("trenazher", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) return std::string(SDL_GetError());
+  if (options_.scale <= 0) fitDesktop();
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_) return std::string(SDL_GetError());
@@ -152,6 +148,25 @@ std::optional<std::string> SdlPlatform::Window::open() {
   SDL_SetWindowMinimumSize(window_.get(), 160, 120);
   SDL_StartTextInput();
   return std::nullopt;
+}
+
+void SdlPlatform::Window::fitDesktop() {
+  // The desktop the window opened on, less its panels; the frame where the desktop tells it
+  // (a window manager may not before the window is first shown).
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+  Borders borders;
+  if (SDL_GetWindowBordersSize(window_.get(), &borders.top, &borders.left, &borders.bottom,
+                               &borders.right) != 0) {
+    borders = Borders{};
+  }
+  const Size size = fittingWindowSize(usable.w, usable.h, borders, kStartWidth, kStartHeight,
+                                      options_.monitorShape);
+  if (!options_.monitorShape) scale_ = std::max(1, size.w / kStartWidth);
+  SDL_SetWindowSize(window_.get(), size.w, size.h);
+  SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }
 
 void SdlPlatform::Window::handleEvent(const SDL_Event& event) {

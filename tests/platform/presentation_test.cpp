@@ -98,31 +98,48 @@ TEST(SdlPresentation, PictureGeometry) {
   }
 }
 
-struct ScaleCase {
+// Desktops as SDL reports their usable area: the whole screen less a 27-pixel panel, with a
+// window manager that tells a 30-pixel title bar (and edges), or tells nothing.
+constexpr int kPanel = 27;
+constexpr Borders kFrame{30, 0, 0, 0};
+constexpr Borders kEdged{30, 1, 1, 1};
+constexpr Borders kUntold{};
+
+struct FitCase {
   const char* name;
   int usableWidth, usableHeight;
+  Borders borders;
   bool monitorShape;
-  int scale;
   Size window;
 };
 
-const ScaleCase kScales[] = {
-    {"FullHdDesktopWithAPanel", 1920, 1053, true, 2, {1280, 960}},
-    {"LaptopWithSevenHundredLines", 1366, 738, true, 1, {640, 480}},
-    {"FourKDesktop", 3840, 2120, true, 4, {2560, 1920}},
-    {"DesktopSmallerThanOneStepStillGetsOne", 600, 400, true, 1, {640, 480}},
-    {"SquarePixelsFitBy350Lines", 2560, 1400, false, 3, {1920, 1050}},
-    {"MonitorShapeOnTheSameDesktopFitsBy480Lines", 2560, 1400, true, 2, {1280, 960}},
+const FitCase kFits[] = {
+    // Twice 640 x 480 or more: whole multiples, which the picture fills sharpest.
+    {"SxgaTakesTwiceTheMonitor", 1280, 1024 - kPanel, kFrame, true, {1280, 960}},
+    {"FullHdStaysAtTwiceRatherThanAnOddSize", 1920, 1080 - kPanel, kFrame, true, {1280, 960}},
+    {"QhdHasNoRoomForThreeTimes", 2560, 1440 - kPanel, kFrame, true, {1280, 960}},
+    {"FourKTakesFourTimes", 3840, 2160 - kPanel, kFrame, true, {2560, 1920}},
+    {"HiDpiFourKAt200PercentCountsInPoints", 1920, 1080 - kPanel, kFrame, true, {1280, 960}},
+    {"ExactlyTwiceFitsWhenNothingIsToldOfTheFrame", 1280, 960, kUntold, true, {1280, 960}},
+    {"TheFrameIsLeftOutOfTheArea", 1282, 991, kEdged, true, {1280, 960}},
+    // Less than twice: as large as fits, in the 4:3 shape.
+    {"SvgaFitsByItsHeight", 800, 600 - kPanel, kFrame, true, {724, 543}},
+    {"XgaFitsByItsHeight", 1024, 768 - kPanel, kFrame, true, {948, 711}},
+    {"WideLaptopFitsByItsHeight", 1366, 768 - kPanel, kFrame, true, {948, 711}},
+    {"OneLineShortOfTwiceIsNotTwice", 1280, 959, kUntold, true, {1278, 959}},
+    {"DesktopSmallerThanTheMonitorShrinks", 640, 480 - kPanel, kFrame, true, {564, 423}},
+    {"NoUsableAreaFallsBackToOnce", 0, 0, kUntold, true, {640, 480}},
+    // Square pixels: whole multiples of 640 x 350 only.
+    {"SquarePixelsFitBy350Lines", 2560, 1440 - kPanel, kFrame, false, {1920, 1050}},
+    {"SquarePixelsOnALaptopAtOnce", 1366, 768 - kPanel, kFrame, false, {1280, 700}},
+    {"SquarePixelsNeverBelowOnce", 600, 400, kFrame, false, {640, 350}},
 };
 
-TEST(SdlPresentation, DefaultWindowSize) {
-  for (const auto& c : kScales) {
+TEST(SdlPresentation, DefaultWindowFitsTheDesktop) {
+  for (const auto& c : kFits) {
     SCOPED_TRACE(c.name);
-    const int scale = defaultScale(c.usableWidth, c.usableHeight, 640, 350, c.monitorShape);
-    EXPECT_EQ(scale, c.scale);
-    const Size window = windowSize(scale, 640, 350, c.monitorShape);
-    EXPECT_EQ(window.w, c.window.w);
-    EXPECT_EQ(window.h, c.window.h);
+    EXPECT_EQ(fittingWindowSize(c.usableWidth, c.usableHeight, c.borders, 640, 350, c.monitorShape),
+              c.window);
   }
 }
 
