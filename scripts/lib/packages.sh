@@ -1,19 +1,35 @@
 # Installs the Debian packages the build and the tests need, when they are missing.
-# Sourced by scripts/run and scripts/test.
+# Sourced by scripts/run, scripts/package, scripts/test and the other scripts.
 
-trenazher_packages=(
+# What building the trainer and the tools takes: all that scripts/run installs.
+trenazher_build_packages=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev
-  clang libclang-rt-14-dev
-  shapelib libshp-dev python3-dbf libcli11-dev
-  xvfb xdotool x11-apps imagemagick
+  libsdl2-dev libpng-dev libcli11-dev
 )
 
+# What making the Debian package takes besides: dpkg-shlibdeps, and Debian's package checker.
+trenazher_package_packages=(dpkg-dev lintian)
+
+# Everything: the build, the tests, benchmarks and fuzz harnesses, and the package.
+trenazher_packages=(
+  "${trenazher_build_packages[@]}"
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  shapelib libshp-dev python3-dbf
+  xvfb xdotool x11-apps imagemagick
+  "${trenazher_package_packages[@]}"
+)
+
+# ensure_packages [PACKAGE...]: everything above and PACKAGE..., those that are missing.
 ensure_packages() {
+  install_missing "${trenazher_packages[@]}" "$@"
+}
+
+# install_missing PACKAGE...: only PACKAGE..., those that are missing.
+install_missing() {
   local missing=()
   local p
-  for p in "${trenazher_packages[@]}" "$@"; do
+  for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
