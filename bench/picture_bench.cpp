@@ -54,7 +54,7 @@ void screenPicture(benchmark::State& state, picture_tool::IndexedImage (*picture
   const auto file = picture_tool::encodeScreenPicture(picture(640, 350), 4);
   auto& adapter = mode16Adapter();
   for (auto _ : state) {
-    pictures::MemorySource source(file);
+    pictures::SequentialMemory source(file);
     const auto load = pictures::loadScreenPicture(adapter, 4, source);
     benchmark::DoNotOptimize(load.result);
   }
@@ -82,7 +82,7 @@ void questionPicture(benchmark::State& state) {
   const auto file = picture_tool::encodeQuestionPicture(backgroundPicture(240, 200), 4);
   auto& adapter = mode16Adapter();
   for (auto _ : state) {
-    pictures::MemorySource source(file);
+    pictures::SequentialMemory source(file);
     const auto load = pictures::loadQuestionPicture(adapter, 4, source, 320, 70);
     benchmark::DoNotOptimize(load.result);
   }

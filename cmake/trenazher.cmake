@@ -52,7 +52,8 @@ function(trenazher_fuzz_target name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(fuzz_${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
   target_include_directories(fuzz_${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(fuzz_${name}_replay PRIVATE trenazher_options ${ARG_DEPENDS})
+  target_link_libraries(fuzz_${name}_replay PRIVATE trenazher_options trenazher_platform_file
+                                                    ${ARG_DEPENDS})
   add_test(NAME fuzz_replay.${name}
            COMMAND fuzz_${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/${name}/corpus
                    ${PROJECT_SOURCE_DIR}/fuzz/${name}/regress)

@@ -4,22 +4,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
+
+#include "platform/file/input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
+// A corpus file is small; a larger one is a mistake, not an input.
+constexpr std::uint64_t kInputLimitBytes = 16 * 1024 * 1024;
+
 int replayFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "replay: %s: cannot open\n", path.c_str());
+  const auto bytes = trenazher::platform::readWholeFile(path, kInputLimitBytes);
+  if (!bytes) {
+    std::fprintf(stderr, "replay: %s\n", bytes.error().message().c_str());
     return 1;
   }
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
   return 0;
 }
 

@@ -1,8 +1,8 @@
 #include "pictures/loaders.h"
 
-#include "pictures/byte_source.h"
 #include "pictures/question_picture.h"
 #include "pictures/screen_picture.h"
+#include "pictures/sequential_source.h"
 
 namespace trenazher::pictures {
 namespace {
@@ -18,7 +18,7 @@ graphics::Value LOADHALO(graphics::GraphicsModule& module, const graphics::Argum
   if (!arguments.countBetween(1, 2) || !arguments.isText(0) || !pictureMode(modeIndex)) {
     return kScreenBadCall;
   }
-  auto file = FileSource::open(arguments.text(0));
+  auto file = SequentialFile::open(arguments.text(0));
   if (!file) return kScreenUnreadable;
   const ScreenPictureLoad load = loadScreenPicture(module.raster(), modeIndex, *file);
   // Only after a complete picture. A palette file that cannot be opened leaves the palette alone
@@ -38,7 +38,7 @@ graphics::Value LOADPIC(graphics::GraphicsModule& module, const graphics::Argume
   }
   const std::int16_t x = arguments.int16(1);
   const std::int16_t y = arguments.int16(2);
-  auto file = FileSource::open(arguments.text(0));
+  auto file = SequentialFile::open(arguments.text(0));
   if (!file) return kQuestionFailed;
   return loadQuestionPicture(module.raster(), modeIndex, *file, x, y).result;
 }

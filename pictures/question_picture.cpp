@@ -128,7 +128,7 @@ Placement checkPlacement(std::int16_t modeIndex, int width, std::int16_t height,
 }
 
 QuestionPictureLoad loadQuestionPicture(raster::RasterServices& raster, std::int16_t modeIndex,
-                                        ByteSource& source, std::int16_t x, std::int16_t y) {
+                                        SequentialSource& source, std::int16_t x, std::int16_t y) {
   QuestionPictureLoad load;
   ByteReader file(source);
   auto done = [&load, &file](int result) {

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "graphics/raster/raster_services.h"
-#include "pictures/byte_source.h"
 #include "pictures/display_target.h"
+#include "pictures/sequential_source.h"
 
 namespace trenazher::pictures {
 
@@ -83,6 +83,6 @@ struct QuestionPictureLoad {
 
 // LOADPIC's steps 3 to 9 on a file already open, for the current mode index 0 to 4.
 QuestionPictureLoad loadQuestionPicture(raster::RasterServices& raster, std::int16_t modeIndex,
-                                        ByteSource& file, std::int16_t x, std::int16_t y);
+                                        SequentialSource& file, std::int16_t x, std::int16_t y);
 
 }  // namespace trenazher::pictures

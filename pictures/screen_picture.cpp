@@ -64,7 +64,7 @@ bool readHeader(ByteReader& file, std::array<int, N>& bytes, std::size_t from, s
 }  // namespace
 
 ScreenPictureLoad loadScreenPicture(raster::RasterServices& raster, std::int16_t modeIndex,
-                                    ByteSource& source) {
+                                    SequentialSource& source) {
   ScreenPictureLoad load;
   ByteReader file(source);
   std::array<int, 16> header{};
@@ -100,7 +100,7 @@ ScreenPictureLoad loadScreenPicture(raster::RasterServices& raster, std::int16_t
   return done(kScreenLoaded);
 }
 
-void loadPaletteFile(raster::RasterServices& raster, ByteSource& source) {
+void loadPaletteFile(raster::RasterServices& raster, SequentialSource& source) {
   ByteReader file(source);
   file.skip(40);
   for (int k = 0; k < 16; ++k) {
@@ -115,7 +115,7 @@ void loadPaletteFile(raster::RasterServices& raster, ByteSource& source) {
 }
 
 bool loadPaletteFile(raster::RasterServices& raster, const std::string& paletteFileName) {
-  auto file = FileSource::open(paletteFileName);
+  auto file = SequentialFile::open(paletteFileName);
   if (!file) return false;
   loadPaletteFile(raster, *file);
   return true;

@@ -1,34 +1,34 @@
 #include "app/front/headless_run.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "app/exit_status.h"
 #include "app/machine.h"
 #include "app/program.h"
 #include "app/screen_files.h"
+#include "platform/file/input_file.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/time_of_day.h"
 
 namespace trenazher::app {
 namespace {
 
+// A key script is typed by hand or written by a test; anything larger is not one.
+constexpr std::uint64_t kScriptLimitBytes = 16 * 1024 * 1024;
+
 void complain(const std::string& message) {
   std::cerr << "trenazher: " << message << '\n';
 }
 
 std::optional<platform::KeyScript> readScript(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    complain(path + ": cannot open the script");
+  const auto text = platform::readWholeFile(path, kScriptLimitBytes);
+  if (!text) {
+    complain(text.error().message());
     return std::nullopt;
   }
-  std::stringstream text;
-  text << file.rdbuf();
-  auto parsed = platform::parseKeyScript(text.str());
+  auto parsed = platform::parseKeyScript(*text);
   if (auto* error = std::get_if<platform::ScriptError>(&parsed)) {
     complain(path + ": line " + std::to_string(error->line) + ": " + error->message);
     return std::nullopt;

@@ -104,12 +104,12 @@ bool isDeletedRecord(std::string_view record) {
 }
 
 Result<DbfReader> DbfReader::openFile(const std::filesystem::path& path) {
-  auto source = FileByteSource::open(path);
-  if (const int* error = std::get_if<int>(&source)) return osFailure(path.string(), *error);
-  return open(std::move(std::get<std::unique_ptr<FileByteSource>>(source)), path.string());
+  auto source = RandomAccessFile::open(path);
+  if (!source) return source.error();
+  return open(std::move(*source), path.string());
 }
 
-Result<DbfReader> DbfReader::open(std::unique_ptr<ByteSource> source, std::string name) {
+Result<DbfReader> DbfReader::open(std::unique_ptr<RandomAccessSource> source, std::string name) {
   auto unusable = [&name](const std::string& reason) { return failure(name, reason); };
   auto readFailed = [&name](int error) { return osFailure(name, error); };
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/question_table/byte_source.h"
+#include "app/question_table/random_access_source.h"
 #include "platform/result.h"
 
 namespace trenazher::app {
@@ -58,7 +58,7 @@ struct DbfNote {
 class DbfReader {
  public:
   // `name` is how messages name the table, normally the path as the user gave it.
-  static Result<DbfReader> open(std::unique_ptr<ByteSource> source, std::string name);
+  static Result<DbfReader> open(std::unique_ptr<RandomAccessSource> source, std::string name);
   static Result<DbfReader> openFile(const std::filesystem::path& path);
 
   const std::string& name() const { return name_; }
@@ -77,7 +77,7 @@ class DbfReader {
  private:
   DbfReader() = default;
 
-  std::unique_ptr<ByteSource> source_;
+  std::unique_ptr<RandomAccessSource> source_;
   std::string name_;
   DbfHeader header_;
   std::vector<DbfField> fields_;

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "app/question_table/byte_source.h"
 #include "app/question_table/dbf_reader.h"
 #include "app/question_table/question_table.h"
+#include "app/question_table/random_access_source.h"
 #include "app/question_table/session_layout.h"
 
 using namespace trenazher::app;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto opened =
-      DbfReader::open(std::make_unique<MemoryByteSource>(std::span(data, size)), "fuzz.dbf");
+      DbfReader::open(std::make_unique<RandomAccessMemory>(std::span(data, size)), "fuzz.dbf");
   if (!opened) return 0;
   QuestionTable table(std::move(*opened));
   (void)checkSessionLayout(table);

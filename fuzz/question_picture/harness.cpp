@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> file(data + 5, size - 5);
 
   raster::EmulatedAdapter& adapter = screens.in(modeIndex);
-  pictures::MemorySource source(file);
+  pictures::SequentialMemory source(file);
   const auto load =
       pictures::loadQuestionPicture(adapter, static_cast<std::int16_t>(modeIndex), source, x, y);
   FUZZ_CHECK(load.bytesRead <= file.size());

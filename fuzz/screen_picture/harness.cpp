@@ -48,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   raster::EmulatedAdapter& adapter = screens.in(modeIndex);
-  pictures::MemorySource picture(rest);
+  pictures::SequentialMemory picture(rest);
   const auto load =
       pictures::loadScreenPicture(adapter, static_cast<std::int16_t>(modeIndex), picture);
   if (load.result == pictures::kScreenLoaded && modeIndex >= 2 && withPalette) {
-    pictures::MemorySource palette(paletteFile);
+    pictures::SequentialMemory palette(paletteFile);
     pictures::loadPaletteFile(adapter, palette);
   }
 

@@ -10,7 +10,7 @@
 namespace trenazher::pictures {
 namespace {
 
-class ChunkedSource final : public ByteSource {
+class ChunkedSource final : public SequentialSource {
  public:
   ChunkedSource(std::span<const std::uint8_t> bytes, std::uint32_t seed)
       : bytes_(bytes), random_(seed) {}

@@ -235,7 +235,7 @@ TEST_P(QuestionPlacement, WritesAndConsumes) {
   const auto bytes =
       questionFile(static_cast<std::uint8_t>(c.modeIndex), c.width, c.height, c.rows);
   RecordingRaster raster;
-  MemorySource file(bytes);
+  SequentialMemory file(bytes);
   const QuestionPictureLoad load = loadQuestionPicture(raster, c.modeIndex, file, c.x, c.y);
   EXPECT_EQ(load.result, c.result);
   EXPECT_EQ(raster.calls, c.calls);
@@ -263,7 +263,7 @@ TEST(QuestionHeader, IsRefusedBeforeAnythingIsDrawn) {
   for (const auto& c : kHeaders) {
     SCOPED_TRACE(c.name);
     RecordingRaster raster;
-    MemorySource file(c.file);
+    SequentialMemory file(c.file);
     EXPECT_EQ(loadQuestionPicture(raster, c.modeIndex, file, 0, 0).result, kQuestionFailed);
     EXPECT_EQ(raster.calls, std::vector<Recorded>{});
   }

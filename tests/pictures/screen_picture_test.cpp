@@ -67,7 +67,7 @@ class ScreenHeader : public testing::TestWithParam<HeaderCase> {};
 TEST_P(ScreenHeader, IsRefusedBeforeAnythingIsDrawn) {
   const HeaderCase& c = GetParam();
   RecordingRaster raster;
-  MemorySource file(c.file);
+  SequentialMemory file(c.file);
   EXPECT_EQ(loadScreenPicture(raster, c.modeIndex, file).result, c.result);
   EXPECT_EQ(raster.calls, std::vector<Recorded>{});
 }
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, ScreenHeader, testing::ValuesIn(kHeaders),
 TEST(ScreenPicture, PlanesGetMasks1248InTurnAndTheLastStays) {
   RecordingRaster raster;
   const auto bytes = fourPlanes(header(21, 4));
-  MemorySource file(bytes);
+  SequentialMemory file(bytes);
   const ScreenPictureLoad load = loadScreenPicture(raster, 4, file);
   EXPECT_EQ(load.result, kScreenLoaded);
   EXPECT_EQ(raster.calls,
@@ -94,7 +94,7 @@ TEST(ScreenPicture, PlaneStreamAt29000BytesIsFollowedAtOnceByTheNext) {
   bytes.insert(bytes.end(), {0xAC, 0x01});  // 29000 bytes written, no end marker
   for (int k = 0; k < 3; ++k) appendPlane(bytes, static_cast<std::uint8_t>(0xA1 + k));
   RecordingRaster raster;
-  MemorySource file(bytes);
+  SequentialMemory file(bytes);
 
   const ScreenPictureLoad load = loadScreenPicture(raster, 4, file);
 
@@ -128,7 +128,7 @@ TEST(ScreenPicture, Mode0SetsPaletteAndBackgroundBeforeThePicture) {
                                0x01, 0x5A, 0x00});                   // p = 16: literal, marker
     padBlock(bytes);
     RecordingRaster raster;
-    MemorySource file(bytes);
+    SequentialMemory file(bytes);
     const ScreenPictureLoad load = loadScreenPicture(raster, 0, file);
     EXPECT_EQ(load.result, kScreenLoaded);
     EXPECT_EQ(raster.calls, (std::vector<Recorded>{{Call::kSelectPalette, c.palette},
@@ -143,7 +143,7 @@ TEST(ScreenPicture, Mode1IgnoresBytes12To15) {
   bytes.insert(bytes.end(), {0x13, 0x13, 0x13, 0x13, 0x81, 0x5A, 0x00});
   padBlock(bytes);
   RecordingRaster raster;
-  MemorySource file(bytes);
+  SequentialMemory file(bytes);
   EXPECT_EQ(loadScreenPicture(raster, 1, file).result, kScreenLoaded);
   EXPECT_EQ(raster.calls, std::vector<Recorded>{screenByte(0, 0x5A)});
 }
@@ -152,7 +152,7 @@ TEST(ScreenPicture, FileEndingInsideAStreamKeepsWhatWasDrawn) {
   std::vector<std::uint8_t> bytes = fourPlanes(header(1, 4));
   bytes.resize(512 + 2);  // plane 1: the literal's control byte and its byte, no marker
   RecordingRaster raster;
-  MemorySource file(bytes);
+  SequentialMemory file(bytes);
   const ScreenPictureLoad load = loadScreenPicture(raster, 4, file);
   EXPECT_EQ(load.result, kScreenUnreadable);
   EXPECT_EQ(raster.writes(), (std::vector<Recorded>{planeByte(0, 0xA1), planeByte(0, 0xA2)}));
@@ -163,7 +163,7 @@ TEST(ScreenPicture, FileEndingAmongTheBytesAfterTheLastMarkerIsComplete) {
   std::vector<std::uint8_t> bytes = fourPlanes(header(1, 4));
   bytes.resize(3 * 512 + 3);
   RecordingRaster raster;
-  MemorySource file(bytes);
+  SequentialMemory file(bytes);
   EXPECT_EQ(loadScreenPicture(raster, 4, file).result, kScreenLoaded);
   EXPECT_EQ(raster.writes().size(), 4u);
 }
@@ -185,7 +185,7 @@ TEST(PaletteFile, LevelCodesGiveComponents) {
   const auto bytes = paletteFile(levels);
   ASSERT_EQ(bytes.size(), kPaletteFileBytes);
   RecordingRaster raster;
-  MemorySource file(bytes);
+  SequentialMemory file(bytes);
   loadPaletteFile(raster, file);
   ASSERT_EQ(raster.calls.size(), 16u);
   EXPECT_EQ(raster.calls[0], (Recorded{Call::kRemap, 0, raster::colorValue(0, 16, 32)}));
@@ -198,7 +198,7 @@ TEST(PaletteFile, MissingLevelCodesGive0) {
   auto bytes = paletteFile({{0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF}});
   bytes.push_back(0xFF);  // entry 2: red only
   RecordingRaster raster;
-  MemorySource file(bytes);
+  SequentialMemory file(bytes);
   loadPaletteFile(raster, file);
   ASSERT_EQ(raster.calls.size(), 16u);
   EXPECT_EQ(raster.calls[1], (Recorded{Call::kRemap, 1, raster::colorValue(48, 48, 48)}));

@@ -107,7 +107,7 @@ TEST_P(ScreenStream, WritesAndConsumes) {
   std::vector<std::uint8_t> file(c.start, 0xEE);
   file.insert(file.end(), c.stream.begin(), c.stream.end());
   if (c.fileGoesOn) file.resize(file.size() + 1024, 0xEE);
-  MemorySource source(file);
+  SequentialMemory source(file);
   ByteReader reader(source);
   ASSERT_TRUE(reader.skip(c.start));
   RecordingRaster raster;
@@ -135,7 +135,7 @@ std::vector<std::uint8_t> runsTo29000() {
 TEST(ScreenStreamLimit, EndsAt29000BytesWithoutAMarkerAndSkipsNothing) {
   std::vector<std::uint8_t> file = runsTo29000();
   file.insert(file.end(), {0x01, 0x22});  // would be a literal, but belongs to the next stream
-  MemorySource source(file);
+  SequentialMemory source(file);
   ByteReader reader(source);
   RecordingRaster raster;
 
@@ -152,7 +152,7 @@ TEST(ScreenStreamLimit, CompletesTheLiteralUnderWayPastTheMark) {
   std::vector<std::uint8_t> file = runsTo29000();
   file.end()[-2] = 0xAB;  // the last run 43 bytes long: 28999 written
   file.insert(file.end(), {0x05, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0x00});
-  MemorySource source(file);
+  SequentialMemory source(file);
   ByteReader reader(source);
   RecordingRaster raster;
 

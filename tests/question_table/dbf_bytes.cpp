@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/question_table/byte_source.h"
+#include "app/question_table/random_access_source.h"
 
 namespace trenazher::test {
 
@@ -54,7 +54,7 @@ std::string dbfBytes(std::span<const FixtureField> fields, std::span<const Fixtu
 Result<app::DbfReader> openBytes(const std::string& bytes, std::string name) {
   const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                            bytes.size());
-  return app::DbfReader::open(std::make_unique<app::MemoryByteSource>(view), std::move(name));
+  return app::DbfReader::open(std::make_unique<app::RandomAccessMemory>(view), std::move(name));
 }
 
 std::string sessionTableBytes(int count) {

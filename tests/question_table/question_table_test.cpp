@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/question_table/byte_source.h"
+#include "app/question_table/random_access_source.h"
 #include "tests/question_table/dbf_bytes.h"
 
 namespace trenazher::app {
@@ -174,7 +174,7 @@ TEST(QuestionTableFields, ReadAtFullWidthByNameInAnyCase) {
 }
 
 // Counts what is read, to show that a table is read a record at a time.
-class CountingSource final : public ByteSource {
+class CountingSource final : public RandomAccessSource {
  public:
   CountingSource(const std::string& bytes, std::uint64_t& counter)
       : inner_({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}),
@@ -186,7 +186,7 @@ class CountingSource final : public ByteSource {
   }
 
  private:
-  MemoryByteSource inner_;
+  RandomAccessMemory inner_;
   std::uint64_t& counter_;
 };
 

@@ -15,6 +15,7 @@
 
 #include "app/question_table/dbf_reader.h"
 #include "platform/cp866.h"
+#include "platform/file/input_file.h"
 #include "tools/bank/bank_export.h"
 #include "tools/bank/dbf_writer.h"
 #include "tools/bank/json.h"
@@ -220,7 +221,7 @@ TEST_F(BankFiles, WritesNothingOverAnExistingTableUnlessTold) {
   write(table, "precious");
   EXPECT_EQ(importBank(source, kCsv, table, false, kDate),
             table.string() + ": already exists; give --force to replace it");
-  EXPECT_EQ(std::get<std::string>(readWholeFile(table)), "precious");
+  EXPECT_EQ(platform::readWholeFile(table, 1 << 20).value(), "precious");
   ASSERT_EQ(importBank(source, kCsv, table, true, kDate), std::nullopt);
   EXPECT_EQ(exported(table, kCsv), "QWEST1:C:6,RNQ:N:1\r\nВопрос,1\r\n");
   // No temporary file is left behind, whatever happened.
@@ -266,7 +267,7 @@ TEST_F(BankFiles, ImportedTableReadsBackInPythonDbf) {
                               dump.string();
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-  auto parsed = parseJson(std::get<std::string>(readWholeFile(dump)));  // ASCII: \u escapes
+  auto parsed = parseJson(platform::readWholeFile(dump, 1 << 20).value());  // ASCII: \u escapes
   ASSERT_TRUE(std::holds_alternative<JsonValue>(parsed));
   const JsonValue& top = std::get<JsonValue>(parsed);
   ASSERT_EQ(top.keys, (std::vector<std::string>{"codepage", "fields", "records"}));

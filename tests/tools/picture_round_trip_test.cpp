@@ -61,7 +61,7 @@ TEST(PictureRoundTrip, ScreenPicturesInEveryMode) {
       const auto file = encodeScreenPicture(image, modeIndex, colours);
 
       auto adapter = screenIn(modeIndex);
-      pictures::MemorySource source(file);
+      pictures::SequentialMemory source(file);
       const auto load =
           pictures::loadScreenPicture(adapter, static_cast<std::int16_t>(modeIndex), source);
       ASSERT_EQ(load.result, pictures::kScreenLoaded);
@@ -101,7 +101,7 @@ TEST(PictureRoundTrip, QuestionPicturesInEveryMode) {
           std::uniform_int_distribution<int>(0, (mode.height - height) / step)(random) * step;
 
       auto adapter = screenIn(modeIndex);
-      pictures::MemorySource source(file);
+      pictures::SequentialMemory source(file);
       const auto load = pictures::loadQuestionPicture(adapter, static_cast<std::int16_t>(modeIndex),
                                                       source, static_cast<std::int16_t>(left),
                                                       static_cast<std::int16_t>(top));

@@ -1,5 +1,6 @@
 #include "tools/bank/bank_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "app/question_table/dbf_values.h"
 #include "app/question_table/session_layout.h"
 #include "platform/cp866.h"
+#include "platform/file/input_file.h"
 
 namespace trenazher::bank {
 namespace {
@@ -197,9 +199,12 @@ class Checker {
       path = folder_ / *other;
     }
     std::array<std::uint8_t, kPictureHeaderSize> head{};
-    std::ifstream file(path, std::ios::binary);
-    file.read(reinterpret_cast<char*>(head.data()), head.size());
-    const auto got = static_cast<std::size_t>(file.gcount());
+    std::size_t got = 0;
+    if (auto file = platform::InputFile::open(path)) {
+      const std::uint64_t size = file->size();
+      got = static_cast<std::size_t>(std::min<std::uint64_t>(head.size(), size));
+      if (file->readAt(0, std::span(reinterpret_cast<char*>(head.data()), got)) != 0) got = 0;
+    }
     if (auto problem = questionPictureProblem(std::span(head).first(got), name)) {
       verdicts.push_back({Severity::kError, "PICT: " + *problem});
     }

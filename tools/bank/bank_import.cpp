@@ -1,11 +1,11 @@
 #include "tools/bank/bank_import.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "app/question_table/dbf_reader.h"
 #include "app/question_table/dbf_values.h"
 #include "platform/cp866.h"
+#include "platform/file/input_file.h"
 #include "tools/bank/csv.h"
 #include "tools/bank/json.h"
 #include "tools/bank/table_file.h"
@@ -16,6 +16,8 @@ namespace {
 constexpr int kMaxCharacterLength = 254;
 constexpr int kMaxNumberLength = 20;
 constexpr int kMaxDecimals = 15;
+// A source for a table that the trainer can page through; a larger file is refused unread.
+constexpr std::uint64_t kSourceLimitBytes = 256 * 1024 * 1024;
 constexpr std::size_t kMaxFields = (0xFFFF - 33) / 32;
 
 bool isDigits(std::string_view text) {
@@ -338,11 +340,9 @@ std::optional<std::string> importBank(const std::filesystem::path& source, Sourc
                                       const std::filesystem::path& table, bool replace,
                                       TableDate date) {
   const std::string sourceName = source.string();
-  auto bytes = readWholeFile(source);
-  if (const int* error = std::get_if<int>(&bytes)) {
-    return sourceName + ": " + std::generic_category().message(*error);
-  }
-  auto text = sourceToCp866(std::get<std::string>(bytes));
+  auto bytes = platform::readWholeFile(source, kSourceLimitBytes);
+  if (!bytes) return bytes.error().message();
+  auto text = sourceToCp866(*bytes);
   if (auto* error = std::get_if<SourceError>(&text)) return sourceName + ": " + error->describe();
   auto read = format == SourceFormat::kCsv ? readCsvSource(std::get<std::string>(text))
                                            : readJsonSource(std::get<std::string>(text));

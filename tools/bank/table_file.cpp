@@ -71,17 +71,4 @@ std::optional<std::string> writeTableFile(const std::filesystem::path& target,
   return std::nullopt;
 }
 
-std::variant<std::string, int> readWholeFile(const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return errno;
-  std::string bytes;
-  char buffer[64 * 1024];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  const int error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
-  std::fclose(file);
-  if (error != 0) return error;
-  return bytes;
-}
-
 }  // namespace trenazher::bank

@@ -15,7 +15,4 @@ namespace trenazher::bank {
 std::optional<std::string> writeTableFile(const std::filesystem::path& target,
                                           std::string_view bytes, bool replace);
 
-// The whole file, or the errno of the failure.
-std::variant<std::string, int> readWholeFile(const std::filesystem::path& path);
-
 }  // namespace trenazher::bank

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file/input_file.h"
+
 #include "tools/font_import/cp866_font.h"
 #include "tools/font_import/font_source.h"
 #include "tools/font_import/psf.h"
@@ -21,6 +23,8 @@ namespace {
 using namespace trenazher::font_import;
 
 constexpr std::string_view kProgram = "trenazher-font-import";
+// A console font is a few kilobytes; a larger file is refused unread.
+constexpr std::uint64_t kFontLimitBytes = 4 * 1024 * 1024;
 
 constexpr std::string_view kUsage =
     "usage: trenazher-font-import [--comment TEXT]... [--output FILE] FONT.psf...\n"
@@ -73,10 +77,9 @@ int main(int argc, char** argv) {
   std::vector<Cp866Font> fonts;
   std::set<int> heights;
   for (const auto& path : inputs) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(path, std::strerror(errno));
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) return fail(path, "read error");
+    const auto read = trenazher::platform::readWholeFile(path, kFontLimitBytes);
+    if (!read) return fail(path, read.error().reason);
+    const std::vector<std::uint8_t> bytes(read->begin(), read->end());
     auto psf = parsePsf(bytes);
     if (!psf.font) return fail(path, psf.error);
     auto font = cp866FontFrom(*psf.font);

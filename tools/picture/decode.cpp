@@ -1,16 +1,14 @@
 #include "tools/picture/decode.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "graphics/module.h"
 #include "graphics/raster/emulated_adapter.h"
 #include "graphics/video_modes.h"
-#include "pictures/byte_source.h"
 #include "pictures/loaders.h"
 #include "pictures/question_picture.h"
 #include "pictures/screen_picture.h"
+#include "pictures/sequential_source.h"
 
 namespace trenazher::picture_tool {
 namespace {
@@ -20,13 +18,6 @@ class NoKeys final : public graphics::KeyReader {
   int waitKey() override { return 27; }
   void setLastKeyCode(std::int16_t) override {}
 };
-
-std::optional<std::vector<std::uint8_t>> readBytes(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-}
 
 std::string firstDamage(std::span<const std::uint8_t> bytes, const char* otherwise) {
   const PictureReport report = examinePicture(bytes);
@@ -52,9 +43,9 @@ std::string placementProblem(int modeIndex, std::span<const std::uint8_t> bytes,
 
 DecodeOutcome decodePicture(const std::string& fileName, const DecodeOptions& options) {
   DecodeOutcome outcome;
-  const auto bytes = readBytes(fileName);
+  const auto bytes = readPictureFile(fileName);
   if (!bytes) {
-    outcome.error = "cannot be read";
+    outcome.error = bytes.error().reason;
     return outcome;
   }
   outcome.kind = kindOf(*bytes);
@@ -68,8 +59,8 @@ DecodeOutcome decodePicture(const std::string& fileName, const DecodeOptions& op
   }
 
   if (!options.paletteFile.empty()) {
-    if (!pictures::FileSource::open(options.paletteFile)) {
-      outcome.error = options.paletteFile + ": cannot be opened";
+    if (auto palette = pictures::SequentialFile::open(options.paletteFile); !palette) {
+      outcome.error = palette.error().message();
       return outcome;
     }
     if (outcome.modeIndex < 2) {

@@ -4,6 +4,7 @@
 #include "graphics/video_modes.h"
 #include "pictures/question_picture.h"
 #include "pictures/screen_picture.h"
+#include "platform/file/input_file.h"
 #include "tools/picture/encoder.h"
 
 namespace trenazher::picture_tool {
@@ -45,7 +46,7 @@ void examineScreen(std::span<const std::uint8_t> bytes, PictureReport& report) {
 
   raster::EmulatedAdapter adapter;
   adapter.rasterSetMode(graphics::kModeTable[static_cast<std::size_t>(report.modeIndex)].videoMode);
-  pictures::MemorySource source(bytes);
+  pictures::SequentialMemory source(bytes);
   const auto load =
       pictures::loadScreenPicture(adapter, static_cast<std::int16_t>(report.modeIndex), source);
   const bool planar = report.modeIndex >= 2;
@@ -130,7 +131,7 @@ void examineQuestion(std::span<const std::uint8_t> bytes, PictureReport& report)
 
   raster::EmulatedAdapter adapter;
   adapter.rasterSetMode(graphics::kModeTable[static_cast<std::size_t>(report.modeIndex)].videoMode);
-  pictures::MemorySource source(bytes);
+  pictures::SequentialMemory source(bytes);
   const auto load = pictures::loadQuestionPicture(
       adapter, static_cast<std::int16_t>(report.modeIndex), source, 0, 0);
   if (!load.rows.complete) report.damage.push_back("the file ends inside the rows (truncated)");
@@ -157,6 +158,13 @@ void examineQuestion(std::span<const std::uint8_t> bytes, PictureReport& report)
 }
 
 }  // namespace
+
+Result<std::vector<std::uint8_t>> readPictureFile(const std::string& fileName) {
+  constexpr std::uint64_t kPictureLimitBytes = 16 * 1024 * 1024;
+  auto bytes = platform::readWholeFile(fileName, kPictureLimitBytes);
+  if (!bytes) return bytes.error();
+  return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+}
 
 FileKind kindOf(std::span<const std::uint8_t> bytes) {
   if (bytes.size() >= 3 && std::equal(pictures::kQuestionSignature.begin(),

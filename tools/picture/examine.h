@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace trenazher::picture_tool {
 
 enum class FileKind { kScreen, kQuestion };
 
 // Question pictures start with "CGr"; anything else is taken for a screen picture.
+// The bytes of a picture file. A file larger than any picture (16 MiB) is refused unread.
+Result<std::vector<std::uint8_t>> readPictureFile(const std::string& fileName);
+
 FileKind kindOf(std::span<const std::uint8_t> bytes);
 // The mode index the file was made for, or -1 when the file is too short to say.
 int modeByte(std::span<const std::uint8_t> bytes);

@@ -217,10 +217,9 @@ int encode(const Options& options) {
 }
 
 int info(const Options& options) {
-  std::ifstream in(options.input, std::ios::binary);
-  if (!in) return failed(options.input, "cannot be read");
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+  const auto read = readPictureFile(options.input);
+  if (!read) return failed(options.input, read.error().reason);
+  const std::vector<std::uint8_t>& bytes = *read;
   const PictureReport report = examinePicture(bytes);
   std::cout << options.input << ": "
             << (report.kind == FileKind::kQuestion ? "question picture" : "screen picture");

@@ -1,4 +1,4 @@
-#include "app/question_table/byte_source.h"
+#include "app/question_table/random_access_source.h"
 
 #include <unistd.h>
 
@@ -14,11 +14,11 @@
 namespace trenazher::app {
 namespace {
 
-class FileByteSourceTest : public testing::Test {
+class RandomAccessFileTest : public testing::Test {
  protected:
   void SetUp() override {
     path_ = std::filesystem::temp_directory_path() /
-            ("byte_source_test_" + std::to_string(::getpid()) + ".bin");
+            ("random_access_source_test_" + std::to_string(::getpid()) + ".bin");
     std::mt19937 random(7);
     bytes_.resize(300'001);
     for (char& c : bytes_) c = static_cast<char>(random());
@@ -27,10 +27,10 @@ class FileByteSourceTest : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove(path_); }
 
-  std::unique_ptr<FileByteSource> openSource() {
-    auto opened = FileByteSource::open(path_);
-    if (auto* error = std::get_if<int>(&opened)) ADD_FAILURE() << "errno " << *error;
-    return std::move(std::get<std::unique_ptr<FileByteSource>>(opened));
+  std::unique_ptr<RandomAccessFile> openSource() {
+    auto opened = RandomAccessFile::open(path_);
+    if (!opened) ADD_FAILURE() << opened.error().message();
+    return std::move(*opened);
   }
 
   std::filesystem::path path_;
@@ -39,7 +39,7 @@ class FileByteSourceTest : public testing::Test {
 
 // The windowed reads give exactly the file's bytes: records read in order straddle the window's
 // edges, jumps start it again, reads larger than the window bypass it.
-TEST_F(FileByteSourceTest, WindowedReadsGiveTheFileBytes) {
+TEST_F(RandomAccessFileTest, WindowedReadsGiveTheFileBytes) {
   auto source = openSource();
   ASSERT_EQ(source->size(), bytes_.size());
   struct Read {
@@ -61,7 +61,7 @@ TEST_F(FileByteSourceTest, WindowedReadsGiveTheFileBytes) {
   }
 }
 
-TEST_F(FileByteSourceTest, ReadsPastTheEndFailWithoutTouchingTheBuffer) {
+TEST_F(RandomAccessFileTest, ReadsPastTheEndFailWithoutTouchingTheBuffer) {
   auto source = openSource();
   std::string out(10, 'x');
   EXPECT_EQ(source->read(bytes_.size() - 5, out), EIO);
@@ -72,9 +72,9 @@ TEST_F(FileByteSourceTest, ReadsPastTheEndFailWithoutTouchingTheBuffer) {
   EXPECT_EQ(source->read(200'000, out), EIO);
 }
 
-TEST(MemoryByteSource, ReadsOnlyInsideItsBytes) {
+TEST(RandomAccessMemory, ReadsOnlyInsideItsBytes) {
   const std::uint8_t bytes[] = {1, 2, 3, 4};
-  MemoryByteSource source(bytes);
+  RandomAccessMemory source(bytes);
   std::string out(2, '\0');
   EXPECT_EQ(source.read(2, out), 0);
   EXPECT_EQ(out, "\x03\x04");

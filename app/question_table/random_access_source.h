@@ -6,14 +6,16 @@
 #include <filesystem>
 #include <memory>
 #include <span>
-#include <variant>
 #include <vector>
+
+#include "platform/file/input_file.h"
+#include "platform/result.h"
 
 namespace trenazher::app {
 
-class ByteSource {
+class RandomAccessSource {
  public:
-  virtual ~ByteSource() = default;
+  virtual ~RandomAccessSource() = default;
   virtual std::uint64_t size() const = 0;
   // Fills `out` with the bytes from `offset` on. Returns 0, or an errno when they cannot all be
   // read (EIO for bytes past the end, say because the file has shrunk since it was opened).
@@ -21,9 +23,9 @@ class ByteSource {
 };
 
 // Bytes owned by somebody else, which must outlive the source.
-class MemoryByteSource final : public ByteSource {
+class RandomAccessMemory final : public RandomAccessSource {
  public:
-  explicit MemoryByteSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit RandomAccessMemory(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::uint64_t size() const override { return bytes_.size(); }
   int read(std::uint64_t offset, std::span<char> out) override;
 
@@ -33,28 +35,22 @@ class MemoryByteSource final : public ByteSource {
 
 // A regular file, read through a window that grows to kWindowSize bytes while the reads go on
 // in file order, so that visiting the records costs one system call per window, not per record.
-class FileByteSource final : public ByteSource {
+class RandomAccessFile final : public RandomAccessSource {
  public:
   static constexpr std::size_t kFirstRead = 4 * 1024;
   static constexpr std::size_t kWindowSize = 64 * 1024;
 
-  // The errno when the file cannot be opened; EISDIR for a folder, EINVAL for anything else
-  // that is not a regular file (a pipe or a device could block or never end).
-  static std::variant<std::unique_ptr<FileByteSource>, int> open(const std::filesystem::path& path);
+  // Fails as platform::InputFile::open does: a folder (EISDIR) or anything else that is not a
+  // regular file (EINVAL) is refused, since a pipe or a device could block or never end.
+  static Result<std::unique_ptr<RandomAccessFile>> open(const std::filesystem::path& path);
 
-  FileByteSource(const FileByteSource&) = delete;
-  FileByteSource& operator=(const FileByteSource&) = delete;
-  ~FileByteSource() override;
+  explicit RandomAccessFile(platform::InputFile file) : file_(std::move(file)) {}
 
-  std::uint64_t size() const override { return size_; }
+  std::uint64_t size() const override { return file_.size(); }
   int read(std::uint64_t offset, std::span<char> out) override;
 
  private:
-  FileByteSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  int readDirect(std::uint64_t offset, std::span<char> out) const;
-
-  int fd_ = -1;
-  std::uint64_t size_ = 0;
+  platform::InputFile file_;
   std::vector<char> window_;
   std::uint64_t windowStart_ = 0;
 };

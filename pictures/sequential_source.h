@@ -5,22 +5,24 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
+#include "platform/file/input_file.h"
+#include "platform/result.h"
+
 namespace trenazher::pictures {
 
-class ByteSource {
+class SequentialSource {
  public:
-  virtual ~ByteSource() = default;
+  virtual ~SequentialSource() = default;
   // The next bytes of the file; empty at its end (a read error counts as the end).
   virtual std::span<const std::uint8_t> nextChunk() = 0;
 };
 
-class MemorySource final : public ByteSource {
+class SequentialMemory final : public SequentialSource {
  public:
-  explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit SequentialMemory(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::span<const std::uint8_t> nextChunk() override {
     const auto chunk = bytes_;
     bytes_ = {};
@@ -32,30 +34,24 @@ class MemorySource final : public ByteSource {
 };
 
 // A file opened for binary reading, closed when the source goes away.
-class FileSource final : public ByteSource {
+class SequentialFile final : public SequentialSource {
  public:
   // Only regular files open: a pipe or a device could make the loader wait or read forever.
   // The name is a C string: a text that holds a NUL byte names the file up to it.
-  static std::optional<FileSource> open(const std::string& name);
+  static Result<SequentialFile> open(const std::string& name);
 
-  FileSource(FileSource&& other) noexcept : descriptor_(other.descriptor_) {
-    other.descriptor_ = -1;
-  }
-  FileSource& operator=(FileSource&&) = delete;
-  ~FileSource() override;
+  explicit SequentialFile(platform::InputFile file) : file_(std::move(file)) {}
 
   std::span<const std::uint8_t> nextChunk() override;
 
  private:
-  explicit FileSource(int descriptor) : descriptor_(descriptor) {}
-
-  int descriptor_ = -1;
+  platform::InputFile file_;
   std::array<std::uint8_t, 4096> buffer_{};
 };
 
 class ByteReader {
  public:
-  explicit ByteReader(ByteSource& source) : source_(source) {}
+  explicit ByteReader(SequentialSource& source) : source_(source) {}
 
   // The next byte, or -1 at the end of the file.
   int read() {
@@ -77,7 +73,7 @@ class ByteReader {
  private:
   bool refill();
 
-  ByteSource& source_;
+  SequentialSource& source_;
   const std::uint8_t* chunk_ = nullptr;  // the chunk at hand, from the source
   const std::uint8_t* next_ = nullptr;
   const std::uint8_t* end_ = nullptr;
