@@ -1,6 +1,7 @@
 #include "app/front/headless_run.h"
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 
