@@ -1,11 +1,16 @@
 #include "app/program.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <iostream>
 #include <optional>
+#include <system_error>
 
 #include "app/menu.h"
 #include "app/question_table/question_table.h"
 #include "app/session.h"
 #include "app/texts.h"
+#include "platform/file/name_resolver.h"
 
 #ifndef TRENAZHER_VERSION
 #define TRENAZHER_VERSION "0"
@@ -32,19 +37,40 @@ class TextScreen {
   raster::RasterServices& raster_;
 };
 
+// The table file as the current folder holds it, in any letter case.
+Result<QuestionTable> openTableFile() {
+  const platform::ResolvedName file = platform::resolvePath(".", kTableName);
+  if (file.match != platform::NameMatch::kAmbiguous) return QuestionTable::open(file.name);
+  std::string names;
+  for (const std::string& candidate : file.candidates) {
+    names += (names.empty() ? "" : " and ") + platform::shownEntryName(candidate);
+  }
+  return Error{std::string(kTableName), names + " differ only in letter case", ENOENT};
+}
+
+// The one line on standard error for a table that cannot be used: file, folder and reason.
+void reportTableError(const Error& error) {
+  std::error_code ignored;
+  std::cerr << "trenazher: cannot use the question table "
+            << (error.subject.empty() ? std::string(kTableName) : error.subject) << " in "
+            << std::filesystem::current_path(ignored).string() << ": " << error.reason << std::endl;
+}
+
 // Opens the table, asking whether to try again for as long as it cannot be used. Empty when the
 // user answers N.
 std::optional<QuestionTable> openTable(Machine& machine, ModuleCalls& calls) {
   TextScreen screen(machine);
   for (;;) {
     std::string message;
-    auto opened = QuestionTable::open(std::string(kTableName));
+    auto opened = openTableFile();
     if (opened) {
       const Status layout = checkSessionLayout(*opened);
       if (layout) return std::move(*opened);
       message = layout.error().message();
+      reportTableError(layout.error());
     } else {
       const Error& error = opened.error();
+      reportTableError(error);
       message = error.osError != 0 ? "Proc EX2 line 14, open error " + std::string(kTableName) +
                                          " (" + std::to_string(error.osError) + ")"
                                    : error.message();

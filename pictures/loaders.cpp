@@ -3,12 +3,19 @@
 #include "pictures/question_picture.h"
 #include "pictures/screen_picture.h"
 #include "pictures/sequential_source.h"
+#include "platform/file/name_resolver.h"
 
 namespace trenazher::pictures {
 namespace {
 
 bool pictureMode(std::int16_t modeIndex) {
   return modeIndex >= 0 && modeIndex <= 4;
+}
+
+// The file that a name finds in the current folder, as DOS finds names: letter case ignored,
+// a CP866 name also finding its UTF-8 spelling.
+std::string findFile(std::string_view name) {
+  return platform::resolvePath(".", name).name;
 }
 
 }  // namespace
@@ -18,14 +25,14 @@ graphics::Value LOADHALO(graphics::GraphicsModule& module, const graphics::Argum
   if (!arguments.countBetween(1, 2) || !arguments.isText(0) || !pictureMode(modeIndex)) {
     return kScreenBadCall;
   }
-  auto file = SequentialFile::open(arguments.text(0));
+  auto file = SequentialFile::open(findFile(arguments.text(0)));
   if (!file) return kScreenUnreadable;
   const ScreenPictureLoad load = loadScreenPicture(module.raster(), modeIndex, *file);
   // Only after a complete picture. A palette file that cannot be opened leaves the palette alone
   // and the result as it is.
   if (load.result == kScreenLoaded && modeIndex >= 2 && arguments.countIs(2) &&
       arguments.isText(1)) {
-    loadPaletteFile(module.raster(), arguments.text(1));
+    loadPaletteFile(module.raster(), findFile(arguments.text(1)));
   }
   return load.result;
 }
@@ -38,7 +45,7 @@ graphics::Value LOADPIC(graphics::GraphicsModule& module, const graphics::Argume
   }
   const std::int16_t x = arguments.int16(1);
   const std::int16_t y = arguments.int16(2);
-  auto file = SequentialFile::open(arguments.text(0));
+  auto file = SequentialFile::open(findFile(arguments.text(0)));
   if (!file) return kQuestionFailed;
   return loadQuestionPicture(module.raster(), modeIndex, *file, x, y).result;
 }

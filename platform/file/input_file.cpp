@@ -1,5 +1,7 @@
 #include "platform/file/input_file.h"
 
+#include "platform/file/name_resolver.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,7 @@
 namespace trenazher::platform {
 
 std::filesystem::path pathInFolder(const std::filesystem::path& folder, std::string_view name) {
-  return folder / name;
+  return folder / resolvePath(folder.empty() ? std::filesystem::path(".") : folder, name).name;
 }
 
 Result<InputFile> InputFile::open(const std::filesystem::path& path) {

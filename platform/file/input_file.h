@@ -14,7 +14,9 @@
 namespace trenazher::platform {
 
 // Where the file `name` of `folder` is looked for. Every open by folder and name goes through
-// here, so that a rule for finding a name (letter case, say) has one place to live.
+// here, so that a rule for finding a name has one place to live: as DOS finds names, letter case
+// ignored and a CP866 name finding its UTF-8 spelling (resolvePath in name_resolver.h). An
+// empty folder is the current one, and the path is then the name alone.
 std::filesystem::path pathInFolder(const std::filesystem::path& folder, std::string_view name);
 
 class InputFile {

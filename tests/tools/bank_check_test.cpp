@@ -73,8 +73,13 @@ class BankCheck : public testing::Test {
               ("bank_check_test_" + std::to_string(::getpid()) + "_" +
                testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
+    write("tren.pic", kScreenPictureHead);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // The first bytes of a screen picture for the 640 x 350 mode.
+  static inline const std::vector<std::uint8_t> kScreenPictureHead = {0, 0, 0, 0, 0, 0, 0,
+                                                                      1, 0, 0, 4, 0, 0};
 
   void write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(folder_ / name, std::ios::binary)
@@ -127,7 +132,7 @@ TEST_F(BankCheck, FindsEveryFaultOfAQuestion) {
   write("GOOD.PIC", pictureHeader(4, 40, 280));
   write("WIDE.PIC", pictureHeader(4, 41, 10));
   write("MODE2.PIC", pictureHeader(2, 10, 10));
-  write("lower.pic", pictureHeader(4, 10, 10));
+  write("lower.pic", pictureHeader(2, 10, 10));  // found as the trainer finds it, then judged
 
   std::vector<std::vector<std::string>> records(12, goodQuestion());
   records[1][6] = "";  // two variants, RNQ still 3
@@ -170,8 +175,8 @@ TEST_F(BankCheck, FindsEveryFaultOfAQuestion) {
                 "QWEST.DBF: record 9: PICT: MODE2.PIC is a picture for mode index 2, not for the "
                 "640 x 350 mode (4)",
                 "QWEST.DBF: record 10: PICT: picture MISSING.PIC is missing",
-                "QWEST.DBF: warning: record 11: PICT: LOWER.PIC is stored as lower.pic; only a "
-                "file system that ignores letter case finds it",
+                "QWEST.DBF: record 11: PICT: LOWER.PIC is a picture for mode index 2, not for the "
+                "640 x 350 mode (4)",
             }));
 }
 

@@ -61,6 +61,7 @@ const std::string kGoodBank =
 
 TEST_F(BankProgram, CheckExitsZeroOneOrTwo) {
   write("bank.csv", kGoodBank);
+  write("tren.pic", std::string("\0\0\0\0\0\0\0\x01\0\0\x04\0", 12));
   ASSERT_EQ(run("import bank.csv QWEST.DBF").status, 0);
   Outcome clean = run("check");  // QWEST.DBF in the current folder by default
   EXPECT_EQ(clean.status, 0) << clean.out;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include "app/question_table/session_layout.h"
 #include "platform/cp866.h"
 #include "platform/file/input_file.h"
+#include "platform/file/name_resolver.h"
 
 namespace trenazher::bank {
 namespace {
@@ -44,11 +44,25 @@ std::string hexByte(unsigned value) {
   return std::string("0x") + kDigits[(value >> 4) & 15] + kDigits[value & 15];
 }
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+constexpr const char* kScreenPicture = "tren.pic";
+constexpr std::size_t kScreenHeaderSize = 12;
+
+// "a.pic, A.pic and A.PIC", readable in UTF-8.
+std::string listNames(const std::vector<std::string>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 < names.size() ? ", " : " and ";
+    list += platform::shownEntryName(names[i]);
   }
-  return text;
+  return list;
+}
+
+// Reads the first bytes of a file into `head`; how many it holds (0 when it cannot be read).
+std::size_t readHead(const std::filesystem::path& path, std::span<std::uint8_t> head) {
+  auto file = platform::InputFile::open(path);
+  if (!file) return 0;
+  const auto got = static_cast<std::size_t>(std::min<std::uint64_t>(head.size(), file->size()));
+  return file->readAt(0, std::span(reinterpret_cast<char*>(head.data()), got)) == 0 ? got : 0;
 }
 
 struct PictureVerdict {
@@ -67,6 +81,7 @@ class Checker {
 
   CheckResult run() {
     checkTable();
+    checkScreenPicture();
     std::string record;
     for (std::uint32_t n = 1; n <= reader_.recordCount(); ++n) {
       result_.read = reader_.readRecord(n, record);
@@ -103,6 +118,30 @@ class Checker {
               " is not CP866's (0x26); the texts are read as CP866");
     }
     if (reader_.recordCount() == 0) add(Severity::kError, 0, "the table has no records");
+  }
+
+  // tren.pic, which the trainer draws under its menu: without it the menu is drawn on an empty
+  // screen, as the trainer goes on without it.
+  void checkScreenPicture() {
+    const platform::ResolvedName file = platform::resolvePath(folder_, kScreenPicture);
+    if (file.match == platform::NameMatch::kMissing) {
+      add(Severity::kWarning, 0,
+          std::string("the screen picture ") + kScreenPicture +
+              " is missing, so the menu is drawn on an empty screen");
+      return;
+    }
+    if (file.match == platform::NameMatch::kAmbiguous) {
+      add(Severity::kError, 0,
+          std::string("the screen picture ") + kScreenPicture + " is not found: " +
+              listNames(file.candidates) + " differ only in letter case; rename all but one");
+      return;
+    }
+    std::array<std::uint8_t, kScreenHeaderSize> head{};
+    const bool complete = readHead(folder_ / file.name, head) == head.size();
+    if (!complete || (head[7] != 1 && head[7] != 21) || head[10] != kPictureMode) {
+      add(Severity::kError, 0,
+          std::string(kScreenPicture) + " is not a screen picture for the 640 x 350 mode");
+    }
   }
 
   void checkRecord(std::uint32_t n, std::string_view record) {
@@ -180,51 +219,30 @@ class Checker {
   }
 
   void checkPicture(std::uint32_t n, std::string_view cp866Name) {
-    const std::string name = platform::cp866ToUtf8(cp866Name);
+    const std::string name(cp866Name);
     auto cached = pictures_.find(name);
     if (cached == pictures_.end()) cached = pictures_.emplace(name, judgePicture(name)).first;
     for (const PictureVerdict& verdict : cached->second) add(verdict.severity, n, verdict.text);
   }
 
-  std::vector<PictureVerdict> judgePicture(const std::string& name) {
-    std::vector<PictureVerdict> verdicts;
-    std::filesystem::path path = folder_ / name;
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored)) {
-      const auto other = otherCaseName(name);
-      if (!other) return {{Severity::kError, "PICT: picture " + name + " is missing"}};
-      verdicts.push_back({Severity::kWarning, "PICT: " + name + " is stored as " + *other +
-                                                  "; only a file system that ignores letter "
-                                                  "case finds it"});
-      path = folder_ / *other;
+  // The picture as the trainer finds it: with the same resolver, in the table's folder.
+  std::vector<PictureVerdict> judgePicture(const std::string& cp866Name) {
+    const std::string name = platform::cp866ToUtf8(cp866Name);
+    const platform::ResolvedName found = platform::resolvePath(folder_, cp866Name);
+    if (found.match == platform::NameMatch::kMissing) {
+      return {{Severity::kError, "PICT: picture " + name + " is missing"}};
+    }
+    if (found.match == platform::NameMatch::kAmbiguous) {
+      return {{Severity::kError, "PICT: picture " + name +
+                                     " is not found: " + listNames(found.candidates) +
+                                     " differ only in letter case; rename all but one"}};
     }
     std::array<std::uint8_t, kPictureHeaderSize> head{};
-    std::size_t got = 0;
-    if (auto file = platform::InputFile::open(path)) {
-      const std::uint64_t size = file->size();
-      got = static_cast<std::size_t>(std::min<std::uint64_t>(head.size(), size));
-      if (file->readAt(0, std::span(reinterpret_cast<char*>(head.data()), got)) != 0) got = 0;
-    }
+    const std::size_t got = readHead(folder_ / found.name, head);
     if (auto problem = questionPictureProblem(std::span(head).first(got), name)) {
-      verdicts.push_back({Severity::kError, "PICT: " + *problem});
+      return {{Severity::kError, "PICT: " + *problem}};
     }
-    return verdicts;
-  }
-
-  // A file of the picture folder whose name differs from `name` in letter case only.
-  std::optional<std::string> otherCaseName(const std::string& name) {
-    if (!folderNames_) {
-      folderNames_.emplace();
-      std::error_code error;
-      for (std::filesystem::directory_iterator it(folder_, error), end; !error && it != end;
-           it.increment(error)) {
-        folderNames_->push_back(it->path().filename().string());
-      }
-    }
-    for (const std::string& candidate : *folderNames_) {
-      if (lowerAscii(candidate) == lowerAscii(name)) return candidate;
-    }
-    return std::nullopt;
+    return {};
   }
 
   app::DbfReader& reader_;
@@ -232,10 +250,19 @@ class Checker {
   std::array<const app::DbfField*, app::kSessionFields.size()> fields_{};
   CheckResult result_;
   std::map<std::string, std::vector<PictureVerdict>> pictures_;
-  std::optional<std::vector<std::string>> folderNames_;
 };
 
 }  // namespace
+
+Result<std::filesystem::path> findTable(const std::filesystem::path& path) {
+  if (!path.has_filename()) return path;
+  const std::filesystem::path folder = path.parent_path();
+  const platform::ResolvedName file =
+      platform::resolvePath(folder.empty() ? "." : folder, path.filename().string());
+  if (file.match != platform::NameMatch::kAmbiguous) return folder / file.name;
+  return failure(path.string(),
+                 "not found: " + listNames(file.candidates) + " differ only in letter case");
+}
 
 CheckResult checkBank(app::DbfReader& reader, const std::filesystem::path& pictureFolder) {
   return Checker(reader, pictureFolder).run();

@@ -26,6 +26,10 @@ struct CheckResult {
   Status read;  // failed when a record could not be read; the check stopped there
 };
 
+// The table file that the trainer would open for `path`: the name in its folder in any letter
+// case, as the trainer finds QWEST.DBF; the reason when several files differ only in case.
+Result<std::filesystem::path> findTable(const std::filesystem::path& path);
+
 // Looks at the table's layout and every record; pictures are looked for in `pictureFolder`.
 CheckResult checkBank(app::DbfReader& reader, const std::filesystem::path& pictureFolder);
 

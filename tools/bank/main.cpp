@@ -24,7 +24,10 @@ int fail(const std::string& message, int status = kUnreadable) {
   return status;
 }
 
-int runCheck(const std::filesystem::path& path) {
+int runCheck(const std::filesystem::path& given) {
+  const auto found = bank::findTable(given);
+  if (!found) return fail(found.error().message());
+  const std::filesystem::path& path = *found;
   auto opened = app::DbfReader::openFile(path);
   if (!opened) return fail(opened.error().message());
   app::DbfReader& reader = *opened;

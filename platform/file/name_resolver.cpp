@@ -1,0 +1,141 @@
+#include "platform/file/name_resolver.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <system_error>
+
+#include "platform/cp866.h"
+
+namespace trenazher::platform {
+namespace {
+
+// The lower-case letter of a CP866 code: A-Z, А-П, Р-Я, Ё, Є, Ї, Ў.
+char lowerCp866(char c) {
+  const auto code = static_cast<std::uint8_t>(c);
+  if (code >= 'A' && code <= 'Z') return static_cast<char>(code + 0x20);
+  if (code >= 0x80 && code <= 0x8F) return static_cast<char>(code + 0x20);
+  if (code >= 0x90 && code <= 0x9F) return static_cast<char>(code + 0x50);
+  if (code >= 0xF0 && code <= 0xF7 && code % 2 == 0) return static_cast<char>(code + 1);
+  return c;
+}
+
+std::string lowerCp866(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = lowerCp866(c);
+  return lower;
+}
+
+// An entry's name as CP866, when it is UTF-8 whose every character CP866 has.
+std::optional<std::string> utf8AsCp866(std::string_view name) {
+  auto converted = utf8ToCp866(name);
+  if (converted.error) return std::nullopt;
+  return std::move(converted.text);
+}
+
+bool isSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+std::vector<std::string> components(std::string_view name) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i == name.size() || isSeparator(name[i])) {
+      if (i > start) parts.emplace_back(name.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+bool entryExists(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::symlink_status(path, error).type() !=
+         std::filesystem::file_type::not_found;
+}
+
+}  // namespace
+
+ResolvedName resolveName(std::string_view wanted, std::span<const std::string> entries) {
+  for (const std::string& entry : entries) {
+    if (entry == wanted) return {NameMatch::kExact, entry, {}};
+  }
+  const std::string utf8 = cp866ToUtf8(wanted);
+  for (const std::string& entry : entries) {
+    if (entry == utf8) return {NameMatch::kFound, entry, {}};
+  }
+  const std::string folded = lowerCp866(wanted);
+  std::vector<std::string> matches;
+  for (const std::string& entry : entries) {
+    const auto asUtf8 = utf8AsCp866(entry);
+    if (lowerCp866(entry) == folded || (asUtf8 && lowerCp866(*asUtf8) == folded)) {
+      matches.push_back(entry);
+    }
+  }
+  if (matches.empty()) return {NameMatch::kMissing, std::string(wanted), {}};
+  if (matches.size() == 1) return {NameMatch::kFound, std::move(matches.front()), {}};
+  std::sort(matches.begin(), matches.end());
+  return {NameMatch::kAmbiguous, std::string(wanted), std::move(matches)};
+}
+
+std::string shownEntryName(std::string_view entry) {
+  std::size_t i = 0;
+  while (i < entry.size()) {
+    const auto lead = static_cast<std::uint8_t>(entry[i]);
+    const std::size_t extra = lead < 0x80                   ? 0
+                              : lead >= 0xC2 && lead < 0xE0 ? 1
+                              : lead >= 0xE0 && lead < 0xF0 ? 2
+                              : lead >= 0xF0 && lead < 0xF5 ? 3
+                                                            : 4;
+    if (extra == 4 || i + extra >= entry.size()) break;
+    std::size_t k = 1;
+    while (k <= extra && (static_cast<std::uint8_t>(entry[i + k]) & 0xC0) == 0x80) ++k;
+    if (k <= extra) break;
+    i += extra + 1;
+  }
+  if (i == entry.size()) return std::string(entry);
+  return cp866ToUtf8(entry) + " (in CP866)";
+}
+
+std::variant<std::vector<std::string>, int> listFolder(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    names.push_back(it->path().filename().string());
+  }
+  if (error) return error.value();
+  return names;
+}
+
+ResolvedName resolvePath(const std::filesystem::path& folder, std::string_view wanted) {
+  // Opening takes the name as a C string: up to its first NUL byte.
+  wanted = wanted.substr(0, wanted.find('\0'));
+  const std::string asGiven(wanted);
+  if (wanted.empty() || entryExists(folder / asGiven)) {
+    return {wanted.empty() ? NameMatch::kMissing : NameMatch::kExact, asGiven, {}};
+  }
+  const ResolvedName missing{NameMatch::kMissing, asGiven, {}};
+  const std::vector<std::string> parts = components(wanted);
+  if (isSeparator(wanted.front()) || parts.empty()) return missing;
+  for (const std::string& part : parts) {
+    if (part == "." || part == "..") return missing;
+  }
+
+  std::filesystem::path found;  // the components resolved so far, relative to `folder`
+  for (const std::string& part : parts) {
+    auto listed = listFolder(folder / found);
+    if (std::holds_alternative<int>(listed)) return missing;
+    ResolvedName step = resolveName(part, std::get<std::vector<std::string>>(listed));
+    if (step.match == NameMatch::kMissing) return missing;
+    if (step.match == NameMatch::kAmbiguous) {
+      for (std::string& candidate : step.candidates) candidate = (found / candidate).string();
+      return {NameMatch::kAmbiguous, asGiven, std::move(step.candidates)};
+    }
+    found /= step.name;
+  }
+  return {NameMatch::kFound, found.string(), {}};
+}
+
+}  // namespace trenazher::platform
