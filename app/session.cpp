@@ -4,24 +4,10 @@
 #include <string>
 
 #include "app/texts.h"
+#include "platform/blanks.h"
 
 namespace trenazher::app {
 namespace {
-
-bool isLeadingBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view withoutBlanks(std::string_view text) {
-  while (!text.empty() && isLeadingBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-std::string withoutTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 // A count as the report formats it before trimming: right-aligned in ten characters.
 std::string formatCount(int n) {
@@ -48,7 +34,7 @@ bool entryRejected(double N, int NMX, int LK1, bool training) {
 }
 
 double questionColumn(std::string_view line) {
-  const auto QQL = static_cast<double>(withoutBlanks(line).size());
+  const auto QQL = static_cast<double>(platform::dropBlanks(line).size());
   return QQL < 78 ? (80 - QQL) / 2 : 0;
 }
 
@@ -95,9 +81,9 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
       calls.GSAY(row, 0, line1, 15);
       calls.GSAY(row + 1, 0, line2);
       calls.GSAY(row + 2, 0, kBlanks35);
-      if (v == 3 && !withoutBlanks(line1).empty()) NMX = 3;
+      if (v == 3 && !platform::dropBlanks(line1).empty()) NMX = 3;
     }
-    const std::string LP = withoutTrailingBlanks(table.fieldText("pict"));
+    const std::string LP(platform::dropTrailingBlanks(table.fieldText("pict")));
     calls.call("LOADPIC", {LP, 320, 70});
     double N = 0;
     calls.GSAY(17, 1, texts::kPrompt, 14);

@@ -4,24 +4,6 @@
 
 namespace trenazher::platform {
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string cp866ToUtf8(std::string_view cp866) {
   std::string out;
   out.reserve(cp866.size() * 2);
@@ -37,38 +19,17 @@ Cp866Result utf8ToCp866(std::string_view utf8) {
   result.text.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const std::size_t start = i;
-    auto lead = static_cast<std::uint8_t>(utf8[i]);
-    char32_t c = 0;
-    int extra = 0;
-    if (lead < 0x80) {
-      c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      c = lead & 0x1F;
-      extra = 1;
-    } else if ((lead & 0xF0) == 0xE0) {
-      c = lead & 0x0F;
-      extra = 2;
-    } else if ((lead & 0xF8) == 0xF0) {
-      c = lead & 0x07;
-      extra = 3;
-    } else {
-      result.error = Cp866Error{start, 0};
+    const auto decoded = decodeUtf8(utf8, i);
+    if (!decoded) {
+      result.error = Cp866Error{i, 0};
       return result;
     }
-    ++i;
-    for (int k = 0; k < extra; ++k, ++i) {
-      if (i >= utf8.size() || (static_cast<std::uint8_t>(utf8[i]) & 0xC0) != 0x80) {
-        result.error = Cp866Error{start, 0};
-        return result;
-      }
-      c = (c << 6) | (static_cast<std::uint8_t>(utf8[i]) & 0x3F);
-    }
-    auto code = cp866Code(c);
+    auto code = cp866Code(decoded->value);
     if (!code) {
-      result.error = Cp866Error{start, c};
+      result.error = Cp866Error{i, decoded->value};
       return result;
     }
+    i += decoded->length;
     result.text += static_cast<char>(*code);
   }
   return result;

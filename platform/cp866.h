@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace trenazher::platform {
 
 namespace cp866_detail {
@@ -71,15 +73,13 @@ struct Cp866Error {
   char32_t character = 0;  // 0 when the UTF-8 itself is malformed
 };
 
-// UTF-8 text as CP866. A character with no CP866 form, or malformed UTF-8, gives the error.
+// UTF-8 text as CP866. A character with no CP866 form, or text that is not strict UTF-8
+// (decodeUtf8), gives the error.
 struct Cp866Result {
   std::string text;
   std::optional<Cp866Error> error;
 };
 Cp866Result utf8ToCp866(std::string_view utf8);
-
-// Appends the UTF-8 form of a character.
-void appendUtf8(std::string& out, char32_t character);
 
 // A UTF-8 literal converted to CP866 at compile time: "Режим"_cp866 is a std::string_view of
 // CP866 bytes. A character without a CP866 form does not compile.
@@ -102,27 +102,12 @@ template <std::size_t N>
 consteval Converted<N> convert(const Utf8Literal<N>& literal) {
   Converted<N> out;
   std::size_t i = 0;
-  while (i + 1 < N) {  // the last byte is the terminator
-    auto lead = static_cast<unsigned char>(literal.text[i]);
-    char32_t c = 0;
-    int extra = 0;
-    if (lead < 0x80) {
-      c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      c = lead & 0x1Fu;
-      extra = 1;
-    } else if ((lead & 0xF0) == 0xE0) {
-      c = lead & 0x0Fu;
-      extra = 2;
-    } else {
-      c = lead & 0x07u;
-      extra = 3;
-    }
-    ++i;
-    for (int k = 0; k < extra; ++k, ++i) {
-      c = (c << 6) | (static_cast<unsigned char>(literal.text[i]) & 0x3Fu);
-    }
-    auto code = cp866Code(c);
+  const std::string_view text(literal.text, N - 1);  // the last byte is the terminator
+  while (i < text.size()) {
+    const auto decoded = decodeUtf8(text, i);
+    if (!decoded) throw "the literal is not UTF-8";
+    i += decoded->length;
+    auto code = cp866Code(decoded->value);
     if (!code) throw "a character of the literal has no CP866 form";
     out.bytes[out.size++] = static_cast<char>(*code);
   }

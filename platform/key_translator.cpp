@@ -119,33 +119,6 @@ KeyEvent altTypingKey(int usageId, std::uint8_t scanCode) {
   return {0, scanCode};
 }
 
-std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& pos) {
-  const auto lead = static_cast<unsigned char>(text[pos++]);
-  int extra = 0;
-  char32_t c = 0;
-  if (lead < 0x80) return lead;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    c = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    c = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    c = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  for (; extra > 0; --extra) {
-    if (pos >= text.size()) return std::nullopt;
-    const auto next = static_cast<unsigned char>(text[pos]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (next & 0x3F);
-    ++pos;
-  }
-  return c;
-}
-
 }  // namespace
 
 WindowAction KeyTranslator::keyDown(int usageId, int modifiers, bool repeat,
@@ -245,9 +218,10 @@ void KeyTranslator::text(std::string_view utf8, std::vector<KeyEvent>& out) {
   bool first = true;
   std::size_t pos = 0;
   while (pos < utf8.size()) {
-    const auto c = nextUtf8(utf8, pos);
+    const auto c = decodeUtf8(utf8, pos);
     if (!c) return;
-    const auto code = cp866Code(*c);
+    pos += c->length;
+    const auto code = cp866Code(c->value);
     if (!code || *code == 0) continue;  // a character the PC cannot type
     const std::uint8_t scanCode =
         first && state == State::kAwaitingText ? pendingScanCode_ : scanCodeOfAscii(*code);

@@ -3,12 +3,11 @@
 #include <charconv>
 #include <system_error>
 
+#include "platform/blanks.h"
+
 namespace trenazher::app {
 namespace {
 
-bool isLeadingBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -21,24 +20,12 @@ std::size_t countDigits(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-std::string_view dropLeadingBlanks(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size() && isLeadingBlank(text[start])) ++start;
-  return text.substr(start);
-}
-
-std::string_view dropTrailingBlanks(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return text.substr(0, end);
-}
-
 bool isBlank(std::string_view text) {
-  return dropTrailingBlanks(dropLeadingBlanks(text)).empty();
+  return platform::dropBlanks(text).empty();
 }
 
 std::optional<double> readDbfNumber(std::string_view text) {
-  std::string_view number = dropTrailingBlanks(dropLeadingBlanks(text));
+  std::string_view number = platform::dropBlanks(text);
   bool negative = false;
   if (!number.empty() && (number[0] == '+' || number[0] == '-')) {
     negative = number[0] == '-';

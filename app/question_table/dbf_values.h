@@ -6,10 +6,7 @@
 
 namespace trenazher::app {
 
-// Leading blanks are spaces, tabs, CRs and LFs; trailing blanks are spaces only.
-std::string_view dropLeadingBlanks(std::string_view text);
-std::string_view dropTrailingBlanks(std::string_view text);
-// Nothing is left once the leading and trailing blanks are dropped.
+// Nothing is left once the leading and trailing blanks (platform/blanks.h) are dropped.
 bool isBlank(std::string_view text);
 
 // A number as a numeric field stores it: leading blanks, an optional sign, digits, an optional

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/blanks.h"
+
 #include <optional>
 #include <string_view>
 
@@ -56,8 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DbfNumber, testing::ValuesIn(kNumberCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(DbfBlanks, LeadingBlanksIncludeTabCrLfButTrailingOnlySpaces) {
-  EXPECT_EQ(dropLeadingBlanks(" \t\r\nA \t"), "A \t");
-  EXPECT_EQ(dropTrailingBlanks(" A \t  "), " A \t");
+  EXPECT_EQ(platform::dropLeadingBlanks(" \t\r\nA \t"), "A \t");
+  EXPECT_EQ(platform::dropTrailingBlanks(" A \t  "), " A \t");
+  EXPECT_EQ(platform::dropBlanks("\n A \t "), "A \t");
   EXPECT_TRUE(isBlank(""));
   EXPECT_TRUE(isBlank(" \t\r\n  "));
   EXPECT_FALSE(isBlank(std::string_view("\0", 1)));  // NUL padding is not a blank

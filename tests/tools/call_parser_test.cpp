@@ -20,6 +20,23 @@ TEST(CallParser, Literals) {
   EXPECT_EQ(call.arguments, expected);
 }
 
+// A \x byte goes in as it is, beside typed characters, whatever their CP866 codes are.
+TEST(CallParser, EscapedBytesKeepTheirPlace) {
+  const struct {
+    const char* text;
+    std::string expected;
+  } cases[] = {{R"(F("☺\x41"))",
+                "\x01"
+                "A"},
+               {R"(F("\x01☺"))", "\x01\x01"},
+               {R"(F("\xFFЯ\x00"))", std::string("\xFF\x9F\x00", 3)}};
+  for (const auto& c : cases) {
+    auto parsed = parseCall(c.text);
+    ASSERT_TRUE(std::holds_alternative<ParsedCall>(parsed)) << std::get<std::string>(parsed);
+    EXPECT_EQ(std::get<ParsedCall>(parsed).arguments, std::vector<Value>{c.expected}) << c.text;
+  }
+}
+
 TEST(CallParser, Errors) {
   const struct {
     const char* text;
@@ -30,6 +47,7 @@ TEST(CallParser, Errors) {
                {"GSAY(1 2)", "expected ',' or ')'"},
                {"GSAY(\"abc)", "unterminated text"},
                {"GSAY(\"€\")", "text has a character with no CP866 form"},
+               {"GSAY(\"\xC0\xAF\")", "text has a character with no CP866 form"},
                {"GSAY({1, 2)", "expected ',' or '}'"},
                {"GSAY(1) x", "unexpected text after ')'"},
                {"GSAY(1e)", "expected a number"}};

@@ -8,6 +8,7 @@
 
 #include "app/question_table/dbf_values.h"
 #include "app/question_table/session_layout.h"
+#include "platform/blanks.h"
 #include "platform/cp866.h"
 #include "platform/file/input_file.h"
 #include "platform/file/name_resolver.h"
@@ -164,7 +165,7 @@ class Checker {
     for (std::string_view name : kScreenLines) {
       const auto stored = text(record, name);
       if (!stored) continue;
-      const std::size_t width = app::dropTrailingBlanks(*stored).size();
+      const std::size_t width = platform::dropTrailingBlanks(*stored).size();
       if (width > kScreenColumns) {
         add(Severity::kError, n,
             std::string(name) + ": " + std::to_string(width) +
@@ -194,7 +195,7 @@ class Checker {
     }
     if (const auto rnq = text(record, "RNQ")) checkRightVariant(n, *rnq, variants);
     if (const auto pict = text(record, "PICT")) {
-      const std::string_view name = app::dropTrailingBlanks(*pict);
+      const std::string_view name = platform::dropTrailingBlanks(*pict);
       if (!app::isBlank(name)) checkPicture(n, name);
     }
   }
@@ -204,8 +205,7 @@ class Checker {
       add(Severity::kError, n, "RNQ is blank, so no variant is the right one");
       return;
     }
-    const std::string shown =
-        platform::cp866ToUtf8(app::dropLeadingBlanks(app::dropTrailingBlanks(stored)));
+    const std::string shown = platform::cp866ToUtf8(platform::dropBlanks(stored));
     const auto number = app::readDbfNumber(stored);
     if (!number) {
       add(Severity::kError, n, "RNQ: '" + shown + "' is not a number");

@@ -1,6 +1,7 @@
 #include "tools/bank/bank_export.h"
 
 #include "app/question_table/dbf_values.h"
+#include "platform/blanks.h"
 #include "platform/cp866.h"
 #include "tools/bank/csv.h"
 #include "tools/bank/json.h"
@@ -27,7 +28,7 @@ bool isJsonNumber(std::string_view text) {
 }
 
 std::string_view trimSpaces(std::string_view text) {
-  text = app::dropTrailingBlanks(text);
+  text = platform::dropTrailingBlanks(text);
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   return text;
 }
@@ -42,7 +43,7 @@ std::string fieldSpec(const app::DbfField& field) {
 
 std::string exportedText(const app::DbfField& field, std::string_view stored) {
   return platform::cp866ToUtf8(isNumberField(field) ? trimSpaces(stored)
-                                                    : app::dropTrailingBlanks(stored));
+                                                    : platform::dropTrailingBlanks(stored));
 }
 
 Status exportCsv(app::DbfReader& reader, std::ostream& out) {

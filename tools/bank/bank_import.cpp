@@ -4,6 +4,7 @@
 
 #include "app/question_table/dbf_reader.h"
 #include "app/question_table/dbf_values.h"
+#include "platform/blanks.h"
 #include "platform/cp866.h"
 #include "platform/file/input_file.h"
 #include "tools/bank/csv.h"
@@ -264,7 +265,7 @@ std::variant<BuiltTable, SourceError> buildTable(const SourceTable& source) {
     int decimals = 0;
     for (std::size_t r = 0; r < source.rows.size(); ++r) {
       const SourceValue& value = source.rows[r][c];
-      std::string_view text = app::dropTrailingBlanks(value.text);
+      std::string_view text = platform::dropTrailingBlanks(value.text);
       if (number) {
         while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
         if (!text.empty() && !app::readDbfNumber(text)) {

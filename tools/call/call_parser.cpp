@@ -94,7 +94,16 @@ class Parser {
 
   std::optional<graphics::Value> parseText() {
     ++pos_;  // the opening quote
+    // Typed characters are converted from UTF-8 a run at a time; a \x byte goes in as it is.
+    std::string text;
     std::string utf8;
+    auto convertRun = [&] {
+      auto converted = platform::utf8ToCp866(utf8);
+      utf8.clear();
+      if (converted.error) return false;
+      text += converted.text;
+      return true;
+    };
     for (;;) {
       if (pos_ >= text_.size()) return fail("unterminated text");
       char c = text_[pos_++];
@@ -110,8 +119,8 @@ class Parser {
             return fail("expected two hex digits after \\x");
           }
           pos_ += 2;
-          raw_.emplace_back(utf8.size(), static_cast<char>(byte));
-          utf8 += '\x01';  // a placeholder, replaced by the raw byte after conversion
+          if (!convertRun()) return fail("text has a character with no CP866 form");
+          text += static_cast<char>(byte);
           continue;
         }
         if (escaped != '"' && escaped != '\\') return fail("unknown escape in text");
@@ -119,16 +128,7 @@ class Parser {
       }
       utf8 += c;
     }
-    auto converted = platform::utf8ToCp866(utf8);
-    if (converted.error) return fail("text has a character with no CP866 form");
-    // Every placeholder is one byte both before and after conversion; find them in order.
-    std::string text = std::move(converted.text);
-    std::size_t search = 0;
-    for (const auto& [ignored, byte] : raw_) {
-      search = text.find('\x01', search);
-      text[search++] = byte;
-    }
-    raw_.clear();
+    if (!convertRun()) return fail("text has a character with no CP866 form");
     return graphics::Value(std::move(text));
   }
 
@@ -150,7 +150,6 @@ class Parser {
   std::string_view text_;
   std::size_t pos_ = 0;
   std::string error_;
-  std::vector<std::pair<std::size_t, char>> raw_;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tools/font_import/psf.h"
 
+#include "platform/utf8.h"
+
 namespace trenazher::font_import {
 namespace {
 
@@ -61,25 +63,6 @@ std::optional<std::string> readPsf1Table(std::span<const std::uint8_t> table, Ps
   return std::nullopt;
 }
 
-// One UTF-8 character from the start of bytes, with its length; nullopt if malformed.
-struct Decoded {
-  char32_t character = 0;
-  std::size_t length = 0;
-};
-std::optional<Decoded> decodeUtf8(std::span<const std::uint8_t> bytes) {
-  std::uint8_t lead = bytes[0];
-  std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  if (length == 0 || lead > 0xF4 || bytes.size() < length) return std::nullopt;
-  char32_t character = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((bytes[i] & 0xC0) != 0x80) return std::nullopt;
-    character = character << 6 | (bytes[i] & 0x3F);
-  }
-  constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (character < kShortest[length] || character > 0x10FFFF) return std::nullopt;
-  return Decoded{character, length};
-}
-
 // PSF2 table: per glyph, UTF-8 characters, then 0xFE before each sequence, then 0xFF.
 std::optional<std::string> readPsf2Table(std::span<const std::uint8_t> table, PsfFont& font) {
   std::size_t at = 0;
@@ -98,11 +81,12 @@ std::optional<std::string> readPsf2Table(std::span<const std::uint8_t> table, Ps
         ++at;
         continue;
       }
-      auto decoded = decodeUtf8(table.subspan(at));
+      const std::string_view text(reinterpret_cast<const char*>(table.data()), table.size());
+      auto decoded = platform::decodeUtf8(text, at);
       if (!decoded) {
         return "malformed UTF-8 in the Unicode table entry of glyph " + std::to_string(glyph);
       }
-      if (!inSequence) addCharacter(font, decoded->character, glyph);
+      if (!inSequence) addCharacter(font, decoded->value, glyph);
       at += decoded->length;
     }
   }
