@@ -21,7 +21,9 @@ constexpr const char* kAbout =
 constexpr const char* kInWindow =
     "In the window: Alt+Enter switches full screen on and off; Print Screen saves the screen\n"
     "in the current folder as trenazher-YYYYMMDD-HHMMSS.png (and -4x3.png in the monitor's\n"
-    "shape); closing the window ends the trainer. Headless runs: see trenazher(1).";
+    "shape), or in the pictures folder when the current one cannot be written, and the\n"
+    "window's title says where; closing the window ends the trainer. Headless runs: see\n"
+    "trenazher(1).";
 
 std::string knownPreset(const std::string& name) {
   if (raster::findAdapterPreset(name)) return {};

@@ -38,4 +38,38 @@ SavedScreen saveScreen(const std::filesystem::path& folder, const Frame& frame,
   return saved;
 }
 
+std::vector<ScreenshotAttempt> saveScreenInFirst(const std::vector<std::filesystem::path>& folders,
+                                                 const Frame& frame, const std::tm& when) {
+  std::vector<ScreenshotAttempt> attempts;
+  for (const auto& folder : folders) {
+    attempts.push_back({folder, saveScreen(folder, frame, when)});
+    SavedScreen& saved = attempts.back().saved;
+    if (saved.error.empty()) break;
+    for (const auto& written : saved.files) {
+      std::error_code ignored;
+      std::filesystem::remove(written, ignored);
+    }
+    saved.files.clear();
+  }
+  return attempts;
+}
+
+std::string screenshotNotice(const std::vector<ScreenshotAttempt>& attempts) {
+  std::string notice;
+  for (const auto& attempt : attempts) {
+    if (!notice.empty()) notice += "; ";
+    if (!attempt.saved.error.empty()) {
+      notice += "cannot save in " + attempt.folder.string();
+      continue;
+    }
+    notice += "saved";
+    for (std::size_t i = 0; i < attempt.saved.files.size(); ++i) {
+      notice += (i == 0 ? " " : ", ") + attempt.saved.files[i].filename().string();
+    }
+    return notice + " in " + attempt.folder.string();
+  }
+  return attempts.empty() ? "the screen was not saved: no folder to save it in"
+                          : "the screen was not saved: " + attempts.back().saved.error;
+}
+
 }  // namespace trenazher::platform::sdl

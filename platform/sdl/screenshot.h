@@ -1,5 +1,5 @@
 #pragma once
-// Print Screen: the screen as PNG files in the current folder.
+// Print Screen: the screen as PNG files in the current folder, or where the user keeps pictures.
 
 #include <ctime>
 #include <filesystem>
@@ -23,5 +23,18 @@ struct SavedScreen {
 };
 SavedScreen saveScreen(const std::filesystem::path& folder, const Frame& frame,
                        const std::tm& when);
+
+// One folder a screenshot was tried in, and what came of it.
+struct ScreenshotAttempt {
+  std::filesystem::path folder;
+  SavedScreen saved;
+};
+// Saves in the first of `folders` that takes every file, trying them in order; a folder that
+// fails keeps none of the files tried there.
+std::vector<ScreenshotAttempt> saveScreenInFirst(const std::vector<std::filesystem::path>& folders,
+                                                 const Frame& frame, const std::tm& when);
+// What the window's title says of the attempts: where the files went, after the folders that
+// could not take them, or that the screen was not saved.
+std::string screenshotNotice(const std::vector<ScreenshotAttempt>& attempts);
 
 }  // namespace trenazher::platform::sdl

@@ -12,7 +12,9 @@
 #include "platform/key_translator.h"
 #include "platform/presentation.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/screenshot_folders.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/title_notice.h"
 #include "platform/sdl/window_icon.h"
 
 namespace trenazher::platform::sdl {
@@ -116,6 +118,7 @@ class SdlPlatform::Window {
   std::vector<KeyEvent> typed_;
   std::deque<KeyEvent> keys_;
   std::function<void()> firstWaitHandler_;
+  TitleNotice title_{kTitle};
 };
 
 std::optional<std::string> SdlPlatform::Window::open() {
@@ -221,6 +224,7 @@ void SdlPlatform::Window::handleEvent(const SDL_Event& event) {
 
 void SdlPlatform::Window::pumpEvents() {
   lastPumpMs_ = SDL_GetTicks64();
+  if (auto plain = title_.expired(lastPumpMs_)) SDL_SetWindowTitle(window_.get(), plain->c_str());
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event);
   translator_.endOfBatch();
@@ -253,6 +257,8 @@ bool SdlPlatform::Window::waitForKey(std::int32_t timeoutHundredths) {
       if (elapsed >= limitMs) return false;
       waitMs = static_cast<int>(limitMs - elapsed);
     }
+    // A message in the title ends on time: the wait wakes for it once.
+    waitMs = title_.waitMs(waitMs, SDL_GetTicks64());
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, waitMs)) handleEvent(event);
   }
@@ -378,14 +384,24 @@ void SdlPlatform::Window::toggleFullscreen() {
 void SdlPlatform::Window::saveScreen() {
   if (source_ != nullptr && source_->generation() != shownGeneration_) show(*source_);
   if (!hasFrame_) return;
-  const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  // The current folder first; a desktop entry may start the trainer where it cannot write.
+  std::vector<std::filesystem::path> folders;
   std::error_code error;
-  const auto folder = std::filesystem::current_path(error);
-  const SavedScreen saved = sdl::saveScreen(error ? "." : folder, frame_, localTime(now));
-  for (const auto& file : saved.files) {
-    std::cerr << "trenazher: saved " << file.filename().string() << '\n';
+  if (auto current = std::filesystem::current_path(error); !error) folders.push_back(current);
+  for (auto& folder : fallbackFolders(userFoldersOfThisUser())) {
+    if (std::filesystem::is_directory(folder, error)) folders.push_back(std::move(folder));
   }
-  if (!saved.error.empty()) std::cerr << "trenazher: " << saved.error << '\n';
+  const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  const auto attempts = saveScreenInFirst(folders, frame_, localTime(now));
+  for (const auto& attempt : attempts) {
+    if (!attempt.saved.error.empty()) std::cerr << "trenazher: " << attempt.saved.error << '\n';
+    for (const auto& file : attempt.saved.files) {
+      std::cerr << "trenazher: saved " << file.string() << '\n';
+    }
+  }
+  const std::string notice = screenshotNotice(attempts);
+  if (attempts.empty()) std::cerr << "trenazher: " << notice << '\n';
+  SDL_SetWindowTitle(window_.get(), title_.show(notice, SDL_GetTicks64()).c_str());
 }
 
 SdlPlatform::SdlPlatform(std::unique_ptr<Window> window) : window_(std::move(window)) {}

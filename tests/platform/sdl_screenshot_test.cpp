@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -55,6 +56,69 @@ TEST(SdlScreenshot, NamesNeverOverwrite) {
     }
     EXPECT_EQ(names, c.expected);
     std::filesystem::remove_all(folder);
+  }
+}
+
+struct FallbackCase {
+  const char* name;
+  std::vector<std::string> folders;  // under the test's folder; "missing" cannot be written
+  std::vector<std::string> written;  // the files in "pictures" afterwards
+  std::string notice;                // with the test's folder written as DIR
+};
+
+const FallbackCase kFallbacks[] = {
+    {"CurrentFolderTakesIt",
+     {"pictures", "home"},
+     {"trenazher-20240102-030405-4x3.png", "trenazher-20240102-030405.png"},
+     "saved trenazher-20240102-030405.png, trenazher-20240102-030405-4x3.png in DIR/pictures"},
+    {"UnwritableFolderSaysSoAndTheNextTakesIt",
+     {"missing", "pictures"},
+     {"trenazher-20240102-030405-4x3.png", "trenazher-20240102-030405.png"},
+     "cannot save in DIR/missing; saved trenazher-20240102-030405.png, "
+     "trenazher-20240102-030405-4x3.png in DIR/pictures"},
+    {"NowhereToSave",
+     {"missing"},
+     {},
+     "the screen was not saved: DIR/missing/trenazher-20240102-030405.png: No such file or "
+     "directory"},
+};
+
+TEST(SdlScreenshot, SavedWhereTheUserCanFindIt) {
+  std::tm when{};
+  when.tm_year = 2024 - 1900;
+  when.tm_mon = 0;
+  when.tm_mday = 2;
+  when.tm_hour = 3;
+  when.tm_min = 4;
+  when.tm_sec = 5;
+  Frame frame;
+  frame.width = 640;
+  frame.height = 350;
+  frame.pixels.assign(640 * 350, 0x00AA00);
+  for (const auto& c : kFallbacks) {
+    SCOPED_TRACE(c.name);
+    const auto dir =
+        std::filesystem::path(testing::TempDir()) / ("trenazher-fallback-" + std::string(c.name));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "pictures");
+    std::filesystem::create_directories(dir / "home");
+    std::vector<std::filesystem::path> folders;
+    for (const auto& name : c.folders) folders.push_back(dir / name);
+
+    const auto attempts = saveScreenInFirst(folders, frame, when);
+    std::string notice = screenshotNotice(attempts);
+    for (std::size_t at; (at = notice.find(dir.string())) != std::string::npos;) {
+      notice.replace(at, dir.string().size(), "DIR");
+    }
+    EXPECT_EQ(notice, c.notice);
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "pictures")) {
+      written.push_back(entry.path().filename().string());
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, c.written);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "home")) << "saved once, in the first that took it";
+    std::filesystem::remove_all(dir);
   }
 }
 
