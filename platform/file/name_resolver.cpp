@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/cp866.h"
+#include "platform/utf8.h"
 
 namespace trenazher::platform {
 namespace {
@@ -80,22 +81,13 @@ ResolvedName resolveName(std::string_view wanted, std::span<const std::string> e
 }
 
 std::string shownEntryName(std::string_view entry) {
-  std::size_t i = 0;
-  while (i < entry.size()) {
-    const auto lead = static_cast<std::uint8_t>(entry[i]);
-    const std::size_t extra = lead < 0x80                   ? 0
-                              : lead >= 0xC2 && lead < 0xE0 ? 1
-                              : lead >= 0xE0 && lead < 0xF0 ? 2
-                              : lead >= 0xF0 && lead < 0xF5 ? 3
-                                                            : 4;
-    if (extra == 4 || i + extra >= entry.size()) break;
-    std::size_t k = 1;
-    while (k <= extra && (static_cast<std::uint8_t>(entry[i + k]) & 0xC0) == 0x80) ++k;
-    if (k <= extra) break;
-    i += extra + 1;
+  std::size_t at = 0;
+  while (at < entry.size()) {
+    const auto character = decodeUtf8(entry, at);
+    if (!character) return cp866ToUtf8(entry) + " (in CP866)";
+    at += character->length;
   }
-  if (i == entry.size()) return std::string(entry);
-  return cp866ToUtf8(entry) + " (in CP866)";
+  return std::string(entry);
 }
 
 std::variant<std::vector<std::string>, int> listFolder(const std::filesystem::path& folder) {

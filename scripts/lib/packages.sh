@@ -15,7 +15,7 @@ trenazher_packages=(
   "${trenazher_build_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  shapelib libshp-dev python3-dbf
+  shapelib libshp-dev python3-dbf gdal-bin python3-dbfread
   xvfb xdotool x11-apps imagemagick
   "${trenazher_package_packages[@]}"
 )

@@ -186,13 +186,13 @@ TEST_F(BankCheck, FindsWhatIsWrongWithTheTableAsAWhole) {
   fields[13] = {"PICT", 'N', 3};  // PICT a number
   std::string bytes = encodeDbf(fields, std::vector<std::vector<std::string>>(2), {2024, 5, 17});
   bytes[4] = 5;      // the header counts 5 records
-  bytes[29] = 0x57;  // not CP866
+  bytes[29] = 0x01;  // CP437, not CP866
   EXPECT_EQ(check(bytes),
             (std::vector<std::string>{
                 "QWEST.DBF: field PICT is not a character field",
                 "QWEST.DBF: field RNQ is missing",
                 "QWEST.DBF: the header counts 5 records, the file holds 2",
-                "QWEST.DBF: warning: code page mark 0x57 is not CP866's (0x26); the texts are read "
+                "QWEST.DBF: warning: code page mark 0x01 is not CP866's (0x26); the texts are read "
                 "as CP866",
                 "QWEST.DBF: record 1: QWEST1 is blank",
                 "QWEST.DBF: record 1: variant 1 (VAR11, VAR12) is blank",

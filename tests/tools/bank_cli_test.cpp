@@ -42,8 +42,12 @@ class BankProgram : public testing::Test {
 
   // Runs the program in the test's folder.
   Outcome run(const std::string& arguments) {
-    const std::string command = "cd '" + folder_.string() + "' && '" + kProgram + "' " + arguments +
-                                " >stdout.txt 2>stderr.txt";
+    return runCommand("'" + kProgram + "' " + arguments);
+  }
+  // Runs a shell command in the test's folder.
+  Outcome runCommand(const std::string& line) {
+    const std::string command =
+        "cd '" + folder_.string() + "' && " + line + " >stdout.txt 2>stderr.txt";
     const int status = std::system(command.c_str());
     Outcome result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -122,6 +126,145 @@ TEST_F(BankProgram, HelpAndUsageErrors) {
     Outcome refused = run(wrong);
     EXPECT_EQ(refused.status, 2) << wrong;
     EXPECT_EQ(refused.err.rfind("trenazher-bank: ", 0), 0u) << wrong << ": " << refused.err;
+  }
+}
+
+// Tables as real writers from Debian write them, remade by scripts/make-dbf-fixtures from
+// bank.csv beside them.
+const std::filesystem::path kFixtures =
+    std::filesystem::path(TRENAZHER_SOURCE_DIR) / "tests" / "fixtures" / "dbf";
+
+bool haveProgram(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The records of bank.csv as export writes them: every line but the header, without line ends.
+std::vector<std::string> dataLines(const std::string& csv) {
+  std::vector<std::string> lines;
+  std::istringstream in(csv);
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+class RealTables : public BankProgram {
+ protected:
+  void SetUp() override {
+    BankProgram::SetUp();
+    bankLines_ = dataLines(slurp(kFixtures / "bank.csv"));
+    // What the bank names besides the table: the screen picture and ТРИ.PIC (named in UTF-8).
+    write("tren.pic", std::string("\0\0\0\0\0\0\0\x01\0\0\x04\0", 12));
+    write("три.pic", std::string("CGr\x04\0\x01\x01\0\x01\xFF\x01\xFF\x01\xFF\x01\xFF", 16));
+  }
+  void copyFixture(const std::string& name) {
+    for (const char* ending : {".dbf", ".cpg"}) {
+      const auto from = kFixtures / (name + ending);
+      if (std::filesystem::exists(from))
+        std::filesystem::copy_file(from, folder_ / (name + ending));
+    }
+  }
+  std::vector<std::string> bankLines_;
+};
+
+TEST_F(RealTables, ExportCheckAndRecodeWhatRealWritersWrote) {
+  const struct {
+    const char* name;
+    const char* pageFinding;  // the check's line about the code page; "" for none
+  } cases[] = {
+      {"ogr_cp866", ""},
+      {"pydbf_cp866", ""},
+      {"ogr_cp1251", "ogr_cp1251.cpg says the texts are in Windows-1251"},
+      {"pydbf_cp1251", "code page mark 0xC9 says the texts are in Windows-1251"},
+      {"shapelib_cp1251", "code page mark 0x57 says the texts are in Windows-1251"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    copyFixture(c.name);
+    const std::string table = std::string(c.name) + ".dbf";
+    const Outcome exported = run("export " + table);
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(dataLines(exported.out), bankLines_);
+
+    const Outcome checked = run("check " + table);
+    if (*c.pageFinding == '\0') {
+      EXPECT_EQ(checked.status, 0) << checked.out;
+      EXPECT_EQ(checked.out, table + ": 2 records, 0 errors, 0 warnings\n");
+      continue;
+    }
+    // In Windows-1251 the Cyrillic PICT names no file either, as the trainer would find.
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.out.find(table + ": " + c.pageFinding + ", but the trainer shows CP866: " +
+                               "run trenazher-bank recode --force " + table + " " + table),
+              std::string::npos)
+        << checked.out;
+    EXPECT_NE(checked.out.find("record 2: PICT: picture"), std::string::npos) << checked.out;
+    const Outcome named = run("export --encoding CP1251 " + table);
+    EXPECT_EQ(dataLines(named.out), bankLines_);
+
+    const Outcome recoded = run("recode " + table + " OUT.DBF");
+    EXPECT_EQ(recoded.status, 0) << recoded.err;
+    const Outcome again = run("check OUT.DBF");
+    EXPECT_EQ(again.out, "OUT.DBF: 2 records, 0 errors, 0 warnings\n");
+    EXPECT_EQ(dataLines(run("export --encoding 866 OUT.DBF").out), bankLines_);
+    EXPECT_EQ(run("recode " + table + " OUT.DBF").status, 1);  // OUT.DBF exists: --force
+    std::filesystem::remove(folder_ / "OUT.DBF");
+  }
+}
+
+TEST_F(RealTables, Windows1251TextsUnderNoMarkGiveTheCommandThatMendsThem) {
+  std::string bytes = slurp(kFixtures / "shapelib_cp1251.dbf");
+  bytes[29] = '\0';
+  write("QWEST.DBF", bytes);
+  const Outcome checked = run("check");
+  EXPECT_EQ(checked.status, 1);
+  const std::string command = "trenazher-bank recode --from CP1251 --force QWEST.DBF QWEST.DBF";
+  EXPECT_NE(checked.out.find("the texts look like Windows-1251, not CP866, which the trainer "
+                             "shows: run " +
+                             command),
+            std::string::npos)
+      << checked.out;
+  EXPECT_EQ(run(command.substr(std::string("trenazher-bank ").size())).status, 0);
+  EXPECT_EQ(run("check").out, "QWEST.DBF: 2 records, 0 errors, 0 warnings\n");
+  EXPECT_EQ(dataLines(run("export QWEST.DBF").out), bankLines_);
+}
+
+TEST_F(RealTables, RecodeRefusesUtf8AndUnknownPages) {
+  copyFixture("ogr_cp866");
+  write("ogr_cp866.cpg", "UTF-8\n");
+  const Outcome utf8 = run("recode ogr_cp866.dbf OUT.DBF");
+  EXPECT_EQ(utf8.status, 1);
+  EXPECT_EQ(utf8.err,
+            "trenazher-bank: ogr_cp866.cpg: code page UTF-8: UTF-8 is not a "
+            "single-byte code page, and a dBASE table's texts are in one\n");
+  EXPECT_EQ(run("recode --from KOI8-R ogr_cp866.dbf OUT.DBF").status, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "OUT.DBF"));
+}
+
+// What import and recode write, read back by GDAL and by dbfread, which take the page from the
+// mark (0x26: CP866).
+TEST_F(RealTables, GdalAndDbfreadReadWhatWeWrite) {
+  if (!haveProgram("ogrinfo")) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+  ASSERT_EQ(run("import '" + (kFixtures / "bank.csv").string() + "' IMPORTED.DBF").status, 0);
+  copyFixture("pydbf_cp1251");
+  ASSERT_EQ(run("recode pydbf_cp1251.dbf RECODED.DBF").status, 0);
+  for (const char* table : {"IMPORTED.DBF", "RECODED.DBF"}) {
+    SCOPED_TRACE(table);
+    const Outcome gdal = runCommand(std::string("ogrinfo -al -q ") + table);
+    EXPECT_NE(gdal.out.find("QWEST2 (String) = Ёжик считает"), std::string::npos) << gdal.out;
+    EXPECT_NE(gdal.out.find("VAR11 (String) = 1. Зелёный"), std::string::npos) << gdal.out;
+    EXPECT_NE(gdal.out.find("PICT (String) = ТРИ.PIC"), std::string::npos) << gdal.out;
+
+    const Outcome python = runCommand(
+        std::string("/usr/bin/python3 -c 'import sys, dbfread; t = dbfread.DBF(sys.argv[1]); "
+                    "print(t.encoding); [print(r[\"QWEST1\"], r[\"PICT\"], r[\"RNQ\"]) for r in "
+                    "t]' ") +
+        table);
+    EXPECT_EQ(python.out, "cp866\nСколько будет 2 + 2?  2\nКакой цвет у неба? ТРИ.PIC 3\n")
+        << python.err;
   }
 }
 

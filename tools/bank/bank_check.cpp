@@ -12,6 +12,7 @@
 #include "platform/cp866.h"
 #include "platform/file/input_file.h"
 #include "platform/file/name_resolver.h"
+#include "tools/bank/code_pages.h"
 
 namespace trenazher::bank {
 namespace {
@@ -89,6 +90,11 @@ class Checker {
       if (!result_.read) break;
       checkRecord(n, record);
     }
+    if (!windows1251Said_ && guess_.looksLikeWindows1251()) {
+      add(Severity::kError, 0,
+          "the texts look like Windows-1251, not CP866, which the trainer shows: run " +
+              recodeCommand(true) + " to rewrite the table in CP866");
+    }
     return std::move(result_);
   }
 
@@ -113,7 +119,15 @@ class Checker {
     }
     for (const app::DbfNote& note : reader_.notes()) add(noteSeverity(note.kind), 0, note.text);
     const std::uint8_t mark = reader_.header().codePageMark;
-    if (mark != 0x00 && mark != 0x26 && mark != 0x65) {
+    const auto page = pageOfTable(reader_.name(), mark);
+    if (!page) {
+      add(Severity::kError, 0, page.error().message());
+    } else if (page->page == windows1251Page()) {
+      windows1251Said_ = true;
+      add(Severity::kError, 0,
+          page->source + " says the texts are in Windows-1251, but the trainer shows CP866: " +
+              "run " + recodeCommand(false) + " to rewrite the table in CP866");
+    } else if (mark != 0x00 && mark != 0x26 && mark != 0x65) {
       add(Severity::kWarning, 0,
           "code page mark " + hexByte(mark) +
               " is not CP866's (0x26); the texts are read as CP866");
@@ -152,6 +166,7 @@ class Checker {
     for (std::string_view name : app::kSessionFields) {
       const auto stored = text(record, name);
       if (!stored || name == "RNQ") continue;
+      if (name != "PICT") guess_.add(*stored);
       for (std::size_t column = 0; column < stored->size(); ++column) {
         const auto byte = static_cast<unsigned char>((*stored)[column]);
         if (byte < 32) {
@@ -245,8 +260,24 @@ class Checker {
     return {};
   }
 
+  // The command that rewrites the table in place in CP866.
+  std::string recodeCommand(bool givePage) const {
+    std::string name = reader_.name();
+    if (name.find_first_not_of(
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._/-") !=
+        std::string::npos) {
+      std::string quoted = "'";
+      for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      name = quoted + "'";
+    }
+    return std::string("trenazher-bank recode") + (givePage ? " --from CP1251" : "") + " --force " +
+           name + " " + name;
+  }
+
   app::DbfReader& reader_;
   std::filesystem::path folder_;
+  CodePageGuess guess_;
+  bool windows1251Said_ = false;
   std::array<const app::DbfField*, app::kSessionFields.size()> fields_{};
   CheckResult result_;
   std::map<std::string, std::vector<PictureVerdict>> pictures_;

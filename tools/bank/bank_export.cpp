@@ -41,16 +41,17 @@ std::string fieldSpec(const app::DbfField& field) {
   return column;
 }
 
-std::string exportedText(const app::DbfField& field, std::string_view stored) {
-  return platform::cp866ToUtf8(isNumberField(field) ? trimSpaces(stored)
-                                                    : platform::dropTrailingBlanks(stored));
+std::string exportedText(const app::DbfField& field, std::string_view stored,
+                         const CodePage& page) {
+  return decodeText(page, isNumberField(field) ? trimSpaces(stored)
+                                               : platform::dropTrailingBlanks(stored));
 }
 
-Status exportCsv(app::DbfReader& reader, std::ostream& out) {
+Status exportCsv(app::DbfReader& reader, std::ostream& out, const CodePage& page) {
   std::string line;
   for (const app::DbfField& field : reader.fields()) {
     if (!line.empty()) line += ',';
-    appendCsvCell(line, platform::cp866ToUtf8(fieldSpec(field)));
+    appendCsvCell(line, decodeText(page, fieldSpec(field)));
   }
   out << line << "\r\n";
   std::string record;
@@ -61,7 +62,7 @@ Status exportCsv(app::DbfReader& reader, std::ostream& out) {
     for (const app::DbfField& field : reader.fields()) {
       if (!first) line += ',';
       first = false;
-      appendCsvCell(line, exportedText(field, app::fieldBytes(record, field)));
+      appendCsvCell(line, exportedText(field, app::fieldBytes(record, field), page));
     }
     // An empty line would be skipped on import; a one-field record that is blank is "".
     out << (line.empty() ? "\"\"" : line) << "\r\n";
@@ -69,14 +70,14 @@ Status exportCsv(app::DbfReader& reader, std::ostream& out) {
   return {};
 }
 
-Status exportJson(app::DbfReader& reader, std::ostream& out) {
+Status exportJson(app::DbfReader& reader, std::ostream& out, const CodePage& page) {
   std::string text = "{\n  \"fields\": [\n";
   const auto fields = reader.fields();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     text += "    {\"name\": ";
-    appendJsonString(text, platform::cp866ToUtf8(fields[i].name));
+    appendJsonString(text, decodeText(page, fields[i].name));
     text += ", \"type\": ";
-    appendJsonString(text, platform::cp866ToUtf8(std::string(1, fields[i].type)));
+    appendJsonString(text, decodeText(page, std::string(1, fields[i].type)));
     text += ", \"length\": " + std::to_string(fields[i].length) +
             ", \"decimals\": " + std::to_string(fields[i].decimals) + "}";
     text += i + 1 < fields.size() ? ",\n" : "\n";
@@ -89,9 +90,9 @@ Status exportJson(app::DbfReader& reader, std::ostream& out) {
     text = n == 1 ? "\n    {" : ",\n    {";
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (i > 0) text += ", ";
-      appendJsonString(text, platform::cp866ToUtf8(fields[i].name));
+      appendJsonString(text, decodeText(page, fields[i].name));
       text += ": ";
-      const std::string value = exportedText(fields[i], app::fieldBytes(record, fields[i]));
+      const std::string value = exportedText(fields[i], app::fieldBytes(record, fields[i]), page);
       if (isNumberField(fields[i]) && value.empty()) {
         text += "null";
       } else if (isNumberField(fields[i]) && isJsonNumber(value)) {

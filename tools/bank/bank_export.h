@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/question_table/dbf_reader.h"
+#include "tools/bank/code_pages.h"
 
 namespace trenazher::bank {
 
@@ -14,9 +15,11 @@ namespace trenazher::bank {
 std::string fieldSpec(const app::DbfField& field);
 
 // A field's stored text as exported, in UTF-8.
-std::string exportedText(const app::DbfField& field, std::string_view stored);
+std::string exportedText(const app::DbfField& field, std::string_view stored,
+                         const CodePage& page = cp866Page());
 
-Status exportCsv(app::DbfReader& reader, std::ostream& out);
-Status exportJson(app::DbfReader& reader, std::ostream& out);
+// Texts are read in `page`: the table's own, as pageOfTable finds it.
+Status exportCsv(app::DbfReader& reader, std::ostream& out, const CodePage& page = cp866Page());
+Status exportJson(app::DbfReader& reader, std::ostream& out, const CodePage& page = cp866Page());
 
 }  // namespace trenazher::bank

@@ -1,6 +1,8 @@
-// trenazher-bank: checks a question bank, exports it as CSV or JSON, builds one from them.
+// trenazher-bank: checks a question bank, exports it as CSV or JSON, builds one from them,
+// recodes one from another code page.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +12,8 @@
 #include "tools/bank/bank_check.h"
 #include "tools/bank/bank_export.h"
 #include "tools/bank/bank_import.h"
+#include "tools/bank/bank_recode.h"
+#include "tools/bank/code_pages.h"
 
 namespace {
 
@@ -48,12 +52,22 @@ int runCheck(const std::filesystem::path& given) {
   return errors > 0 ? kProblems : kClean;
 }
 
-int runExport(const std::filesystem::path& path, const std::string& format) {
+int runExport(const std::filesystem::path& path, const std::string& format,
+              const std::optional<std::string>& encoding) {
   auto opened = app::DbfReader::openFile(path);
   if (!opened) return fail(opened.error().message());
   app::DbfReader& reader = *opened;
-  const Status exported =
-      format == "json" ? bank::exportJson(reader, std::cout) : bank::exportCsv(reader, std::cout);
+  const std::uint8_t mark = reader.header().codePageMark;
+  const auto page = bank::pageOfTable(path, mark, encoding);
+  if (!page) return fail(page.error().message());
+  if (page->source.empty() && mark != 0) {
+    char shown[8];
+    std::snprintf(shown, sizeof shown, "0x%02X", mark);
+    std::cerr << "trenazher-bank: warning: " << reader.name() << ": code page mark " << shown
+              << " is not known here; the texts are read as CP866 (give --encoding)\n";
+  }
+  const Status exported = format == "json" ? bank::exportJson(reader, std::cout, page->page)
+                                           : bank::exportCsv(reader, std::cout, page->page);
   std::cout.flush();
   if (!exported) return fail(exported.error().message());
   if (!std::cout) return fail("standard output: cannot write");
@@ -65,6 +79,14 @@ bank::TableDate today() {
   std::tm local{};
   localtime_r(&now, &local);
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+int runRecode(const std::filesystem::path& in, const std::filesystem::path& out,
+              const std::optional<std::string>& from, bool force) {
+  const auto done = bank::recodeFile(in, out, from, force);
+  if (!done) return fail(done.error().message(), kProblems);
+  std::cout << *done << "\n";
+  return kClean;
 }
 
 int runImport(const std::filesystem::path& source, const std::string& formatName,
@@ -113,7 +135,28 @@ int main(int argc, char** argv) {
   exportCommand->add_option("--format", exportFormat, "csv or json")
       ->check(CLI::IsMember({"csv", "json"}))
       ->capture_default_str();
+  std::optional<std::string> exportEncoding;
+  exportCommand->add_option("--encoding", exportEncoding,
+                            "The code page of the texts, e.g. CP1251 or 866 (default: as the "
+                            "table's code page mark says, or where that is 0 its .cpg file; "
+                            "else CP866)");
   exportCommand->add_option("table", exportTable, "The question table")->required();
+
+  bool recodeForce = false;
+  std::optional<std::string> recodeFrom;
+  std::string recodeIn;
+  std::string recodeOut;
+  CLI::App* recodeCommand = app.add_subcommand(
+      "recode",
+      "Writes the table with the texts of its character fields in CP866, the code page the "
+      "trainer shows, and the CP866 mark (0x26); every other byte stays as it was. Exit status: "
+      "0, or 1 when the table cannot be read, holds a character that CP866 lacks, or cannot be "
+      "written.");
+  recodeCommand->add_flag("--force", recodeForce, "Replace OUT if it exists (IN itself too)");
+  recodeCommand->add_option("--from", recodeFrom,
+                            "The code page of IN's texts (default: as for export)");
+  recodeCommand->add_option("in", recodeIn, "The table to read")->required();
+  recodeCommand->add_option("out", recodeOut, "The table to write")->required();
 
   bool force = false;
   std::string importFormat;
@@ -144,6 +187,7 @@ int main(int argc, char** argv) {
   }
 
   if (check->parsed()) return runCheck(checkTable);
-  if (exportCommand->parsed()) return runExport(exportTable, exportFormat);
+  if (exportCommand->parsed()) return runExport(exportTable, exportFormat, exportEncoding);
+  if (recodeCommand->parsed()) return runRecode(recodeIn, recodeOut, recodeFrom, recodeForce);
   return runImport(importSource, importFormat, importTable, force);
 }

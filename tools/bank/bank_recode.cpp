@@ -1,0 +1,101 @@
+#include "tools/bank/bank_recode.h"
+
+#include <memory>
+#include <span>
+
+#include "app/question_table/dbf_reader.h"
+#include "app/question_table/random_access_source.h"
+#include "platform/cp866.h"
+#include "platform/utf8.h"
+#include "platform/file/input_file.h"
+#include "tools/bank/table_file.h"
+
+namespace trenazher::bank {
+namespace {
+
+constexpr std::size_t kMarkOffset = 29;
+// As much as the tool holds in memory for one table.
+constexpr std::uint64_t kTableLimitBytes = 256 * 1024 * 1024;
+
+std::string hexByte(unsigned value) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[(value >> 4) & 15] + kDigits[value & 15];
+}
+
+std::string codePoint(char32_t c) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  std::string text = "U+";
+  for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) text += kDigits[(c >> shift) & 15];
+  return text;
+}
+
+}  // namespace
+
+Result<std::string> recodeTable(std::string_view bytes, const CodePage& from,
+                                const std::string& name) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  auto opened = app::DbfReader::open(
+      std::make_unique<app::RandomAccessMemory>(std::span(data, bytes.size())), name);
+  if (!opened) return opened.error();
+  const app::DbfReader& reader = *opened;
+
+  std::string out(bytes);
+  out[kMarkOffset] = static_cast<char>(kCp866Mark);
+  const std::uint64_t headerLength = reader.header().headerLength;
+  const std::uint64_t recordLength = reader.header().recordLength;
+  for (std::uint32_t n = 1; n <= reader.recordCount(); ++n) {
+    const std::uint64_t start = headerLength + (n - 1) * recordLength;
+    for (const app::DbfField& field : reader.fields()) {
+      if (field.type != 'C') continue;
+      for (std::uint64_t at = start + field.offset; at < start + field.offset + field.length;
+           ++at) {
+        const auto byte = static_cast<std::uint8_t>(out[at]);
+        if (byte < 0x80) continue;
+        const std::string where = "record " + std::to_string(n) + ": field " + field.name +
+                                  ": column " + std::to_string(at - start - field.offset + 1) +
+                                  ": ";
+        const auto character = from.character(byte);
+        if (!character) {
+          return failure(name, where + "byte " + hexByte(byte) + " is no character of " +
+                                   std::string(from.name));
+        }
+        // Only CP866's upper half: its low codes are control bytes to a table.
+        const auto code = platform::cp866Code(*character);
+        if (!code || *code < 0x80) {
+          std::string shown;
+          platform::appendUtf8(shown, *character);
+          return failure(
+              name, where + "'" + shown + "' (" + codePoint(*character) + ") has no CP866 form");
+        }
+        out[at] = static_cast<char>(*code);
+      }
+    }
+  }
+  return out;
+}
+
+Result<std::string> recodeFile(const std::filesystem::path& in, const std::filesystem::path& out,
+                               const std::optional<std::string>& from, bool replace) {
+  auto bytes = platform::readWholeFile(in, kTableLimitBytes);
+  if (!bytes) return bytes.error();
+  const std::uint8_t mark =
+      bytes->size() > kMarkOffset ? static_cast<std::uint8_t>((*bytes)[kMarkOffset]) : 0;
+  auto page = pageOfTable(in, mark, from);
+  if (!page) return page.error();
+  auto recoded = recodeTable(*bytes, page->page, in.string());
+  if (!recoded) return recoded.error();
+  if (auto error = writeTableFile(out, *recoded, replace)) return failure(out.string(), *error);
+  std::string said = page->source.empty() ? "" : " (" + page->source + ")";
+  std::string line = out.string() + ": written in CP866 with code page mark 0x26, from " +
+                     in.string() + " in " + std::string(page->page.name) + said;
+  // GDAL and other GIS tools believe a .cpg file before the mark.
+  const auto cpg = pageOfTable(out, 0);
+  if (!cpg || (!cpg->source.empty() && !(cpg->page == cp866Page()))) {
+    line += "\nwarning: " + out.stem().string() +
+            ".cpg beside it names another code page; GIS tools read that before the mark: "
+            "write 866 into it or remove it";
+  }
+  return line;
+}
+
+}  // namespace trenazher::bank
