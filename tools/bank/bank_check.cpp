@@ -41,11 +41,6 @@ Severity noteSeverity(app::DbfNoteKind kind) {
   }
 }
 
-std::string hexByte(unsigned value) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[(value >> 4) & 15] + kDigits[value & 15];
-}
-
 constexpr const char* kScreenPicture = "tren.pic";
 constexpr std::size_t kScreenHeaderSize = 12;
 

@@ -43,8 +43,8 @@ std::string fieldSpec(const app::DbfField& field) {
 
 std::string exportedText(const app::DbfField& field, std::string_view stored,
                          const CodePage& page) {
-  return decodeText(page, isNumberField(field) ? trimSpaces(stored)
-                                               : platform::dropTrailingBlanks(stored));
+  return decodeText(
+      page, isNumberField(field) ? trimSpaces(stored) : platform::dropTrailingBlanks(stored));
 }
 
 Status exportCsv(app::DbfReader& reader, std::ostream& out, const CodePage& page) {

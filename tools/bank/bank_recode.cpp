@@ -6,8 +6,8 @@
 #include "app/question_table/dbf_reader.h"
 #include "app/question_table/random_access_source.h"
 #include "platform/cp866.h"
-#include "platform/utf8.h"
 #include "platform/file/input_file.h"
+#include "platform/utf8.h"
 #include "tools/bank/table_file.h"
 
 namespace trenazher::bank {
@@ -16,11 +16,6 @@ namespace {
 constexpr std::size_t kMarkOffset = 29;
 // As much as the tool holds in memory for one table.
 constexpr std::uint64_t kTableLimitBytes = 256 * 1024 * 1024;
-
-std::string hexByte(unsigned value) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[(value >> 4) & 15] + kDigits[value & 15];
-}
 
 std::string codePoint(char32_t c) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/cp866.h"
-#include "platform/utf8.h"
 #include "platform/file/input_file.h"
 #include "platform/file/name_resolver.h"
+#include "platform/utf8.h"
 #include "tools/bank/code_page_tables.h"
 
 namespace trenazher::bank {
@@ -28,11 +28,6 @@ const CodePage kWindows1252Page{"Windows-1252", &code_page_tables::kCp1252};
 // A .cpg file holds one short line; anything longer is no page name.
 constexpr std::uint64_t kCpgLimitBytes = 256;
 
-std::string hexByte(unsigned value) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[(value >> 4) & 15] + kDigits[value & 15];
-}
-
 std::string_view trimmed(std::string_view text) {
   constexpr std::string_view kBlanks = " \t\r\n\f\v";
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark
@@ -42,6 +37,11 @@ std::string_view trimmed(std::string_view text) {
 }
 
 }  // namespace
+
+std::string hexByte(unsigned value) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[(value >> 4) & 15] + kDigits[value & 15];
+}
 
 std::optional<char32_t> CodePage::character(std::uint8_t byte) const {
   if (byte < 0x80) return char32_t{byte};

@@ -27,6 +27,9 @@ struct CodePage {
 const CodePage& cp866Page();
 const CodePage& windows1251Page();
 
+// "0x57": how messages show a byte.
+std::string hexByte(unsigned value);
+
 // The mark that import and recode write: 0x26, dBASE's mark for CP866.
 inline constexpr std::uint8_t kCp866Mark = 0x26;
 

@@ -2,7 +2,6 @@
 // recodes one from another code page.
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -61,9 +60,8 @@ int runExport(const std::filesystem::path& path, const std::string& format,
   const auto page = bank::pageOfTable(path, mark, encoding);
   if (!page) return fail(page.error().message());
   if (page->source.empty() && mark != 0) {
-    char shown[8];
-    std::snprintf(shown, sizeof shown, "0x%02X", mark);
-    std::cerr << "trenazher-bank: warning: " << reader.name() << ": code page mark " << shown
+    std::cerr << "trenazher-bank: warning: " << reader.name() << ": code page mark "
+              << bank::hexByte(mark)
               << " is not known here; the texts are read as CP866 (give --encoding)\n";
   }
   const Status exported = format == "json" ? bank::exportJson(reader, std::cout, page->page)
