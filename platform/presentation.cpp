@@ -70,4 +70,32 @@ Size fittingWindowSize(int usableWidth, int usableHeight, const Borders& borders
   return Size{fit.w, fit.h};
 }
 
+Frame aspectCorrected(const Frame& frame) {
+  if (frame.width <= 0 || frame.height <= 0) return frame;
+  Frame out;
+  out.textMode = frame.textMode;
+  out.width = frame.width < 640 ? 640 : frame.width;
+  out.height = out.width * 3 / 4;
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y) {
+    const int sy = y * frame.height / out.height;
+    for (int x = 0; x < out.width; ++x) {
+      const int sx = x * frame.width / out.width;
+      out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+          frame.pixels[static_cast<std::size_t>(sy) * frame.width + sx];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> screenshotNames(const std::tm& when, bool withMonitorShape, int copy) {
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "trenazher-%Y%m%d-%H%M%S", &when);
+  std::string base = stamp;
+  if (copy > 1) base += "-" + std::to_string(copy);
+  std::vector<std::string> names{base + ".png"};
+  if (withMonitorShape) names.push_back(base + "-4x3.png");
+  return names;
+}
+
 }  // namespace trenazher::platform

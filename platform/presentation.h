@@ -7,6 +7,12 @@
 // nearest-neighbour sampling, to at least the final size, and only the small remaining reduction
 // is filtered. With square pixels the picture is a whole multiple of the emulated pixels.
 
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
 namespace trenazher::platform {
 
 struct Rect {
@@ -46,5 +52,13 @@ struct Borders {
 // multiple of the frame, at least 1.
 Size fittingWindowSize(int usableWidth, int usableHeight, const Borders& borders, int frameWidth,
                        int frameHeight, bool monitorShape);
+
+// The frame scaled to the shape a 4:3 monitor gives it (nearest neighbour), for screenshots.
+Frame aspectCorrected(const Frame& frame);
+
+// The names of one screenshot taken at `when` (local time): trenazher-YYYYMMDD-HHMMSS.png with
+// the emulated pixels and, when the monitor's shape differs from them,
+// trenazher-YYYYMMDD-HHMMSS-4x3.png. `copy` 2, 3, ... puts -2, -3, ... before the extensions.
+std::vector<std::string> screenshotNames(const std::tm& when, bool withMonitorShape, int copy = 1);
 
 }  // namespace trenazher::platform

@@ -83,22 +83,4 @@ PngReadResult readPng(const std::filesystem::path& path) {
   return result;
 }
 
-Frame aspectCorrected(const Frame& frame) {
-  if (frame.width <= 0 || frame.height <= 0) return frame;
-  Frame out;
-  out.textMode = frame.textMode;
-  out.width = frame.width < 640 ? 640 : frame.width;
-  out.height = out.width * 3 / 4;
-  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-  for (int y = 0; y < out.height; ++y) {
-    const int sy = y * frame.height / out.height;
-    for (int x = 0; x < out.width; ++x) {
-      const int sx = x * frame.width / out.width;
-      out.pixels[static_cast<std::size_t>(y) * out.width + x] =
-          frame.pixels[static_cast<std::size_t>(sy) * frame.width + sx];
-    }
-  }
-  return out;
-}
-
 }  // namespace trenazher::platform

@@ -26,7 +26,4 @@ struct PngReadResult {
 };
 PngReadResult readPng(const std::filesystem::path& path);
 
-// The frame scaled to the shape a 4:3 monitor gives it (nearest neighbour), for screenshots.
-Frame aspectCorrected(const Frame& frame);
-
 }  // namespace trenazher::platform

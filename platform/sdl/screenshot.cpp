@@ -1,18 +1,16 @@
 #include "platform/sdl/screenshot.h"
 
 #include "platform/png/png_file.h"
+#include "platform/presentation.h"
 
 namespace trenazher::platform::sdl {
 
 std::vector<std::filesystem::path> screenshotPaths(const std::filesystem::path& folder,
                                                    const std::tm& when, bool withMonitorShape) {
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "trenazher-%Y%m%d-%H%M%S", &when);
   for (int n = 1;; ++n) {
-    std::string base = stamp;
-    if (n > 1) base += "-" + std::to_string(n);
-    std::vector<std::filesystem::path> paths{folder / (base + ".png")};
-    if (withMonitorShape) paths.push_back(folder / (base + "-4x3.png"));
+    std::vector<std::filesystem::path> paths;
+    for (const auto& name : screenshotNames(when, withMonitorShape, n))
+      paths.push_back(folder / name);
     bool taken = false;
     for (const auto& path : paths) {
       std::error_code ignored;
