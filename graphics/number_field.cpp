@@ -1,10 +1,10 @@
 #include "graphics/number_field.h"
 
-#include <charconv>
 #include <cstdio>
 #include <string_view>
 
 #include "graphics/value.h"
+#include "platform/decimal.h"
 
 namespace trenazher::graphics {
 namespace {
@@ -191,8 +191,7 @@ double readNumberField(std::string_view buffer) {
     while (i < buffer.size() && isDigit(buffer[i])) number += buffer[i++];
   }
   if (number.empty()) return 0;
-  double value = 0;
-  std::from_chars(number.data(), number.data() + number.size(), value);
+  const double value = platform::parseDecimal(number).value_or(0.0);
   return negative ? -value : value;
 }
 

@@ -1,10 +1,10 @@
 #include "graphics/trace_format.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/cp866.h"
+#include "platform/decimal.h"
 
 namespace trenazher::graphics {
 namespace {
@@ -13,9 +13,7 @@ std::string formatNumber(double number) {
   if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15) {
     return std::to_string(static_cast<std::int64_t>(number));
   }
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
+  return platform::shortestDecimal(number);
 }
 
 std::string formatText(const std::string& text) {

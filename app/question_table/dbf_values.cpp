@@ -1,7 +1,6 @@
 #include "app/question_table/dbf_values.h"
 
-#include <charconv>
-#include <system_error>
+#include "platform/decimal.h"
 
 #include "platform/blanks.h"
 
@@ -39,12 +38,10 @@ std::optional<double> readDbfNumber(std::string_view text) {
     length += 1 + fraction;
   }
   if (length != number.size() || whole + fraction == 0) return std::nullopt;
-  // Only digits and one point are left, which from_chars reads without locale or errno.
-  double value = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                            std::chars_format::fixed);
-  if (error != std::errc{} || end != number.data() + number.size()) return std::nullopt;
-  return negative ? -value : value;
+  // Only digits and one point are left, read without locale or errno.
+  const auto value = platform::parseDecimal(number);
+  if (!value) return std::nullopt;
+  return negative ? -*value : *value;
 }
 
 double dbfNumberValue(std::string_view text) {

@@ -18,7 +18,7 @@ constexpr std::array<std::uint64_t, 256> makeBytes() {
   for (std::uint64_t b = 0; b < 256; ++b) {
     std::uint64_t word = 0;
     for (std::uint64_t i = 0; i < 8; ++i) word |= ((b >> (7 - i)) & 1u) << (8 * i);
-    table[b] = word;
+    table[static_cast<std::size_t>(b)] = word;
   }
   return table;
 }

@@ -6,6 +6,10 @@ trenazher_build_packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libpng-dev libcli11-dev
 )
+# The web page's build (scripts/web build) and its browser tests (scripts/web prepare); scripts/run
+# needs neither.
+trenazher_web_packages=(emscripten)
+trenazher_web_test_packages=(chromium nodejs)
 
 # What making the Debian package takes besides: dpkg-shlibdeps, and Debian's package checker.
 trenazher_package_packages=(dpkg-dev lintian)

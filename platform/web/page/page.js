@@ -1,0 +1,410 @@
+// The page around the trainer: it hands the program its keys, shows its screen as a monitor
+// shows it, wakes it from its waits, and keeps the chosen question bank.
+'use strict';
+
+(function () {
+  const kMaxBankFiles = 4096;
+  const kMaxBankBytes = 64 * 1024 * 1024;
+  const kSampleFolder = '/sample';
+  const kBankFolder = '/bank';
+
+  const $ = (id) => document.getElementById(id);
+  const stage = $('stage'), view = $('view'), screen = $('screen');
+  const prescaled = document.createElement('canvas');
+
+  // What tests and the user's scripts may read.
+  const state = window.trenazher = {
+    ready: false,     // the program is loaded
+    running: false,   // a run is going on
+    waiting: false,   // the program waits for a key or its deadline
+    frames: 0,        // screens shown so far
+    lastKey: null,    // the last key handed to the program: {character, scanCode}
+    status: null,     // the exit status of the last run that ended
+    bankName: null,   // the chosen bank's folder, null for the sample
+    firstFrameMs: null,
+  };
+
+  let platform = 0;       // the running program's page platform
+  let wakeUp = null, wakeTimer = null;
+  let runDone = null;     // the promise of the running run
+  let bank = null;        // {name, files: [{path, data}]} or null for the sample
+  let stringBuffers = null;
+  let presentationBuffer = 0;
+  let printScreenDown = false;
+
+  function wake() {
+    if (wakeTimer !== null) clearTimeout(wakeTimer);
+    wakeTimer = null;
+    const resume = wakeUp;
+    wakeUp = null;
+    state.waiting = false;
+    if (resume) resume();
+  }
+
+  const page = {
+    attach(address) { platform = address; },
+    sleep(timeoutMs, resume) {
+      wakeUp = resume;
+      state.waiting = true;
+      if (timeoutMs >= 0) wakeTimer = setTimeout(wake, timeoutMs);
+    },
+    show(rgba, width, height) {
+      if (screen.width !== width || screen.height !== height) {
+        screen.width = width;
+        screen.height = height;
+      }
+      screen.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      if (state.frames++ === 0) state.firstFrameMs = performance.now();
+      $('notice').hidden = true;
+      redraw();
+    },
+    typed(character, scanCode) { state.lastKey = { character, scanCode }; },
+    download(name, rgba, width, height) {
+      const canvas = document.createElement('canvas');
+      canvas.width = width;
+      canvas.height = height;
+      canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      canvas.toBlob((blob) => {
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(blob);
+        link.download = name;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      }, 'image/png');
+    },
+  };
+
+  // The screen in the largest 4:3 rectangle that fits (or whole multiples of square pixels):
+  // enlarged by whole factors without blur, and only the last small step smoothed.
+  function redraw() {
+    if (!state.ready || screen.width === 0) return;
+    const ratio = window.devicePixelRatio || 1;
+    const outputWidth = Math.max(1, Math.round(stage.clientWidth * ratio));
+    const outputHeight = Math.max(1, Math.round(stage.clientHeight * ratio));
+    Module._trenazher_web_presentation(screen.width, screen.height, outputWidth, outputHeight,
+                                       $('square-pixels').checked ? 0 : 1, presentationBuffer);
+    const p = Module.HEAP32.subarray(presentationBuffer >> 2, (presentationBuffer >> 2) + 7);
+    const [prescaleX, prescaleY, x, y, w, h, smooth] = p;
+    if (w <= 0 || h <= 0) return;
+    if (view.width !== w || view.height !== h) {
+      view.width = w;
+      view.height = h;
+    }
+    view.style.left = (x / ratio) + 'px';
+    view.style.top = (y / ratio) + 'px';
+    view.style.width = (w / ratio) + 'px';
+    view.style.height = (h / ratio) + 'px';
+    const context = view.getContext('2d');
+    let picture = screen;
+    if (smooth) {
+      const pw = screen.width * prescaleX, ph = screen.height * prescaleY;
+      if (prescaled.width !== pw || prescaled.height !== ph) {
+        prescaled.width = pw;
+        prescaled.height = ph;
+      }
+      const step = prescaled.getContext('2d');
+      step.imageSmoothingEnabled = false;
+      step.drawImage(screen, 0, 0, pw, ph);
+      picture = prescaled;
+    }
+    context.imageSmoothingEnabled = smooth !== 0;
+    context.imageSmoothingQuality = 'high';
+    context.drawImage(picture, 0, 0, w, h);
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+      return;
+    }
+    stage.requestFullscreen().then(() => {
+      // Esc and the browser's own shortcuts go to the program while the page fills the screen.
+      if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock().catch(() => {});
+    }).catch(() => {});
+  }
+
+  function saveScreen() {
+    if (platform) Module._trenazher_web_save_screen(platform);
+  }
+
+  function heapString(index, text) {
+    Module.stringToUTF8(text, stringBuffers[index], 64);
+    return stringBuffers[index];
+  }
+
+  function onKeyDown(event) {
+    if (event.target instanceof HTMLButtonElement || event.target instanceof HTMLInputElement) return;
+    if (event.code === 'PrintScreen') printScreenDown = true;
+    if (!platform) return;
+    // The browser keeps its developer tools and its own full screen key.
+    const browsers = event.code === 'F11' || event.code === 'F12' || event.metaKey;
+    const flags = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+                  (event.getModifierState('AltGraph') ? 8 : 0) | (event.metaKey ? 16 : 0) |
+                  (event.getModifierState('NumLock') ? 32 : 0) | (event.repeat ? 64 : 0);
+    const result = Module._trenazher_web_key(platform, heapString(0, event.code),
+                                             heapString(1, event.key), flags);
+    if (!browsers) event.preventDefault();
+    if (result & 2) toggleFullscreen();
+    if (result & 1) wake();
+  }
+
+  // Some systems keep Print Screen's keydown to themselves and let only its keyup through.
+  function onKeyUp(event) {
+    if (event.code !== 'PrintScreen') return;
+    if (!printScreenDown) saveScreen();
+    printScreenDown = false;
+  }
+
+  // The bank: written into the program's file system, kept in IndexedDB for the next visit.
+  function removeTree(path) {
+    const FS = Module.FS;
+    if (!FS.analyzePath(path).exists) return;
+    for (const name of FS.readdir(path)) {
+      if (name === '.' || name === '..') continue;
+      const child = path + '/' + name;
+      if (FS.isDir(FS.stat(child).mode)) removeTree(child); else FS.unlink(child);
+    }
+    FS.rmdir(path);
+  }
+
+  function writeBank(files) {
+    const FS = Module.FS;
+    removeTree(kBankFolder);
+    FS.mkdir(kBankFolder);
+    for (const file of files) {
+      const parts = file.path.split('/');
+      let folder = kBankFolder;
+      for (const part of parts.slice(0, -1)) {
+        folder += '/' + part;
+        if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
+      }
+      FS.writeFile(folder + '/' + parts[parts.length - 1], new Uint8Array(file.data));
+    }
+    return kBankFolder;
+  }
+
+  // A path inside the bank folder, or null for one that could leave it.
+  function bankPath(parts) {
+    const kept = parts.filter((part) => part !== '' && part !== '.');
+    if (kept.length === 0 || kept.some((part) => part === '..' || part.includes('\0'))) return null;
+    return kept.join('/');
+  }
+
+  async function readBank(name, entries) {
+    const files = [];
+    let bytes = 0, left = 0;
+    for (const { path, file } of entries) {
+      const clean = bankPath(path.split('/'));
+      if (clean === null) continue;
+      if (files.length >= kMaxBankFiles || bytes + file.size > kMaxBankBytes) {
+        ++left;
+        continue;
+      }
+      bytes += file.size;
+      files.push({ path: clean, data: await file.arrayBuffer() });
+    }
+    if (left > 0) {
+      showNotice('Банк больше, чем страница берёт (' + kMaxBankFiles + ' файлов, ' +
+                 (kMaxBankBytes >> 20) + ' МБ): ' + left + ' файлов не взято.');
+    }
+    return { name, files };
+  }
+
+  function openDatabase() {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open('trenazher', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('banks');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  async function storeBank(value) {
+    try {
+      const db = await openDatabase();
+      await new Promise((resolve, reject) => {
+        const transaction = db.transaction('banks', 'readwrite');
+        const banks = transaction.objectStore('banks');
+        if (value) banks.put(value, 'chosen'); else banks.delete('chosen');
+        transaction.oncomplete = resolve;
+        transaction.onerror = () => reject(transaction.error);
+      });
+      db.close();
+    } catch (error) {
+      showNotice('Браузер не сохранил банк до следующего раза: ' + error);
+    }
+  }
+
+  async function storedBank() {
+    try {
+      const db = await openDatabase();
+      const value = await new Promise((resolve, reject) => {
+        const request = db.transaction('banks').objectStore('banks').get('chosen');
+        request.onsuccess = () => resolve(request.result || null);
+        request.onerror = () => reject(request.error);
+      });
+      db.close();
+      return value;
+    } catch (error) {
+      return null;
+    }
+  }
+
+  function showNotice(text) {
+    const notice = $('notice');
+    notice.textContent = text;
+    notice.hidden = false;
+    setTimeout(() => { notice.hidden = true; }, 8000);
+  }
+
+  async function stopRun() {
+    if (!runDone) return;
+    Module._trenazher_web_stop(platform);
+    wake();
+    await runDone;
+  }
+
+  async function start(chosen) {
+    await stopRun();
+    bank = chosen;
+    state.bankName = bank ? bank.name : null;
+    $('bank-name').textContent = bank ? 'Банк: ' + bank.name : 'Банк: образец';
+    $('ended').hidden = true;
+    const folder = bank ? writeBank(bank.files) : kSampleFolder;
+    state.running = true;
+    state.status = null;
+    stage.focus();
+    runDone = Module.ccall('trenazher_web_run', 'number', ['string'], [folder], { async: true });
+    const status = await runDone;
+    runDone = null;
+    platform = 0;
+    state.running = false;
+    state.waiting = false;
+    if (status >= 0) {
+      state.status = status;
+      $('ended').hidden = false;
+      $('restart').focus();
+    }
+  }
+
+  async function chooseBank(name, entries) {
+    if (entries.length === 0) return;
+    const chosen = await readBank(name, entries);
+    await storeBank(chosen);
+    await start(chosen);
+  }
+
+  // A folder from the picker: paths under the chosen folder itself.
+  function pickedEntries(fileList) {
+    const entries = [];
+    let name = null;
+    for (const file of fileList) {
+      const parts = (file.webkitRelativePath || file.name).split('/');
+      if (parts.length > 1) name = name || parts[0];
+      entries.push({ path: parts.length > 1 ? parts.slice(1).join('/') : parts[0], file });
+    }
+    return { name: name || 'банк', entries };
+  }
+
+  function readAllEntries(reader) {
+    return new Promise((resolve, reject) => {
+      const all = [];
+      const next = () => reader.readEntries((batch) => {
+        if (batch.length === 0) resolve(all); else { all.push(...batch); next(); }
+      }, reject);
+      next();
+    });
+  }
+
+  async function collect(entry, prefix, out) {
+    if (out.length > kMaxBankFiles) return;
+    if (entry.isFile) {
+      const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
+      out.push({ path: prefix + entry.name, file });
+    } else if (entry.isDirectory) {
+      for (const child of await readAllEntries(entry.createReader())) {
+        await collect(child, prefix + entry.name + '/', out);
+      }
+    }
+  }
+
+  // A dropped folder is the bank; dropped files are the bank's files.
+  async function droppedEntries(transfer) {
+    const roots = [];
+    for (const item of transfer.items) {
+      const entry = item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+      if (entry) roots.push(entry);
+    }
+    if (roots.length === 1 && roots[0].isDirectory) {
+      const entries = [];
+      for (const child of await readAllEntries(roots[0].createReader())) {
+        await collect(child, '', entries);
+      }
+      return { name: roots[0].name, entries };
+    }
+    if (roots.length === 0) {
+      return { name: 'банк', entries: Array.from(transfer.files, (file) => ({ path: file.name, file })) };
+    }
+    const entries = [];
+    for (const root of roots) await collect(root, '', entries);
+    return { name: 'банк', entries };
+  }
+
+  function setUp() {
+    stringBuffers = [Module._malloc(64), Module._malloc(64)];
+    presentationBuffer = Module._malloc(7 * 4);
+    state.ready = true;
+    window.addEventListener('keydown', onKeyDown);
+    window.addEventListener('keyup', onKeyUp);
+    window.addEventListener('resize', redraw);
+    if (window.ResizeObserver) new ResizeObserver(redraw).observe(stage);
+    stage.addEventListener('mousedown', () => stage.focus());
+    $('open-bank').addEventListener('click', () => $('bank-input').click());
+    $('bank-input').addEventListener('change', (event) => {
+      const picked = pickedEntries(event.target.files);
+      event.target.value = '';
+      chooseBank(picked.name, picked.entries);
+    });
+    $('sample-bank').addEventListener('click', async () => {
+      await storeBank(null);
+      await start(null);
+    });
+    const squarePixels = $('square-pixels');
+    try { squarePixels.checked = localStorage.getItem('trenazher.squarePixels') === '1'; } catch (e) {}
+    squarePixels.addEventListener('change', () => {
+      try { localStorage.setItem('trenazher.squarePixels', squarePixels.checked ? '1' : '0'); } catch (e) {}
+      redraw();
+      stage.focus();
+    });
+    $('save-screen').addEventListener('click', () => { saveScreen(); stage.focus(); });
+    $('fullscreen').addEventListener('click', () => { toggleFullscreen(); stage.focus(); });
+    document.addEventListener('fullscreenchange', () => {
+      if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) {
+        navigator.keyboard.unlock();
+      }
+      redraw();
+    });
+    $('restart').addEventListener('click', () => start(bank));
+    stage.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      stage.classList.add('dropping');
+    });
+    stage.addEventListener('dragleave', () => stage.classList.remove('dropping'));
+    stage.addEventListener('drop', async (event) => {
+      event.preventDefault();
+      stage.classList.remove('dropping');
+      const dropped = await droppedEntries(event.dataTransfer);
+      chooseBank(dropped.name, dropped.entries);
+    });
+    storedBank().then((kept) => start(kept));
+  }
+
+  window.Module = {
+    trenazherPage: page,
+    onRuntimeInitialized: setUp,
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+  };
+})();

@@ -1,0 +1,172 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <ctime>
+#include <string>
+
+#include "platform/presentation.h"
+
+// The page's side (page.js keeps `Module.trenazherPage`).
+// clang-format off
+EM_JS(void, trenazher_page_attach, (void* platform), {
+  Module.trenazherPage.attach(platform);
+});
+EM_JS(void, trenazher_page_detach, (void), {
+  Module.trenazherPage.attach(0);
+});
+// Suspends the program until the page's next key or `timeoutMs` (negative: no limit).
+EM_JS(void, trenazher_page_sleep, (int timeoutMs), {
+  Asyncify.handleSleep(function(wakeUp) { Module.trenazherPage.sleep(timeoutMs, wakeUp); });
+});
+EM_JS(int, trenazher_page_time_of_day, (void), {
+  var now = new Date();
+  return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
+         Math.floor(now.getMilliseconds() / 10);
+});
+EM_JS(void, trenazher_page_show, (const void* rgba, int width, int height), {
+  Module.trenazherPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, trenazher_page_typed, (int character, int scanCode), {
+  Module.trenazherPage.typed(character, scanCode);
+});
+EM_JS(void, trenazher_page_download, (const char* name, const void* rgba, int width, int height), {
+  Module.trenazherPage.download(UTF8ToString(name),
+                                HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+// clang-format on
+
+namespace trenazher::platform::web {
+namespace {
+
+// What the BIOS keyboard buffer holds; keys beyond it are lost, as on the PC.
+constexpr std::size_t kKeyBufferSize = 15;
+
+void toRgba(const Frame& frame, std::vector<std::uint8_t>& rgba) {
+  rgba.resize(frame.pixels.size() * 4);
+  std::size_t i = 0;
+  for (const std::uint32_t pixel : frame.pixels) {
+    rgba[i++] = static_cast<std::uint8_t>(pixel >> 16);
+    rgba[i++] = static_cast<std::uint8_t>(pixel >> 8);
+    rgba[i++] = static_cast<std::uint8_t>(pixel);
+    rgba[i++] = 0xFF;
+  }
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform() {
+  trenazher_page_attach(this);
+}
+
+WebPlatform::~WebPlatform() {
+  trenazher_page_detach();
+}
+
+std::optional<KeyEvent> WebPlatform::pollKey() {
+  if (stopped_) throw RunStopped{};
+  if (keys_.empty()) return std::nullopt;
+  const KeyEvent key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool WebPlatform::waitForKey(std::int32_t timeoutHundredths) {
+  if (stopped_) throw RunStopped{};
+  if (!keys_.empty()) return true;
+  trenazher_page_sleep(timeoutHundredths < 0 ? -1 : timeoutHundredths * 10);
+  if (stopped_) throw RunStopped{};
+  return !keys_.empty();
+}
+
+std::int32_t WebPlatform::timeOfDayHundredths() {
+  const std::int32_t now = trenazher_page_time_of_day();
+  return now < 0 ? 0 : now >= kHundredthsPerDay ? kHundredthsPerDay - 1 : now;
+}
+
+void WebPlatform::present(const FrameSource& source) {
+  source_ = &source;
+  if (hasFrame_ && source.generation() == shownGeneration_) return;
+  show(source);
+}
+
+void WebPlatform::show(const FrameSource& source) {
+  source.render(frame_);
+  shownGeneration_ = source.generation();
+  hasFrame_ = true;
+  toRgba(frame_, rgba_);
+  trenazher_page_show(rgba_.data(), frame_.width, frame_.height);
+}
+
+int WebPlatform::keyDown(const BrowserKey& key) {
+  typed_.clear();
+  const WindowAction action = translateBrowserKey(translator_, key, typed_);
+  int result = typed_.empty() ? 0 : kPageHoldBack;
+  for (const KeyEvent& typed : typed_) {
+    if (keys_.size() < kKeyBufferSize) keys_.push_back(typed);
+    trenazher_page_typed(typed.character, typed.scanCode);
+  }
+  if (action == WindowAction::kToggleFullscreen) result |= kPageHoldBack | kPageFullscreen;
+  if (action == WindowAction::kSaveScreen) {
+    saveScreen();
+    result |= kPageHoldBack | kPageSaveScreen;
+  }
+  return result;
+}
+
+void WebPlatform::saveScreen() {
+  if (source_ != nullptr && source_->generation() != shownGeneration_) show(*source_);
+  if (!hasFrame_) return;
+  const Frame shaped = aspectCorrected(frame_);
+  const bool differs = shaped.width != frame_.width || shaped.height != frame_.height;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const auto names = screenshotNames(local, differs);
+  std::vector<std::uint8_t> rgba;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const Frame& frame = i == 0 ? frame_ : shaped;
+    toRgba(frame, rgba);
+    trenazher_page_download(names[i].c_str(), rgba.data(), frame.width, frame.height);
+  }
+}
+
+}  // namespace trenazher::platform::web
+
+// The functions the page calls. `platform` is the address the page was given by attach.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int trenazher_web_key(void* platform, const char* code, const char* key,
+                                           int flags) {
+  using namespace trenazher::platform::web;
+  if (platform == nullptr) return 0;
+  BrowserKey browserKey;
+  browserKey.code = code;
+  browserKey.key = key;
+  browserKey.modifiers = {(flags & 1) != 0, (flags & 2) != 0,  (flags & 4) != 0,
+                          (flags & 8) != 0, (flags & 16) != 0, (flags & 32) != 0};
+  browserKey.repeat = (flags & 64) != 0;
+  return static_cast<WebPlatform*>(platform)->keyDown(browserKey);
+}
+
+EMSCRIPTEN_KEEPALIVE void trenazher_web_save_screen(void* platform) {
+  if (platform != nullptr)
+    static_cast<trenazher::platform::web::WebPlatform*>(platform)->saveScreen();
+}
+
+EMSCRIPTEN_KEEPALIVE void trenazher_web_stop(void* platform) {
+  if (platform != nullptr) static_cast<trenazher::platform::web::WebPlatform*>(platform)->stop();
+}
+
+// Where the screen goes in an output of `outputWidth` x `outputHeight` device pixels: seven ints
+// at `out`: prescale x, y, target x, y, w, h, smooth.
+EMSCRIPTEN_KEEPALIVE void trenazher_web_presentation(int frameWidth, int frameHeight,
+                                                     int outputWidth, int outputHeight,
+                                                     int monitorShape, int* out) {
+  const auto p = trenazher::platform::presentationFor(frameWidth, frameHeight, outputWidth,
+                                                      outputHeight, monitorShape != 0);
+  const int values[7] = {p.prescaleX, p.prescaleY, p.target.x,      p.target.y,
+                         p.target.w,  p.target.h,  p.smooth ? 1 : 0};
+  for (int i = 0; i < 7; ++i) out[i] = values[i];
+}
+}
