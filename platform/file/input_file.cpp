@@ -91,7 +91,8 @@ Result<std::string> readWholeFile(const std::filesystem::path& path, std::uint64
     // One byte more than the limit allows shows a file that has grown since it was opened.
     if (filled == bytes.size()) {
       if (bytes.size() > limitBytes) return tooLarge();
-      bytes.resize(std::min<std::uint64_t>(limitBytes + 1, bytes.size() + 64 * 1024));
+      bytes.resize(static_cast<std::size_t>(
+          std::min<std::uint64_t>(limitBytes + 1, bytes.size() + 64 * 1024)));
     }
     const std::span<std::uint8_t> rest(reinterpret_cast<std::uint8_t*>(bytes.data()) + filled,
                                        bytes.size() - filled);
