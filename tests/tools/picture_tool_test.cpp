@@ -109,11 +109,13 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
   };
   const std::string tool = "trenazher-picture: ";
   const Case cases[] = {
-      {"NoCommand", "", 2, tool + "no command given (see --help)"},
-      {"UnknownOption", "info x --fast", 2, tool + "unknown option --fast"},
-      {"EncodeWithoutKind", "encode a.png -o b", 2, tool + "encode needs --kind"},
-      {"ModeOutOfRange", "encode a.png -o b --kind screen --mode 5", 2, tool + "--mode needs"},
-      {"DecodeWithoutOutput", "decode a.pic", 2, tool + "decode needs -o FILE"},
+      {"NoCommand", "", 2, tool + "A subcommand is required (see --help)"},
+      {"UnknownOption", "info x --fast", 2,
+       tool + "The following argument was not expected: --fast"},
+      {"EncodeWithoutKind", "encode a.png -o b", 2, tool + "--kind is required"},
+      {"ModeOutOfRange", "encode a.png -o b --kind screen --mode 5", 2,
+       tool + "--mode: Value 5 not in range 0 to 4"},
+      {"DecodeWithoutOutput", "decode a.pic", 2, tool + "--output is required"},
       {"MissingFile", "info " + path("none.pic"), 1,
        tool + path("none.pic") + ": No such file or directory"},
       {"ScreenOfTheWrongSize",
@@ -123,7 +125,9 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
        tool + path("cut.pic") + ": the file ends inside plane 0"},
       {"DecodeTruncated", "decode " + path("cut.pic") + " -o " + path("cut.png"), 1,
        tool + path("cut.pic") + ": the file ends inside plane 0"},
+      {"BadPosition", "decode a.pic -o b.png --at 1", 2, tool + "--at needs X,Y"},
       {"Help", "--help", 0, ""},
+      {"Version", "--version", 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,5 @@
 // trenazher-bank: checks a question bank, exports it as CSV or JSON, builds one from them,
 // recodes one from another code page.
-#include <CLI/CLI.hpp>
-
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -13,14 +11,19 @@
 #include "tools/bank/bank_import.h"
 #include "tools/bank/bank_recode.h"
 #include "tools/bank/code_pages.h"
+#include "tools/cli/command_line.h"
 
 namespace {
 
 using namespace trenazher;
 
-constexpr int kClean = 0;
-constexpr int kProblems = 1;
-constexpr int kUnreadable = 2;
+// The exit statuses, as the manual page gives them.
+enum ExitStatus : int {
+  kClean = 0,       // done; check: no errors (warnings allowed)
+  kProblems = 1,    // check: errors found; import: the source or the table is refused
+  kUnreadable = 2,  // the table cannot be read
+  kWrongUsage = 2,  // the command line is refused
+};
 
 int fail(const std::string& message, int status = kUnreadable) {
   std::cerr << "trenazher-bank: " << message << "\n";
@@ -115,6 +118,7 @@ optional. A field without a type is C (RNQ: N); without a length, as long as its
 int main(int argc, char** argv) {
   CLI::App app{"Checks, exports and builds trenazher question banks (dBASE III tables).",
                "trenazher-bank"};
+  tools::addHelpAndVersion(app);
   app.require_subcommand(1);
 
   std::string checkTable = "QWEST.DBF";
@@ -172,17 +176,7 @@ int main(int argc, char** argv) {
   importCommand->add_option("table", importTable, "The table to write")->required();
   importCommand->footer(kImportLayout);
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help);
-  } catch (const CLI::CallForAllHelp& help) {
-    return app.exit(help);
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "trenazher-bank: " << error.what() << "\n"
-              << "Run trenazher-bank --help for more information.\n";
-    return kUnreadable;
-  }
+  if (auto status = tools::parseOrExit(app, argc, argv, kWrongUsage)) return *status;
 
   if (check->parsed()) return runCheck(checkTable);
   if (exportCommand->parsed()) return runExport(exportTable, exportFormat, exportEncoding);

@@ -1,10 +1,6 @@
 // trenazher-call: runs graphics-module calls by name on a fresh headless adapter and prints each
 // with its result, in the trace format.
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,88 +8,98 @@
 #include "app/screen_files.h"
 #include "graphics/raster/adapter_presets.h"
 #include "platform/headless/headless_platform.h"
-#include "tools/call/call_parser.h"
 #include "platform/headless/time_of_day.h"
+#include "tools/call/call_parser.h"
+#include "tools/cli/command_line.h"
 
 namespace {
 
 using namespace trenazher;
 
-constexpr const char* kUsage =
-    "Usage: trenazher-call [--adapter PRESET] [--keys SCRIPT] [--start-time HH:MM:SS]\n"
-    "                      [--png FILE] [--memory FILE] CALL...\n"
-    "\n"
+// The exit statuses, as the manual page gives them.
+enum ExitStatus : int {
+  kExitDone = 0,
+  kExitNotWritten = 1,  // the PNG or the memory file could not be written
+  kExitWrongUsage = 2,  // the command line, a call or the key script is refused
+  kExitKeysRanOut = 3,  // a call waits for a key that --keys does not give
+};
+
+constexpr const char* kAbout =
     "Runs graphics-module calls by name on a fresh headless adapter and prints each call\n"
-    "with its result, as `<seconds> NAME(<arguments>) -> <result>`.\n"
-    "\n"
-    "  CALL                 e.g. 'SETGRMODE(4)' 'GBAR(0, 0, 639, 349, 1)' 'GSAY(22, 50, \"Text\", "
-    "14)'\n"
-    "                       literals: 12, -1.5, \"text\" (\\\" \\\\ \\xNN escapes), {1, 2}, none, "
-    "true, false\n"
-    "  --adapter PRESET     vga (default), vga-mono, ega-enhanced, ega-colour-14, ega-colour-13,\n"
-    "                       ega-mono, none\n"
-    "  --keys SCRIPT        keys for INKEY and the number entry: lines or ';'-separated commands\n"
-    "                       `wait SECONDS`, `key NAME`, `type TEXT`\n"
-    "  --start-time T       the time of day the virtual clock starts at (default 00:00:00)\n"
-    "  --png FILE           writes the screen after the last call as a PNG\n"
-    "  --memory FILE        writes display memory and palette after the last call\n"
-    "  --help               shows this text\n";
+    "with its result, as `<seconds> NAME(<arguments>) -> <result>`.";
+
+constexpr const char* kCallHelp =
+    "e.g. 'SETGRMODE(4)' 'GBAR(0, 0, 639, 349, 1)' 'GSAY(22, 50, \"Text\", 14)'; literals: 12, "
+    "-1.5, \"text\" (\\\" \\\\ \\xNN escapes), {1, 2}, none, true, false";
 
 int fail(const std::string& message, int status) {
   std::cerr << "trenazher-call: " << message << '\n';
   return status;
 }
 
+struct Options {
+  std::string adapterName = "vga";
+  std::string keys;
+  std::string startTime;
+  std::string pngPath;
+  std::string memoryPath;
+  std::vector<std::string> callTexts;
+};
+
+void addOptions(CLI::App& app, Options& options) {
+  app.add_option("--adapter", options.adapterName,
+                 "the emulated display adapter: " + raster::adapterPresetList())
+      ->type_name("PRESET");
+  app.add_option("--keys", options.keys,
+                 "keys for INKEY and the number entry: lines or ';'-separated commands "
+                 "`wait SECONDS`, `key NAME`, `type TEXT`")
+      ->type_name("SCRIPT");
+  app.add_option("--start-time", options.startTime,
+                 "the time of day the virtual clock starts at (default 00:00:00)")
+      ->type_name("HH:MM:SS");
+  app.add_option("--png", options.pngPath, "writes the screen after the last call as a PNG")
+      ->type_name("FILE");
+  app.add_option("--memory", options.memoryPath,
+                 "writes display memory and palette after the last call")
+      ->type_name("FILE");
+  app.add_option("CALL", options.callTexts, kCallHelp)->required();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string adapterName = "vga", keys, startTime, pngPath, memoryPath;
-  std::vector<std::string> callTexts;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](std::string& target) {
-      if (i + 1 >= argc) return false;
-      target = argv[++i];
-      return true;
-    };
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    } else if (arg == "--adapter") {
-      if (!value(adapterName)) return fail("--adapter needs a preset name", 2);
-    } else if (arg == "--keys") {
-      if (!value(keys)) return fail("--keys needs a script", 2);
-    } else if (arg == "--start-time") {
-      if (!value(startTime)) return fail("--start-time needs HH:MM:SS", 2);
-    } else if (arg == "--png") {
-      if (!value(pngPath)) return fail("--png needs a file name", 2);
-    } else if (arg == "--memory") {
-      if (!value(memoryPath)) return fail("--memory needs a file name", 2);
-    } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
-      return fail("unknown option " + arg + " (see --help)", 2);
-    } else {
-      callTexts.push_back(arg);
-    }
-  }
-  if (callTexts.empty()) return fail("no call given (see --help)", 2);
+  CLI::App app(kAbout, "trenazher-call");
+  tools::addHelpAndVersion(app);
+  Options options;
+  addOptions(app, options);
+  app.footer("Exit status: 0 done, 1 a file not written, 2 wrong usage, 3 the keys ran out.");
+  if (auto status = tools::parseOrExit(app, argc, argv, kExitWrongUsage)) return *status;
+  const std::string& adapterName = options.adapterName;
+  const std::string& startTime = options.startTime;
+  const std::vector<std::string>& callTexts = options.callTexts;
 
   auto preset = raster::findAdapterPreset(adapterName);
-  if (!preset) return fail("unknown adapter preset '" + adapterName + "'", 2);
+  if (!preset) return fail("unknown adapter preset '" + adapterName + "'", kExitWrongUsage);
   std::int32_t start = 0;
   if (!startTime.empty()) {
     auto parsed = platform::parseTimeOfDay(startTime);
-    if (!parsed) return fail("--start-time: expected HH:MM:SS, got '" + startTime + "'", 2);
+    if (!parsed) {
+      return fail("--start-time: expected HH:MM:SS, got '" + startTime + "'", kExitWrongUsage);
+    }
     start = *parsed;
   }
-  auto script = platform::parseKeyScript(keys);
+  auto script = platform::parseKeyScript(options.keys);
   if (auto* error = std::get_if<platform::ScriptError>(&script)) {
-    return fail("--keys: line " + std::to_string(error->line) + ": " + error->message, 2);
+    return fail("--keys: line " + std::to_string(error->line) + ": " + error->message,
+                kExitWrongUsage);
   }
 
   std::vector<tools::ParsedCall> calls;
   for (const auto& text : callTexts) {
     auto parsed = tools::parseCall(text);
-    if (auto* error = std::get_if<std::string>(&parsed)) return fail(text + ": " + *error, 2);
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+      return fail(text + ": " + *error, kExitWrongUsage);
+    }
     calls.push_back(std::get<tools::ParsedCall>(std::move(parsed)));
   }
 
@@ -102,7 +108,7 @@ int main(int argc, char** argv) {
   app::Machine machine(console, *preset);
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (!machine.table().contains(calls[i].name)) {
-      return fail(callTexts[i] + ": unknown function " + calls[i].name, 2);
+      return fail(callTexts[i] + ": unknown function " + calls[i].name, kExitWrongUsage);
     }
   }
   machine.setTraceSink([](const std::string& line) { std::cout << line << '\n'; });
@@ -111,15 +117,19 @@ int main(int argc, char** argv) {
       machine.table().call(calls[i].name, calls[i].arguments);
     } catch (const platform::ScriptEnded&) {
       std::cout.flush();
-      return fail(callTexts[i] + ": waits for a key that --keys does not give", 3);
+      return fail(callTexts[i] + ": waits for a key that --keys does not give", kExitKeysRanOut);
     }
   }
   std::cout.flush();
-  if (!pngPath.empty()) {
-    if (auto error = app::writeScreenPng(machine.adapter(), pngPath)) return fail(*error, 1);
+  if (!options.pngPath.empty()) {
+    if (auto error = app::writeScreenPng(machine.adapter(), options.pngPath)) {
+      return fail(*error, kExitNotWritten);
+    }
   }
-  if (!memoryPath.empty()) {
-    if (auto error = app::writeMemoryDump(machine.adapter(), memoryPath)) return fail(*error, 1);
+  if (!options.memoryPath.empty()) {
+    if (auto error = app::writeMemoryDump(machine.adapter(), options.memoryPath)) {
+      return fail(*error, kExitNotWritten);
+    }
   }
-  return 0;
+  return kExitDone;
 }

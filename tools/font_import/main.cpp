@@ -14,6 +14,7 @@
 
 #include "platform/file/input_file.h"
 
+#include "tools/cli/command_line.h"
 #include "tools/font_import/cp866_font.h"
 #include "tools/font_import/font_source.h"
 #include "tools/font_import/psf.h"
@@ -26,53 +27,38 @@ constexpr std::string_view kProgram = "trenazher-font-import";
 // A console font is a few kilobytes; a larger file is refused unread.
 constexpr std::uint64_t kFontLimitBytes = 4 * 1024 * 1024;
 
-constexpr std::string_view kUsage =
-    "usage: trenazher-font-import [--comment TEXT]... [--output FILE] FONT.psf...\n"
-    "\n"
-    "Reads uncompressed PSF1 or PSF2 fonts, 8 pixels wide, with a Unicode table, and writes\n"
-    "the glyphs of all 256 CP866 codes of each as a C++ array kFont8x<height>.\n"
-    "\n"
-    "  --comment TEXT  a comment line at the top of the source (may be repeated)\n"
-    "  --output FILE   write the source to FILE instead of standard output\n"
-    "  --help          show this text\n";
+// The exit statuses.
+enum ExitStatus : int {
+  kExitDone = 0,
+  kExitFailed = 1,      // a font is refused, or the source cannot be written
+  kExitWrongUsage = 2,  // the command line is refused
+};
 
 int fail(std::string_view file, std::string_view reason) {
   std::cerr << kProgram << ": " << file << ": " << reason << "\n";
-  return 1;
-}
-
-int usageError(std::string_view reason) {
-  std::cerr << kProgram << ": " << reason << "\n" << kUsage;
-  return 2;
+  return kExitFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  CLI::App app(
+      "Reads uncompressed PSF1 or PSF2 fonts, 8 pixels wide, with a Unicode table, and writes\n"
+      "the glyphs of all 256 CP866 codes of each as a C++ array kFont8x<height>.",
+      std::string(kProgram));
+  trenazher::tools::addHelpAndVersion(app);
   std::vector<std::string> comments;
   std::string outputPath;
   std::vector<std::string> inputs;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
-    if (arg == "--comment" || arg == "--output") {
-      if (i + 1 == argc) return usageError(std::string(arg) + " needs a value");
-      std::string value = argv[++i];
-      if (arg == "--comment") {
-        comments.push_back(std::move(value));
-      } else {
-        outputPath = std::move(value);
-      }
-    } else if (arg.starts_with("-") && arg != "-") {
-      return usageError("unknown option " + std::string(arg));
-    } else {
-      inputs.emplace_back(arg);
-    }
+  app.add_option("--comment", comments, "a comment line at the top of the source (may be repeated)")
+      ->type_name("TEXT")
+      ->allow_extra_args(false);  // one text each time, so a font after it stays a font
+  app.add_option("--output", outputPath, "write the source to FILE instead of standard output")
+      ->type_name("FILE");
+  app.add_option("FONT.psf", inputs, "the fonts")->required();
+  if (auto status = trenazher::tools::parseOrExit(app, argc, argv, kExitWrongUsage)) {
+    return *status;
   }
-  if (inputs.empty()) return usageError("no font given");
 
   std::vector<Cp866Font> fonts;
   std::set<int> heights;
@@ -94,11 +80,11 @@ int main(int argc, char** argv) {
   writeFontSource(source, fonts, comments);
   if (outputPath.empty()) {
     std::cout << source.str();
-    return std::cout.flush() ? 0 : fail("standard output", "write error");
+    return std::cout.flush() ? kExitDone : fail("standard output", "write error");
   }
   std::ofstream out(outputPath, std::ios::binary);
   if (!out) return fail(outputPath, std::strerror(errno));
   out << source.str();
   out.close();
-  return out ? 0 : fail(outputPath, "write error");
+  return out ? kExitDone : fail(outputPath, "write error");
 }

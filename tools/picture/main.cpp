@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/png/png_file.h"
+#include "tools/cli/command_line.h"
 #include "tools/picture/colours.h"
 #include "tools/picture/decode.h"
 #include "tools/picture/encoder.h"
@@ -20,38 +21,22 @@ namespace {
 using namespace trenazher;
 using namespace trenazher::picture_tool;
 
-constexpr const char* kUsage =
-    "Usage: trenazher-picture decode FILE [--mode N] [--palette PALFILE] [--at X,Y] -o OUT.png\n"
-    "       trenazher-picture encode IN.png -o OUT --kind screen|question [--mode N]\n"
-    "       trenazher-picture info FILE\n"
-    "\n"
-    "  decode   shows a picture file as the trainer would: a screen picture over the whole\n"
-    "           screen, a question picture (a file that starts with \"CGr\") at X,Y over a\n"
-    "           black screen (default 320,70, where the trainer puts it)\n"
-    "  encode   makes a picture file from a PNG, each colour mapped to the nearest one the\n"
-    "           mode shows; a screen picture must be the mode's full size, a question\n"
-    "           picture's width a multiple of the mode's pixels per byte (else it is padded)\n"
-    "  info     tells the kind, mode and size of a picture file and any damage found\n"
-    "\n"
-    "  --mode N         mode index: 0 320x200 4 colours, 1 640x200 2 colours, 2 320x200,\n"
-    "                   3 640x200, 4 640x350 (16 colours); decode: the file's own by default,\n"
-    "                   encode: 4 by default\n"
-    "  --palette FILE   decode: the palette file loaded with the screen picture (modes 2 to 4)\n"
-    "  --at X,Y         decode: where a question picture goes\n"
-    "  -o FILE          the file to write\n"
-    "  --help           shows this text\n"
-    "\n"
-    "Exit status: 0 done, 1 the file is damaged or the command failed, 2 wrong usage.\n";
+// The exit statuses, as the manual page gives them.
+enum ExitStatus : int {
+  kExitDone = 0,
+  kExitFailed = 1,      // the file is damaged or the command failed
+  kExitWrongUsage = 2,  // the command line is refused
+};
 
 constexpr const char* kTool = "trenazher-picture: ";
 
 int usage(const std::string& message) {
   std::cerr << kTool << message << " (see --help)\n";
-  return 2;
+  return kExitWrongUsage;
 }
 int failed(const std::string& file, const std::string& reason) {
   std::cerr << kTool << file << ": " << reason << '\n';
-  return 1;
+  return kExitFailed;
 }
 void warn(const std::string& file, const std::string& message) {
   std::cerr << kTool << file << ": warning: " << message << '\n';
@@ -65,77 +50,76 @@ std::optional<int> parseInt(std::string_view text) {
 }
 
 struct Options {
-  std::string command;
   std::string input;
   std::string output;
   std::optional<int> modeIndex;
   std::string palette;
   std::optional<std::string> kind;
   std::optional<std::pair<int, int>> at;
+  std::string atText;  // as given, read into `at` after parsing
 };
 
-// An error message for wrong usage, or nothing.
-std::optional<std::string> parseOptions(int argc, char** argv, Options& options) {
-  std::vector<std::string> positional;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= argc) return std::nullopt;
-      return std::string(argv[++i]);
-    };
-    if (arg == "--mode") {
-      const auto text = value();
-      const auto n = text ? parseInt(*text) : std::nullopt;
-      if (!n || *n < 0 || *n > 4) return "--mode needs a mode index 0 to 4";
-      options.modeIndex = *n;
-    } else if (arg == "--palette") {
-      const auto text = value();
-      if (!text) return "--palette needs a file name";
-      options.palette = *text;
-    } else if (arg == "--at") {
-      const auto text = value();
-      const auto comma = text ? text->find(',') : std::string::npos;
-      if (comma == std::string::npos) return "--at needs X,Y";
-      const auto x = parseInt(std::string_view(*text).substr(0, comma));
-      const auto y = parseInt(std::string_view(*text).substr(comma + 1));
-      if (!x || !y || *x < -32768 || *x > 32767 || *y < -32768 || *y > 32767) {
-        return "--at needs X,Y, two whole numbers from -32768 to 32767";
-      }
-      options.at = {*x, *y};
-    } else if (arg == "--kind") {
-      const auto text = value();
-      if (!text || (*text != "screen" && *text != "question")) {
-        return "--kind needs screen or question";
-      }
-      options.kind = *text;
-    } else if (arg == "-o" || arg == "--output") {
-      const auto text = value();
-      if (!text) return arg + " needs a file name";
-      options.output = *text;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return "unknown option " + arg;
-    } else {
-      positional.push_back(arg);
-    }
-  }
-  if (positional.empty()) return "no command given";
-  options.command = positional[0];
-  if (options.command != "decode" && options.command != "encode" && options.command != "info") {
-    return "unknown command " + options.command;
-  }
-  if (positional.size() != 2) return options.command + " needs one file";
-  options.input = positional[1];
-  const bool info = options.command == "info";
-  const bool encode = options.command == "encode";
-  if (!info && options.output.empty()) return options.command + " needs -o FILE";
-  if (info && (!options.output.empty() || options.modeIndex)) return "info takes only a file";
-  if (encode && !options.kind) return "encode needs --kind screen or --kind question";
-  if (!encode && options.kind) return "--kind is for encode";
-  if (encode && (options.at || !options.palette.empty()))
-    return "--at and --palette are for decode";
-  if (!encode && !info) return std::nullopt;
-  if (info && (options.at || !options.palette.empty())) return "info takes only a file";
-  return std::nullopt;
+// X,Y as --at takes it: two whole numbers from -32768 to 32767.
+std::optional<std::pair<int, int>> parsePosition(std::string_view text) {
+  const auto comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto x = parseInt(text.substr(0, comma));
+  const auto y = parseInt(text.substr(comma + 1));
+  if (!x || !y || *x < -32768 || *x > 32767 || *y < -32768 || *y > 32767) return std::nullopt;
+  return std::pair(*x, *y);
+}
+
+constexpr const char* kModeHelp =
+    "mode index: 0 320x200 4 colours, 1 640x200 2 colours, 2 320x200, 3 640x200, 4 640x350 "
+    "(16 colours)";
+
+void addMode(CLI::App& command, Options& options, const std::string& otherwise) {
+  command.add_option("--mode", options.modeIndex, std::string(kModeHelp) + "; " + otherwise)
+      ->type_name("N")
+      ->check(CLI::Range(0, 4));
+}
+
+CLI::App* addDecode(CLI::App& app, Options& options) {
+  CLI::App* decode = app.add_subcommand(
+      "decode",
+      "shows a picture file as the trainer would: a screen picture over the whole screen, a "
+      "question picture (a file that starts with \"CGr\") at X,Y over a black screen (default "
+      "320,70, where the trainer puts it)");
+  decode->add_option("FILE", options.input, "the picture file")->required();
+  addMode(*decode, options, "the file's own by default");
+  decode
+      ->add_option("--palette", options.palette,
+                   "the palette file loaded with the screen picture (modes 2 to 4)")
+      ->type_name("PALFILE");
+  decode->add_option("--at", options.atText, "where a question picture goes")->type_name("X,Y");
+  decode->add_option("-o,--output", options.output, "the PNG to write")
+      ->type_name("OUT.png")
+      ->required();
+  return decode;
+}
+
+CLI::App* addEncode(CLI::App& app, Options& options) {
+  CLI::App* encode = app.add_subcommand(
+      "encode",
+      "makes a picture file from a PNG, each colour mapped to the nearest one the mode shows; a "
+      "screen picture must be the mode's full size, a question picture's width a multiple of "
+      "the mode's pixels per byte (else it is padded)");
+  encode->add_option("FILE", options.input, "the PNG")->required();
+  encode->add_option("-o,--output", options.output, "the picture file to write")
+      ->type_name("OUT")
+      ->required();
+  encode->add_option("--kind", options.kind, "screen or question")
+      ->check(CLI::IsMember({"screen", "question"}))
+      ->required();
+  addMode(*encode, options, "4 by default");
+  return encode;
+}
+
+CLI::App* addInfo(CLI::App& app, Options& options) {
+  CLI::App* info = app.add_subcommand(
+      "info", "tells the kind, mode and size of a picture file and any damage found");
+  info->add_option("FILE", options.input, "the picture file")->required();
+  return info;
 }
 
 int decode(const Options& options) {
@@ -151,13 +135,13 @@ int decode(const Options& options) {
   if (outcome.frame) {
     if (auto error = platform::writePng(options.output, *outcome.frame)) {
       std::cerr << kTool << *error << '\n';
-      return 1;
+      return kExitFailed;
     }
   }
   if (!outcome.error.empty()) {
     return failed(options.input, outcome.error + (outcome.frame ? " (wrote what was drawn)" : ""));
   }
-  return 0;
+  return kExitDone;
 }
 
 int encode(const Options& options) {
@@ -168,7 +152,7 @@ int encode(const Options& options) {
   const auto png = platform::readPng(options.input);
   if (!png.image) {
     std::cerr << kTool << png.error << '\n';
-    return 1;
+    return kExitFailed;
   }
   const auto& image = *png.image;
   const std::string size = std::to_string(image.width) + "x" + std::to_string(image.height);
@@ -213,7 +197,7 @@ int encode(const Options& options) {
   out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   out.close();
   if (!out) return failed(options.output, "cannot be written");
-  return 0;
+  return kExitDone;
 }
 
 int info(const Options& options) {
@@ -229,7 +213,7 @@ int info(const Options& options) {
   for (const auto& fact : report.facts) std::cout << "  " << fact << '\n';
   for (const auto& note : report.notes) std::cout << "  note: " << note << '\n';
   for (const auto& damage : report.damage) std::cout << "  damage: " << damage << '\n';
-  if (report.damage.empty()) return 0;
+  if (report.damage.empty()) return kExitDone;
   std::cout.flush();
   return failed(options.input, report.damage.front());
 }
@@ -237,16 +221,20 @@ int info(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
-  }
+  CLI::App app("Shows, makes and checks the trainer's picture files.", "trenazher-picture");
+  tools::addHelpAndVersion(app);
+  app.require_subcommand(1);
   Options options;
-  if (auto problem = parseOptions(argc, argv, options)) return usage(*problem);
-  if (options.command == "decode") return decode(options);
-  if (options.command == "encode") return encode(options);
+  const CLI::App* decodeCommand = addDecode(app, options);
+  const CLI::App* encodeCommand = addEncode(app, options);
+  addInfo(app, options);
+  app.footer("Exit status: 0 done, 1 the file is damaged or the command failed, 2 wrong usage.");
+  if (auto status = tools::parseOrExit(app, argc, argv, kExitWrongUsage)) return *status;
+  if (!options.atText.empty()) {
+    options.at = parsePosition(options.atText);
+    if (!options.at) return usage("--at needs X,Y, two whole numbers from -32768 to 32767");
+  }
+  if (decodeCommand->parsed()) return decode(options);
+  if (encodeCommand->parsed()) return encode(options);
   return info(options);
 }
