@@ -1,21 +1,20 @@
 #include "app/machine.h"
 
-#include "graphics/trace_format.h"
 #include "pictures/loaders.h"
 
 namespace trenazher::app {
 
-Machine::Machine(platform::Console& console, raster::AdapterPreset preset)
-    : console_(console),
-      adapter_(preset),
-      keys_(console),
+Machine::Machine(platform::Devices devices, raster::AdapterPreset preset)
+    : adapter_(preset),
+      console_(devices, adapter_),
+      keys_(console_),
       graphics_(adapter_, adapter_, keys_),
-      lastTimeOfDay_(console.timeOfDayHundredths()) {
-  console_.attach(adapter_);
+      lastTimeOfDay_(console_.timeOfDayHundredths()) {
   graphics::registerGraphicsFunctions(table_, graphics_);
   pictures::registerPictureFunctions(table_, graphics_);
   registerKeyFunctions(table_, keys_);
-  table_.setObserver(this);
+  table_.addObserver(tracer_);
+  table_.addObserver(refresh_);
 }
 
 std::int64_t Machine::elapsedHundredths() {
@@ -25,14 +24,13 @@ std::int64_t Machine::elapsedHundredths() {
   return elapsed_;
 }
 
-void Machine::beforeCall(std::string_view, std::span<const graphics::Value>) {
-  if (traceSink_) callStart_ = elapsedHundredths();
+void Machine::Tracer::beforeCall(std::string_view, std::span<const graphics::Value>) {
+  if (observer) callStart = machine.elapsedHundredths();
 }
 
-void Machine::afterCall(std::string_view name, std::span<const graphics::Value> arguments,
-                        const graphics::Value& result) {
-  if (traceSink_) traceSink_(graphics::formatCall(callStart_, name, arguments, result));
-  console_.drawn();
+void Machine::Tracer::afterCall(std::string_view name, std::span<const graphics::Value> arguments,
+                                const graphics::Value& result) {
+  if (observer) observer({callStart, name, arguments, result});
 }
 
 }  // namespace trenazher::app

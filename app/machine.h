@@ -1,12 +1,12 @@
 #pragma once
 // The emulated PC the program runs on: the adapter, the graphics module, the key input and the
-// name table that joins them, over one platform console.
+// name table that joins them, over one platform.
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "app/key_input.h"
+#include "graphics/call_record.h"
 #include "graphics/module.h"
 #include "graphics/name_table.h"
 #include "graphics/raster/emulated_adapter.h"
@@ -14,9 +14,9 @@
 
 namespace trenazher::app {
 
-class Machine final : private graphics::CallObserver {
+class Machine final {
  public:
-  explicit Machine(platform::Console& console, raster::AdapterPreset preset = {});
+  explicit Machine(platform::Devices devices, raster::AdapterPreset preset = {});
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -24,34 +24,44 @@ class Machine final : private graphics::CallObserver {
   graphics::GraphicsModule& graphics() { return graphics_; }
   KeyInput& keys() { return keys_; }
   const graphics::NameTable& table() const { return table_; }
-  platform::Console& console() { return console_; }
 
-  graphics::Value call(std::string_view name, std::initializer_list<graphics::Value> arguments) {
-    return table_.call(name, arguments);
-  }
-
-  // Receives one trace line per module call, `0.00 SETGRMODE(4) -> 25`.
-  void setTraceSink(std::function<void(const std::string& line)> sink) {
-    traceSink_ = std::move(sink);
-  }
+  // Sees the record of every module call, timed from when the machine was made.
+  using TraceObserver = std::function<void(const graphics::CallRecord& call)>;
+  void setTraceObserver(TraceObserver observer) { tracer_.observer = std::move(observer); }
 
   // Time since the machine was made, on the platform's clock, across midnights.
   std::int64_t elapsedHundredths();
 
  private:
-  void beforeCall(std::string_view name, std::span<const graphics::Value> arguments) override;
-  void afterCall(std::string_view name, std::span<const graphics::Value> arguments,
-                 const graphics::Value& result) override;
+  // Times each call and hands its record to the trace observer.
+  struct Tracer final : graphics::CallObserver {
+    explicit Tracer(Machine& owner) : machine(owner) {}
+    void beforeCall(std::string_view name, std::span<const graphics::Value> arguments) override;
+    void afterCall(std::string_view name, std::span<const graphics::Value> arguments,
+                   const graphics::Value& result) override;
+    Machine& machine;
+    TraceObserver observer;
+    std::int64_t callStart = 0;
+  };
+  // After every call, so that a window can refresh its screen at its own pace.
+  struct ScreenRefresh final : graphics::CallObserver {
+    explicit ScreenRefresh(platform::Console& shown) : console(shown) {}
+    void afterCall(std::string_view, std::span<const graphics::Value>,
+                   const graphics::Value&) override {
+      console.drawn();
+    }
+    platform::Console& console;
+  };
 
-  platform::Console& console_;
   raster::EmulatedAdapter adapter_;
+  platform::Console console_;
   KeyInput keys_;
   graphics::GraphicsModule graphics_;
   graphics::NameTable table_;
-  std::function<void(const std::string&)> traceSink_;
+  Tracer tracer_{*this};
+  ScreenRefresh refresh_{console_};
   std::int32_t lastTimeOfDay_ = 0;
   std::int64_t elapsed_ = 0;
-  std::int64_t callStart_ = 0;
 };
 
 }  // namespace trenazher::app

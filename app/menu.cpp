@@ -41,8 +41,7 @@ MenuMove menuKey(int code, int item, int count, bool wrap) {
 int ILLMENU(ModuleCalls& calls, std::int16_t& AUTOK, int NCHOICE, const graphics::Array& AROW,
             const graphics::Array& ACOL, const graphics::Array& BROW, const graphics::Array& BCOL,
             int COL, int VCOL, int WRAP, int CH) {
-  const graphics::Value height = calls.call("GYMAX", {});
-  const double XXX = (height.isNumber() ? height.number() : 0) - 1;
+  const double XXX = calls.GYMAX() - 1;
 
   if (NCHOICE < 0 || CH < 1 || CH > NCHOICE) return -1;
   for (int i = 1; i <= NCHOICE; ++i) {
@@ -56,8 +55,8 @@ int ILLMENU(ModuleCalls& calls, std::int16_t& AUTOK, int NCHOICE, const graphics
   auto frame = [&](int i, int colour) {
     const double x1 = *coordinate(AROW, i), y1 = *coordinate(ACOL, i);
     const double x2 = *coordinate(BROW, i), y2 = *coordinate(BCOL, i);
-    calls.call("GRECTANGLE", {x1, y1, x2, y2, colour});
-    calls.call("GRECTANGLE", {x1 - 1, y1 - 1, x2 - 1, y2 - 1});
+    calls.GRECTANGLE(x1, y1, x2, y2, colour);
+    calls.GRECTANGLE(x1 - 1, y1 - 1, x2 - 1, y2 - 1);
   };
   for (int i = 1; i <= NCHOICE; ++i) frame(i, COL);
 

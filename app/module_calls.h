@@ -1,6 +1,6 @@
 #pragma once
 // The graphics-module calls of the trainer, typed: each goes through the name table, so that
-// every one of them is traced.
+// every one of them is traced and followed by the screen's refresh.
 
 #include <optional>
 #include <string>
@@ -14,10 +14,22 @@ class ModuleCalls {
  public:
   explicit ModuleCalls(Machine& machine) : table_(machine.table()) {}
 
-  graphics::Value call(std::string_view name, std::initializer_list<graphics::Value> arguments) {
-    return table_.call(name, arguments);
+  void SETGRMODE(int mode) { table_.call("SETGRMODE", {mode}); }
+  void SETTMODE(int mode) { table_.call("SETTMODE", {mode}); }
+  // The last row of the graphics screen; 0 when there is none.
+  double GYMAX() { return numberOr0(table_.call("GYMAX", {})); }
+  void GCLEAR() { table_.call("GCLEAR", {}); }
+  void GBAR(double x1, double y1, double x2, double y2, int colour) {
+    table_.call("GBAR", {x1, y1, x2, y2, colour});
   }
-
+  void GRECTANGLE(double x1, double y1, double x2, double y2,
+                  std::optional<int> colour = std::nullopt) {
+    if (colour) {
+      table_.call("GRECTANGLE", {x1, y1, x2, y2, *colour});
+    } else {
+      table_.call("GRECTANGLE", {x1, y1, x2, y2});
+    }
+  }
   void GSAY(double row, double column, std::string_view text,
             std::optional<int> colour = std::nullopt) {
     if (colour) {
@@ -26,18 +38,25 @@ class ModuleCalls {
       table_.call("GSAY", {row, column, std::string(text)});
     }
   }
-  void GCLEAR() { table_.call("GCLEAR", {}); }
+  // The number entered; 0 when the entry gave none.
+  double GGETNUM(double row, double column, double value, int width, int decimals, int colour) {
+    return numberOr0(table_.call("GGETNUM", {row, column, value, width, decimals, colour}));
+  }
+  void LOADHALO(std::string_view file) { table_.call("LOADHALO", {std::string(file)}); }
+  void LOADPIC(std::string_view file, int x, int y) {
+    table_.call("LOADPIC", {std::string(file), x, y});
+  }
   // Waits up to `seconds` (0: without a limit) for a key; its code or 0.
-  int INKEY(int seconds) { return toInt(table_.call("INKEY", {seconds})); }
-  int LASTKEY() { return toInt(table_.call("LASTKEY", {})); }
+  int INKEY(int seconds) { return static_cast<int>(numberOr0(table_.call("INKEY", {seconds}))); }
+  int LASTKEY() { return static_cast<int>(numberOr0(table_.call("LASTKEY", {}))); }
   std::string ALLTRIM(std::string text) {
     graphics::Value result = table_.call("ALLTRIM", {std::move(text)});
     return result.isText() ? result.text() : std::string();
   }
 
  private:
-  static int toInt(const graphics::Value& value) {
-    return value.isNumber() ? static_cast<int>(value.number()) : 0;
+  static double numberOr0(const graphics::Value& value) {
+    return value.isNumber() ? value.number() : 0;
   }
 
   const graphics::NameTable& table_;

@@ -21,20 +21,16 @@ namespace {
 
 constexpr std::string_view kTableName = "QWEST.DBF";
 
-// The text screen of the start-up: a message at the top row and the retry question.
+// The text screen of the start-up: a message at the top row and the retry question, in the
+// colour of text mode's own writing.
 class TextScreen {
  public:
-  explicit TextScreen(Machine& machine) : raster_(machine.graphics().raster()) {}
-  void write(int row, int column, std::string_view text) {
-    raster_.rasterSetTextColor(7);
-    raster_.rasterSetTextPosition(static_cast<std::int16_t>(row + 1),
-                                  static_cast<std::int16_t>(column + 1));
-    raster_.rasterOutText(text);
-  }
+  explicit TextScreen(ModuleCalls& calls) : calls_(calls) {}
+  void write(int row, int column, std::string_view text) { calls_.GSAY(row, column, text, 7); }
   void clearRow(int row) { write(row, 0, std::string(80, ' ')); }
 
  private:
-  raster::RasterServices& raster_;
+  ModuleCalls& calls_;
 };
 
 // The table file as the current folder holds it, in any letter case.
@@ -58,8 +54,8 @@ void reportTableError(const Error& error) {
 
 // Opens the table, asking whether to try again for as long as it cannot be used. Empty when the
 // user answers N.
-std::optional<QuestionTable> openTable(Machine& machine, ModuleCalls& calls) {
-  TextScreen screen(machine);
+std::optional<QuestionTable> openTable(ModuleCalls& calls) {
+  TextScreen screen(calls);
   for (;;) {
     std::string message;
     auto opened = openTableFile();
@@ -92,9 +88,9 @@ std::optional<QuestionTable> openTable(Machine& machine, ModuleCalls& calls) {
 }
 
 // Without the 640 x 350 mode the menu could never be drawn: say so instead.
-int noGraphicsMode(Machine& machine, ModuleCalls& calls) {
-  calls.call("SETTMODE", {3});
-  TextScreen screen(machine);
+int noGraphicsMode(ModuleCalls& calls) {
+  calls.SETTMODE(3);
+  TextScreen screen(calls);
   screen.write(0, 0, texts::kNoGraphicsMode);
   screen.write(1, 0, texts::kNeedsEgaOrVga);
   screen.write(3, 0, texts::kPressAnyKey);
@@ -112,10 +108,10 @@ std::string noticeLine(int line) {
 }
 
 void LBL(ModuleCalls& calls) {
-  calls.call("GBAR", {398, 301, 544, 341, 0});
+  calls.GBAR(398, 301, 544, 341, 0);
   calls.GSAY(22, 50, noticeLine(1), 14);
   calls.GSAY(23, 50, noticeLine(2), 14);
-  calls.call("GRECTANGLE", {400, 303, 542, 339, 14});
+  calls.GRECTANGLE(400, 303, 542, 339, 14);
 }
 
 int runProgram(Machine& machine) {
@@ -123,12 +119,11 @@ int runProgram(Machine& machine) {
   const graphics::Array X1 = {33, 438, 513}, Y1 = {9, 55, 214};
   const graphics::Array X2 = {288, 634, 637}, Y2 = {55, 100, 258};
 
-  std::optional<QuestionTable> table = openTable(machine, calls);
+  std::optional<QuestionTable> table = openTable(calls);
   if (!table) return 0;
-  calls.call("SETGRMODE", {4});
-  const graphics::Value height = calls.call("GYMAX", {});
-  if (!height.isNumber() || height.number() < 259) return noGraphicsMode(machine, calls);
-  calls.call("LOADHALO", {"tren.pic"});
+  calls.SETGRMODE(4);
+  if (calls.GYMAX() < 259) return noGraphicsMode(calls);
+  calls.LOADHALO("tren.pic");
   LBL(calls);
   int A = 2;
   std::int16_t AUTOK = 0;
@@ -139,11 +134,11 @@ int runProgram(Machine& machine) {
     if (B == 1 || B == 2) {
       QWEST(calls, *table, B == 1 ? "t" : "e", AUTOK);
       calls.GCLEAR();
-      calls.call("LOADHALO", {"tren.pic"});
+      calls.LOADHALO("tren.pic");
       LBL(calls);
       A = B;
     } else if (B == 3) {
-      calls.call("SETTMODE", {3});
+      calls.SETTMODE(3);
       table->close();
       return 0;
     }

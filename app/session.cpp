@@ -84,7 +84,7 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
       if (v == 3 && !platform::dropBlanks(line1).empty()) NMX = 3;
     }
     const std::string LP(platform::dropTrailingBlanks(table.fieldText("pict")));
-    calls.call("LOADPIC", {LP, 320, 70});
+    calls.LOADPIC(LP, 320, 70);
     double N = 0;
     calls.GSAY(17, 1, texts::kPrompt, 14);
     if (training) {
@@ -97,8 +97,7 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
     int LK1 = 0;
     for (;;) {
       if (AUTOK == 0) {
-        const graphics::Value entered = calls.call("GGETNUM", {17, 35, N, 1, 0, 14});
-        N = entered.isNumber() ? entered.number() : 0;
+        N = calls.GGETNUM(17, 35, N, 1, 0, 14);
         LK1 = calls.LASTKEY();
       } else {
         calls.INKEY(2);
@@ -149,7 +148,7 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
   }
 
   if (!training) {
-    calls.call("GBAR", {0, 250, 639, 349, 0});
+    calls.GBAR(0, 250, 639, 349, 0);
     calls.GSAY(
         20, 25,
         std::string(texts::kSession) + std::string(texts::kTesting) + std::string(texts::kEnded),
@@ -159,8 +158,8 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
                    std::string(texts::kOutOf) + calls.ALLTRIM(formatCount(SCORE)) +
                    std::string(texts::kQuestions));
     calls.GSAY(22, 15, texts::kToMenu);
-    calls.call("GRECTANGLE", {80, 270, 560, 332, 11});
-    calls.call("GRECTANGLE", {79, 269, 561, 333});
+    calls.GRECTANGLE(80, 270, 560, 332, 11);
+    calls.GRECTANGLE(79, 269, 561, 333);
     calls.INKEY(3);
   }
   return {SCORE, RSCORE};

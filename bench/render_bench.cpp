@@ -49,7 +49,8 @@ BENCHMARK(BM_CopyFrame640x350);
 void BM_HeadlessInkeyTimeout(benchmark::State& state) {
   for (auto _ : state) {
     platform::HeadlessPlatform headless;
-    platform::Console console(headless, headless, headless);
+    const raster::EmulatedAdapter screen;
+    platform::Console console({headless, headless, headless}, screen);
     app::KeyInput keys(console);
     benchmark::DoNotOptimize(keys.inkey(1000));
   }

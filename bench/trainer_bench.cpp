@@ -13,8 +13,8 @@
 #include "app/program.h"
 #include "app/question_table/question_table.h"
 #include "app/session.h"
-#include "platform/headless/headless_platform.h"
 #include "hardening/banks.h"
+#include "platform/headless/headless_platform.h"
 
 namespace {
 
@@ -57,10 +57,9 @@ void BM_SelfAnsweringTestSession(benchmark::State& state) {
   int questions = 0;
   for (auto _ : state) {
     platform::HeadlessPlatform headless;
-    platform::Console console(headless, headless, headless);
-    app::Machine machine(console);
+    app::Machine machine({headless, headless, headless});
     app::ModuleCalls calls(machine);
-    calls.call("SETGRMODE", {4});
+    calls.SETGRMODE(4);
     const app::SessionResult result = app::QWEST(calls, *opened, "t", 5);
     questions = result.SCORE;
     virtualSeconds = static_cast<double>(headless.nowHundredths()) / 100;
@@ -75,8 +74,7 @@ void BM_StartupToMenuFrame(benchmark::State& state) {
   std::uint64_t presents = 0;
   for (auto _ : state) {
     platform::HeadlessPlatform headless({}, 0, true);
-    platform::Console console(headless, headless, headless);
-    app::Machine machine(console);
+    app::Machine machine({headless, headless, headless});
     try {
       app::runProgram(machine);
     } catch (const platform::ScriptEnded&) {

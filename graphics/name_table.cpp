@@ -17,9 +17,9 @@ Value NameTable::call(std::string_view name, std::span<const Value> arguments) c
   if (it == functions_.end()) {
     throw std::logic_error("no module function named " + std::string(name));
   }
-  if (observer_ != nullptr) observer_->beforeCall(name, arguments);
+  for (CallObserver* observer : observers_) observer->beforeCall(name, arguments);
   Value result = it->second(arguments);
-  if (observer_ != nullptr) observer_->afterCall(name, arguments, result);
+  for (CallObserver* observer : observers_) observer->afterCall(name, arguments, result);
   return result;
 }
 

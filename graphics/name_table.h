@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graphics/value.h"
 
@@ -38,11 +39,12 @@ class NameTable {
     return call(name, std::span<const Value>(arguments.begin(), arguments.size()));
   }
 
-  void setObserver(CallObserver* observer) { observer_ = observer; }
+  // Observers see every call, in the order they were added.
+  void addObserver(CallObserver& observer) { observers_.push_back(&observer); }
 
  private:
   std::map<std::string, ModuleFunction, std::less<>> functions_;
-  CallObserver* observer_ = nullptr;
+  std::vector<CallObserver*> observers_;
 };
 
 }  // namespace trenazher::graphics

@@ -73,23 +73,22 @@ std::string formatValue(const Value& value) {
   return "none";
 }
 
-std::string formatCall(std::int64_t timeHundredths, std::string_view name,
-                       std::span<const Value> arguments, const Value& result) {
+std::string formatCall(const CallRecord& call) {
   char time[32];
-  std::snprintf(time, sizeof time, "%lld.%02lld", static_cast<long long>(timeHundredths / 100),
-                static_cast<long long>(timeHundredths % 100));
+  std::snprintf(time, sizeof time, "%lld.%02lld", static_cast<long long>(call.timeHundredths / 100),
+                static_cast<long long>(call.timeHundredths % 100));
   std::string line = time;
   line += ' ';
-  line += name;
+  line += call.name;
   line += '(';
   const char* separator = "";
-  for (const Value& argument : arguments) {
+  for (const Value& argument : call.arguments) {
     line += separator;
     line += formatValue(argument);
     separator = ", ";
   }
   line += ") -> ";
-  line += formatValue(result);
+  line += formatValue(call.result);
   return line;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "graphics/call_record.h"
 #include "graphics/value.h"
 
 namespace trenazher::graphics {
@@ -16,7 +17,6 @@ namespace trenazher::graphics {
 std::string formatValue(const Value& value);
 
 // `<seconds with two decimals> NAME(<arguments>) -> <result>`
-std::string formatCall(std::int64_t timeHundredths, std::string_view name,
-                       std::span<const Value> arguments, const Value& result);
+std::string formatCall(const CallRecord& call);
 
 }  // namespace trenazher::graphics

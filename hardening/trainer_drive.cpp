@@ -112,9 +112,8 @@ RunOutcome runTrainerOnce(const std::filesystem::path& bank, std::span<const Tim
     NoDisplay noDisplay;
     platform::Display& display =
         options.present ? static_cast<platform::Display&>(headless) : noDisplay;
-    platform::Console console(watchedKeys, headless, display);
-    app::Machine machine(console, options.adapter);
-    machine.setTraceSink([&watch](const std::string& line) { watch.onCall(line); });
+    app::Machine machine({watchedKeys, headless, display}, options.adapter);
+    machine.setTraceObserver([&watch](const graphics::CallRecord& call) { watch.onCall(call); });
     watch.restart();
     try {
       outcome.status = app::runProgram(machine);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "graphics/raster/adapter_presets.h"
-#include "platform/platform.h"
 #include "hardening/trainer_watch.h"
+#include "platform/platform.h"
 
 namespace trenazher::hardening {
 

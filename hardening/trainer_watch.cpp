@@ -1,6 +1,7 @@
 #include "hardening/trainer_watch.h"
 
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "app/session.h"
@@ -12,64 +13,53 @@ namespace {
 
 namespace texts = app::texts;
 
-std::string traced(std::string_view cp866) {
-  return graphics::formatValue(graphics::Value(std::string(cp866)));
+using graphics::CallRecord;
+using graphics::Value;
+
+// GSAY(row, column, ...) at that place.
+bool saysAt(const CallRecord& call, int row, int column) {
+  return call.name == "GSAY" && call.arguments.size() >= 3 && call.arguments[0] == Value(row) &&
+         call.arguments[1] == Value(column) && call.arguments[2].isText();
 }
 
-// The call of a trace line: what follows the time.
-std::string_view callOf(const std::string& line) {
-  const auto space = line.find(' ');
-  return space == std::string::npos ? std::string_view() : std::string_view(line).substr(space + 1);
+// GSAY(row, column, text, ...) with exactly that text, and the colour when one is given.
+bool says(const CallRecord& call, int row, int column, std::string_view text,
+          std::optional<int> colour = std::nullopt) {
+  if (!saysAt(call, row, column) || call.arguments[2].text() != text) return false;
+  return !colour || (call.arguments.size() == 4 && call.arguments[3] == Value(*colour));
 }
 
-bool starts(std::string_view call, std::string_view prefix) {
-  return call.substr(0, prefix.size()) == prefix;
+// The number a call returned, or -1000 when it returned none.
+int resultOf(const CallRecord& call) {
+  return call.result.isNumber() ? static_cast<int>(call.result.number()) : -1000;
 }
 
-// The number after " -> " at the end of a call, or -1000 when there is none.
-int resultOf(std::string_view call) {
-  const auto arrow = call.rfind(" -> ");
-  if (arrow == std::string_view::npos) return -1000;
-  int value = -1000;
-  std::sscanf(std::string(call.substr(arrow + 4)).c_str(), "%d", &value);
-  return value;
+std::string questionNumber(int screen) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%2d", screen);
+  return std::string(texts::kQuestionNumber) + number;
 }
 
-struct Prefixes {
-  std::string title = "GSAY(0, 2, " + traced(texts::kTitle) + ", 13)";
-  std::string training = "GSAY(0, 62, " + traced(texts::kModeTraining);
-  std::string testing = "GSAY(0, 40, " + traced(texts::kModeTesting);
-  std::string lineOne = "GSAY(2, ";
-  std::string invalid = "GSAY(19, 16, " + traced(texts::kInvalidAnswer);
-  std::string wrong = "GSAY(17, 10, " + traced(texts::kWrong);
-  std::string right = "GSAY(17, 10, " + traced(texts::kRight);
-  std::string report = "GSAY(21, 17, ";
-  std::string screenPicture = "LOADHALO(";
-  std::string lastKey = "LASTKEY()";
-};
-
-const Prefixes& prefixes() {
-  static const Prefixes instance;
-  return instance;
+std::string report(int rights, int verdicts) {
+  return std::string(texts::kAnsweredRight) + std::to_string(rights) + std::string(texts::kOutOf) +
+         std::to_string(verdicts) + std::string(texts::kQuestions);
 }
 
 }  // namespace
 
 TrainerWatch::TrainerWatch(std::vector<std::string> questionLines, int callsBetweenWaits)
-    : callsBetweenWaits_(callsBetweenWaits) {
-  for (const std::string& line : questionLines) shownLines_.push_back(traced(line) + ", 11)");
-}
+    : questionLines_(std::move(questionLines)), callsBetweenWaits_(callsBetweenWaits) {}
 
-void TrainerWatch::broken(const std::string& why, const std::string& line) const {
-  throw InvariantBroken(why + " (at `" + line + "`)");
+void TrainerWatch::broken(const std::string& why, const CallRecord& call) const {
+  throw InvariantBroken(why + " (at `" + graphics::formatCall(call) + "`)");
 }
 
 std::uint32_t TrainerWatch::next(std::uint32_t record) const {
-  return record >= shownLines_.size() ? 1 : record + 1;
+  return record >= questionLines_.size() ? 1 : record + 1;
 }
 
 std::uint32_t TrainerWatch::previous(std::uint32_t record) const {
-  return record <= 1 ? static_cast<std::uint32_t>(shownLines_.size()) : record - 1;
+  return record <= 1 ? static_cast<std::uint32_t>(questionLines_.size()) : record - 1;
 }
 
 void TrainerWatch::applyPendingMove() {
@@ -99,63 +89,62 @@ void TrainerWatch::onWait() {
   callsSinceWait_ = 0;
 }
 
-void TrainerWatch::onCall(const std::string& line) {
+void TrainerWatch::onCall(const CallRecord& call) {
   ++counts_.calls;
   if (++callsSinceWait_ > callsBetweenWaits_) {
-    broken(std::to_string(callsSinceWait_) + " calls without waiting", line);
+    broken(std::to_string(callsSinceWait_) + " calls without waiting", call);
   }
-  const Prefixes& p = prefixes();
-  const std::string_view call = callOf(line);
-
-  if (starts(call, p.screenPicture)) {
+  if (call.name == "LOADHALO") {
     endSession();
-  } else if (starts(call, p.title)) {
-    applyPendingMove();
-    ++counts_.questionScreens;
-    if (++screens_ > app::kMaxQuestions) broken("a question screen past the 40th", line);
-    if (shownLines_.empty()) broken("a question screen over a table with no questions", line);
-    lineOneDue_ = true;
-  } else if (starts(call, p.training)) {
+  } else if (says(call, 0, 2, texts::kTitle, 13)) {
+    questionScreen(call);
+  } else if (says(call, 0, 62, texts::kModeTraining)) {
     training_ = true;
-  } else if (starts(call, p.testing)) {
+  } else if (says(call, 0, 40, texts::kModeTesting)) {
     training_ = false;
-  } else if (starts(call, "GSAY(0, 68, ")) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%2d", screens_);
-    if (!starts(call, "GSAY(0, 68, " + traced(std::string(texts::kQuestionNumber) + number))) {
-      broken("question number " + std::to_string(screens_) + " not shown", line);
+  } else if (saysAt(call, 0, 68)) {
+    if (!says(call, 0, 68, questionNumber(screens_))) {
+      broken("question number " + std::to_string(screens_) + " not shown", call);
     }
-  } else if (lineOneDue_ && starts(call, p.lineOne)) {
+  } else if (lineOneDue_ && call.name == "GSAY" && !call.arguments.empty() &&
+             call.arguments[0] == Value(2)) {
     lineOneDue_ = false;
-    // GSAY(2, <column>, <line>, 11): the column is a number, so the line follows the first ", ".
-    const auto comma = call.find(", ", p.lineOne.size());
-    const std::string& want = shownLines_[position_ - 1];
-    if (comma == std::string_view::npos || call.substr(comma + 2, want.size()) != want) {
-      broken("the question screen does not show record " + std::to_string(position_), line);
+    const std::string& want = questionLines_[position_ - 1];
+    if (call.arguments.size() != 4 || call.arguments[2] != Value(want) ||
+        call.arguments[3] != Value(11)) {
+      broken("the question screen does not show record " + std::to_string(position_), call);
     }
-  } else if (starts(call, p.lastKey)) {
+  } else if (call.name == "LASTKEY") {
     const int code = resultOf(call);
     pendingMove_ = training_ && code == 5 ? -1 : training_ && code == 24 ? 1 : 0;
-  } else if (starts(call, p.invalid)) {
+  } else if (says(call, 19, 16, texts::kInvalidAnswer)) {
     pendingMove_ = 0;
-  } else if (starts(call, p.wrong) || starts(call, p.right)) {
-    ++counts_.verdicts;
-    ++verdicts_;
-    if (starts(call, p.right)) ++rights_;
-    pendingMove_ = 0;
-    position_ = next(position_);
-  } else if (starts(call, p.report)) {
+  } else if (says(call, 17, 10, texts::kWrong) || says(call, 17, 10, texts::kRight)) {
+    verdict(says(call, 17, 10, texts::kRight));
+  } else if (saysAt(call, 21, 17)) {
     ++counts_.reports;
-    const std::string want =
-        p.report + traced(std::string(texts::kAnsweredRight) + std::to_string(rights_) +
-                          std::string(texts::kOutOf) + std::to_string(verdicts_) +
-                          std::string(texts::kQuestions));
-    if (!starts(call, want)) {
+    if (!says(call, 21, 17, report(rights_, verdicts_))) {
       broken(
           "the report does not say " + std::to_string(rights_) + " of " + std::to_string(verdicts_),
-          line);
+          call);
     }
   }
+}
+
+void TrainerWatch::questionScreen(const CallRecord& call) {
+  applyPendingMove();
+  ++counts_.questionScreens;
+  if (++screens_ > app::kMaxQuestions) broken("a question screen past the 40th", call);
+  if (questionLines_.empty()) broken("a question screen over a table with no questions", call);
+  lineOneDue_ = true;
+}
+
+void TrainerWatch::verdict(bool right) {
+  ++counts_.verdicts;
+  ++verdicts_;
+  if (right) ++rights_;
+  pendingMove_ = 0;
+  position_ = next(position_);
 }
 
 }  // namespace trenazher::hardening

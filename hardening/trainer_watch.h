@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/call_record.h"
+
 namespace trenazher::hardening {
 
 struct InvariantBroken : std::runtime_error {
@@ -43,8 +45,8 @@ class TrainerWatch {
   // reads them (CP866, at the field's full width); empty when the table cannot serve a session.
   explicit TrainerWatch(std::vector<std::string> questionLines, int callsBetweenWaits = 5000);
 
-  // One line of the machine's trace, `0.00 GSAY(0, 2, "...", 13) -> 0`. Throws InvariantBroken.
-  void onCall(const std::string& line);
+  // One call of the machine's trace. Throws InvariantBroken.
+  void onCall(const graphics::CallRecord& call);
   // The program starts to wait for a key or for time to pass.
   void onWait();
   // A new run of the program over the same table: the table opens on record 1 again.
@@ -53,13 +55,15 @@ class TrainerWatch {
   const WatchCounts& counts() const { return counts_; }
 
  private:
-  [[noreturn]] void broken(const std::string& why, const std::string& line) const;
+  [[noreturn]] void broken(const std::string& why, const graphics::CallRecord& call) const;
+  void questionScreen(const graphics::CallRecord& call);
+  void verdict(bool right);
   void endSession();
   void applyPendingMove();
   std::uint32_t next(std::uint32_t record) const;
   std::uint32_t previous(std::uint32_t record) const;
 
-  std::vector<std::string> shownLines_;  // each record's QWEST1 as the trace writes it
+  std::vector<std::string> questionLines_;
   int callsBetweenWaits_;
   int callsSinceWait_ = 0;
   WatchCounts counts_;

@@ -18,13 +18,11 @@ struct KeyEvent {
 
 inline constexpr std::int32_t kHundredthsPerDay = 8'640'000;
 
-// A rendered screen: 0x00RRGGBB pixels, row by row. `aspectWidth` x `aspectHeight` is the shape
-// a 4:3 monitor gives the picture (640 x 350 is shown as 4:3, not as square pixels).
+// A rendered screen: 0x00RRGGBB pixels, row by row.
 struct Frame {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
-  bool textMode = false;
 };
 
 // Whatever can render the emulated screen; `generation` changes whenever the screen may have.
@@ -61,29 +59,29 @@ class Display {
   virtual void drawn(const FrameSource& source) { (void)source; }
 };
 
-// The platform as the program sees it: keys, time, and the screen presented whenever it waits.
+// The three interfaces of one platform, often one object.
+struct Devices {
+  KeySource& keys;
+  Clock& clock;
+  Display& display;
+};
+
+// The platform as the program sees it: keys, time, and its screen presented whenever it waits.
 class Console {
  public:
-  Console(KeySource& keys, Clock& clock, Display& display)
-      : keys_(keys), clock_(clock), display_(display) {}
+  Console(Devices devices, const FrameSource& screen) : devices_(devices), screen_(screen) {}
 
-  void attach(const FrameSource& screen) { screen_ = &screen; }
-
-  std::optional<KeyEvent> pollKey() { return keys_.pollKey(); }
+  std::optional<KeyEvent> pollKey() { return devices_.keys.pollKey(); }
   bool waitForKey(std::int32_t timeoutHundredths) {
-    if (screen_ != nullptr) display_.present(*screen_);
-    return keys_.waitForKey(timeoutHundredths);
+    devices_.display.present(screen_);
+    return devices_.keys.waitForKey(timeoutHundredths);
   }
-  std::int32_t timeOfDayHundredths() { return clock_.timeOfDayHundredths(); }
-  void drawn() {
-    if (screen_ != nullptr) display_.drawn(*screen_);
-  }
+  std::int32_t timeOfDayHundredths() { return devices_.clock.timeOfDayHundredths(); }
+  void drawn() { devices_.display.drawn(screen_); }
 
  private:
-  KeySource& keys_;
-  Clock& clock_;
-  Display& display_;
-  const FrameSource* screen_ = nullptr;
+  Devices devices_;
+  const FrameSource& screen_;
 };
 
 // Hundredths from `start` to `now` on the time-of-day clock, counting across midnight.

@@ -73,7 +73,6 @@ Size fittingWindowSize(int usableWidth, int usableHeight, const Borders& borders
 Frame aspectCorrected(const Frame& frame) {
   if (frame.width <= 0 || frame.height <= 0) return frame;
   Frame out;
-  out.textMode = frame.textMode;
   out.width = frame.width < 640 ? 640 : frame.width;
   out.height = out.width * 3 / 4;
   out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);

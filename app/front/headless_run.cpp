@@ -9,6 +9,7 @@
 #include "app/machine.h"
 #include "app/program.h"
 #include "app/screen_files.h"
+#include "graphics/trace_format.h"
 #include "platform/file/input_file.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/time_of_day.h"
@@ -95,10 +96,11 @@ int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& pre
   }
 
   platform::HeadlessPlatform headless(std::move(*script), *start, true);
-  platform::Console console(headless, headless, headless);
-  Machine machine(console, preset);
+  Machine machine({headless, headless, headless}, preset);
   if (trace.is_open()) {
-    machine.setTraceSink([&trace](const std::string& line) { trace << line << '\n'; });
+    machine.setTraceObserver([&trace](const graphics::CallRecord& call) {
+      trace << graphics::formatCall(call) << '\n';
+    });
   }
   ShotWriter shots(machine.adapter(), options.shots);
   headless.setShotHandler([&shots](const std::string& name) { shots(name); });

@@ -33,8 +33,7 @@ int runInWindow(const app::CommandLine& line, const raster::AdapterPreset& prese
   }
   platform::sdl::SdlPlatform& window = *std::get<0>(opened);
   if (line.reportFirstFrame) window.setFirstWaitHandler(reportFirstFrame);
-  platform::Console console(window, window, window);
-  app::Machine machine(console, preset);
+  app::Machine machine({window, window, window}, preset);
   try {
     return app::runProgram(machine);
   } catch (const platform::sdl::WindowClosed&) {

@@ -189,9 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::HeadlessPlatform headless(script, 0, true);
   CountedKeys counted(headless);
   NoDisplay noDisplay;
-  platform::Console console(counted, headless, noDisplay);
-  app::Machine machine(console);
-  machine.call("SETGRMODE", {modeIndex});
+  app::Machine machine({counted, headless, noDisplay});
+  const graphics::NameTable& table = machine.table();
+  table.call("SETGRMODE", {modeIndex});
   raster::EmulatedAdapter& adapter = machine.adapter();
   fillAround(adapter, row);
   const Memory before = snapshot(adapter);
@@ -202,8 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool keysRanOut = false;
   graphics::Value result;
   try {
-    result = withColour ? machine.call("GGETNUM", {row, column, value, width, decimals, colour})
-                        : machine.call("GGETNUM", {row, column, value, width, decimals});
+    result = withColour ? table.call("GGETNUM", {row, column, value, width, decimals, colour})
+                        : table.call("GGETNUM", {row, column, value, width, decimals});
   } catch (const platform::ScriptEnded&) {
     keysRanOut = true;
   }

@@ -131,7 +131,6 @@ void EmulatedAdapter::render(platform::Frame& frame) const {
     const int columns = config_.textColumns;
     frame.width = columns * 8;
     frame.height = config_.textRows * 16;
-    frame.textMode = true;
     frame.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height);
     const bool mono = config_.mode == 0 || config_.mode == 2;
     const Font& font = font8x16();
@@ -158,7 +157,6 @@ void EmulatedAdapter::render(platform::Frame& frame) const {
 
   frame.width = config_.width;
   frame.height = config_.height;
-  frame.textMode = false;
   frame.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height);
   std::uint32_t* out = frame.pixels.data();
   if (planar()) {

@@ -13,6 +13,7 @@
 
 #include "app/machine.h"
 #include "app/program.h"
+#include "graphics/trace_format.h"
 #include "platform/cp866.h"
 #include "platform/headless/headless_platform.h"
 
@@ -155,10 +156,10 @@ inline TrainerRun runTrainer(const std::string& script, raster::AdapterPreset pr
   auto parsed = platform::parseKeyScript(script);
   platform::HeadlessPlatform headless(std::get<platform::KeyScript>(std::move(parsed)), 0, true);
   if (onShot) headless.setShotHandler(onShot);
-  platform::Console console(headless, headless, headless);
-  app::Machine machine(console, preset);
+  app::Machine machine({headless, headless, headless}, preset);
   TrainerRun run;
-  machine.setTraceSink([&](const std::string& line) { run.trace.push_back(line); });
+  machine.setTraceObserver(
+      [&](const graphics::CallRecord& call) { run.trace.push_back(graphics::formatCall(call)); });
   try {
     run.status = app::runProgram(machine);
   } catch (const platform::ScriptEnded&) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/raster/emulated_adapter.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/pc_keys.h"
 
@@ -15,9 +16,10 @@ platform::KeyScript script(const char* text) {
 struct Keys {
   explicit Keys(const char* text, std::int32_t startTimeOfDay = 0)
       : headless(script(text), startTimeOfDay),
-        console(headless, headless, headless),
+        console({headless, headless, headless}, screen),
         input(console) {}
   platform::HeadlessPlatform headless;
+  const raster::EmulatedAdapter screen;
   platform::Console console;
   KeyInput input;
 };

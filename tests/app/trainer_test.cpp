@@ -215,6 +215,9 @@ TEST(Trainer, RetryPromptWhenTheTableIsMissing) {
   EXPECT_EQ(no.topRows.substr(0, 42), "Proc EX2 line 14, open error QWEST.DBF (2)");
   EXPECT_EQ(no.topRows.substr(65, 12), "Retry? (Y/N)");
   EXPECT_EQ(no.find("SETGRMODE"), -1);
+  // The prompt is written through the module, traced like every other screen.
+  EXPECT_TRUE(no.has("0.00 GSAY(0, 0, \"Proc EX2 line 14, open error QWEST.DBF (2)\", 7) -> 0"));
+  EXPECT_TRUE(no.has("0.00 GSAY(0, 65, \"Retry? (Y/N)\", 7) -> 0"));
 
   const TrainerRun yes =
       runTrainer(std::string("shot appear\nkey Y\n") + kLeave, {},
@@ -246,6 +249,8 @@ TEST(Trainer, AdapterWithoutTheGraphicsModeSaysSo) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.finalMode, 3);
   EXPECT_EQ(run.find("GRECTANGLE"), -1);
+  const int said = run.find("GSAY(0, 0, \"Адаптер не поддерживает графический режим");
+  EXPECT_GT(said, run.find("SETTMODE(3)"));
 }
 
 }  // namespace

@@ -37,12 +37,12 @@ TEST_P(SessionCall, ReturnsTheNumberAndTheLastKey) {
   auto script = platform::parseKeyScript(c.keys);
   ASSERT_TRUE(std::holds_alternative<platform::KeyScript>(script));
   platform::HeadlessPlatform headless(std::get<platform::KeyScript>(std::move(script)));
-  platform::Console console(headless, headless, headless);
-  app::Machine machine(console);
-  machine.call("SETGRMODE", {4});
+  app::Machine machine({headless, headless, headless});
+  const NameTable& table = machine.table();
+  table.call("SETGRMODE", {4});
 
-  EXPECT_EQ(machine.call("GGETNUM", {17, 35, 0, 1, 0, 14}), Value(c.result));
-  EXPECT_EQ(machine.call("LASTKEY", {}), Value(c.lastKeyCode));
+  EXPECT_EQ(table.call("GGETNUM", {17, 35, 0, 1, 0, 14}), Value(c.result));
+  EXPECT_EQ(table.call("LASTKEY", {}), Value(c.lastKeyCode));
   EXPECT_TRUE(cellShows(machine.adapter(), 17, 35, static_cast<std::uint8_t>(c.shown), 14));
   EXPECT_FALSE(headless.pollKey().has_value()) << "a key was left unread";
 }

@@ -52,8 +52,9 @@ TEST(TraceFormat, Values) {
 
 TEST(TraceFormat, CallLine) {
   const Value arguments[] = {22, 50, std::string("Текст"_cp866), 14};
-  EXPECT_EQ(formatCall(1234, "GSAY", arguments, 0), "12.34 GSAY(22, 50, \"Текст\", 14) -> 0");
-  EXPECT_EQ(formatCall(0, "GCLEAR", {}, Value()), "0.00 GCLEAR() -> none");
+  const Value zero = 0, none;
+  EXPECT_EQ(formatCall({1234, "GSAY", arguments, zero}), "12.34 GSAY(22, 50, \"Текст\", 14) -> 0");
+  EXPECT_EQ(formatCall({0, "GCLEAR", {}, none}), "0.00 GCLEAR() -> none");
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 
 #include "app/texts.h"
 #include "graphics/trace_format.h"
-#include "platform/cp866.h"
-#include "platform/headless/headless_platform.h"
 #include "hardening/banks.h"
 #include "hardening/trainer_drive.h"
+#include "platform/cp866.h"
+#include "platform/headless/headless_platform.h"
 
 namespace trenazher::hardening {
 namespace {
@@ -26,57 +26,71 @@ std::string record(char letter) {
 }
 const std::vector<std::string> kRecords = {record('A'), record('B'), record('C')};
 
-std::string traced(std::string_view name, std::initializer_list<graphics::Value> arguments,
-                   graphics::Value result = 0) {
-  const std::vector<graphics::Value> values(arguments);
-  return graphics::formatCall(0, name, values, result);
+// A call as the watch sees it; one without a name stands for a wait of the program.
+struct Traced {
+  std::string name;
+  std::vector<graphics::Value> arguments;
+  graphics::Value result;
+
+  void showTo(TrainerWatch& watch) const {
+    if (name.empty()) {
+      watch.onWait();
+    } else {
+      watch.onCall({0, name, arguments, result});
+    }
+  }
+};
+
+Traced traced(std::string_view name, std::initializer_list<graphics::Value> arguments,
+              graphics::Value result = 0) {
+  return {std::string(name), arguments, std::move(result)};
 }
-std::string say(int row, int column, std::string_view text, int colour) {
+Traced say(int row, int column, std::string_view text, int colour) {
   return traced("GSAY", {row, column, std::string(text), colour});
 }
-std::string title() {
+Traced title() {
   return say(0, 2, texts::kTitle, 13);
 }
-std::string testing() {
+Traced testing() {
   return say(0, 40, texts::kModeTesting, 13);
 }
-std::string training() {
+Traced training() {
   return say(0, 62, texts::kModeTraining, 13);
 }
-std::string shows(int recordIndex) {
+Traced shows(int recordIndex) {
   return say(2, 36, kRecords[recordIndex], 11);
 }
-std::string key(int code) {
+Traced key(int code) {
   return traced("LASTKEY", {}, code);
 }
-std::string right() {
+Traced right() {
   return say(17, 10, texts::kRight, 14);
 }
-std::string wrong() {
+Traced wrong() {
   return say(17, 10, texts::kWrong, 12);
 }
-std::string invalid() {
+Traced invalid() {
   return say(19, 16, texts::kInvalidAnswer, 12);
 }
-std::string menu() {
+Traced menu() {
   return traced("LOADHALO", {"tren.pic"});
 }
-std::string report(int rights, int of) {
+Traced report(int rights, int of) {
   return traced("GSAY", {21, 17,
                          std::string(texts::kAnsweredRight) + std::to_string(rights) +
                              std::string(texts::kOutOf) + std::to_string(of) +
                              std::string(texts::kQuestions)});
 }
-const std::string kWait;  // the program waits
+const Traced kWait;  // the program waits
 
-std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> all;
+std::vector<Traced> concat(std::initializer_list<std::vector<Traced>> parts) {
+  std::vector<Traced> all;
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
 }
 // `count` question screens of training, each answered wrongly, from record `first`.
-std::vector<std::string> screens(int count, int first = 0) {
-  std::vector<std::string> lines;
+std::vector<Traced> screens(int count, int first = 0) {
+  std::vector<Traced> lines;
   for (int i = first; i < first + count; ++i) {
     lines.insert(lines.end(), {title(), training(), shows(i % 3), kWait, key(13), wrong()});
   }
@@ -85,7 +99,7 @@ std::vector<std::string> screens(int count, int first = 0) {
 
 struct WatchCase {
   const char* name;
-  std::vector<std::string> lines;
+  std::vector<Traced> lines;
   const char* broken;  // what the watch says, or nullptr when the trace keeps the rules
   friend void PrintTo(const WatchCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -139,13 +153,7 @@ TEST_P(TrainerWatchRules, StopsExactlyTheTracesThatBreakARule) {
   TrainerWatch watch(kRecords);
   std::string what;
   try {
-    for (const std::string& line : c.lines) {
-      if (line.empty()) {
-        watch.onWait();
-      } else {
-        watch.onCall(line);
-      }
-    }
+    for (const Traced& call : c.lines) call.showTo(watch);
   } catch (const InvariantBroken& broken) {
     what = broken.what();
   }
@@ -161,15 +169,15 @@ INSTANTIATE_TEST_SUITE_P(Traces, TrainerWatchRules, ::testing::ValuesIn(kCases),
 
 TEST(TrainerWatch, StopsAProgramThatNeverWaits) {
   TrainerWatch watch(kRecords, 100);
-  for (int i = 0; i < 100; ++i) watch.onCall(key(0));
+  for (int i = 0; i < 100; ++i) key(0).showTo(watch);
   watch.onWait();
-  for (int i = 0; i < 100; ++i) watch.onCall(key(0));
-  EXPECT_THROW(watch.onCall(key(0)), InvariantBroken);
+  for (int i = 0; i < 100; ++i) key(0).showTo(watch);
+  EXPECT_THROW(key(0).showTo(watch), InvariantBroken);
 }
 
 TEST(TrainerWatch, ThereIsNoQuestionScreenWithoutQuestions) {
   TrainerWatch watch({});
-  EXPECT_THROW(watch.onCall(title()), InvariantBroken);
+  EXPECT_THROW(title().showTo(watch), InvariantBroken);
 }
 
 // The keys of a headless script, as the drive takes them.

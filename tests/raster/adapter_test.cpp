@@ -152,7 +152,6 @@ TEST(RasterRender, TextModeAsSixteenPixelCells) {
   adapter.render(frame);
   EXPECT_EQ(frame.width, 640);
   EXPECT_EQ(frame.height, 400);
-  EXPECT_TRUE(frame.textMode);
   ASSERT_TRUE(adapter.rasterSetMode(1));
   adapter.render(frame);
   EXPECT_EQ(frame.width, 320);

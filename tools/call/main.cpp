@@ -7,6 +7,7 @@
 #include "app/machine.h"
 #include "app/screen_files.h"
 #include "graphics/raster/adapter_presets.h"
+#include "graphics/trace_format.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/time_of_day.h"
 #include "tools/call/call_parser.h"
@@ -104,14 +105,14 @@ int main(int argc, char** argv) {
   }
 
   platform::HeadlessPlatform headless(std::get<platform::KeyScript>(std::move(script)), start);
-  platform::Console console(headless, headless, headless);
-  app::Machine machine(console, *preset);
+  app::Machine machine({headless, headless, headless}, *preset);
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (!machine.table().contains(calls[i].name)) {
       return fail(callTexts[i] + ": unknown function " + calls[i].name, kExitWrongUsage);
     }
   }
-  machine.setTraceSink([](const std::string& line) { std::cout << line << '\n'; });
+  machine.setTraceObserver(
+      [](const graphics::CallRecord& call) { std::cout << graphics::formatCall(call) << '\n'; });
   for (std::size_t i = 0; i < calls.size(); ++i) {
     try {
       machine.table().call(calls[i].name, calls[i].arguments);
