@@ -6,11 +6,13 @@
 #include <optional>
 #include <system_error>
 
+#include "app/exit_status.h"
 #include "app/menu.h"
 #include "app/question_table/question_table.h"
 #include "app/session.h"
 #include "app/texts.h"
 #include "platform/file/name_resolver.h"
+#include "platform/stop.h"
 
 #ifndef TRENAZHER_VERSION
 #define TRENAZHER_VERSION "0"
@@ -143,6 +145,21 @@ int runProgram(Machine& machine) {
       return 0;
     }
   }
+}
+
+int runTrainer(Machine& machine) {
+  int status = kExitLeft;
+  const auto stopped = platform::runUntilStopped([&] { status = runProgram(machine); });
+  if (!stopped) return status;
+  switch (*stopped) {
+    case platform::StopReason::windowClosed:
+      return kExitLeft;  // closing the window is leaving the program
+    case platform::StopReason::scriptEnded:
+      return kExitScriptEnded;
+    case platform::StopReason::pageStopped:
+      return kExitPageStopped;
+  }
+  return kExitLeft;
 }
 
 }  // namespace trenazher::app

@@ -12,6 +12,9 @@ namespace trenazher::app {
 // Runs the trainer over the files of the current folder; returns the program's exit status.
 int runProgram(Machine& machine);
 
+// runProgram, or the exit status of a run that the platform stopped (ExitStatus).
+int runTrainer(Machine& machine);
+
 // The notice box over whatever the screen shows.
 void LBL(ModuleCalls& calls);
 

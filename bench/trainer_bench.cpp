@@ -75,11 +75,8 @@ void BM_StartupToMenuFrame(benchmark::State& state) {
   for (auto _ : state) {
     platform::HeadlessPlatform headless({}, 0, true);
     app::Machine machine({headless, headless, headless});
-    try {
-      app::runProgram(machine);
-    } catch (const platform::ScriptEnded&) {
-      // The menu's first wait: its frame has been presented.
-    }
+    // Stops at the menu's first wait, its frame presented.
+    benchmark::DoNotOptimize(app::runTrainer(machine));
     presents = headless.presentCount();
     benchmark::DoNotOptimize(headless.lastFrame().pixels.data());
   }

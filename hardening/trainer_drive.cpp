@@ -115,15 +115,12 @@ RunOutcome runTrainerOnce(const std::filesystem::path& bank, std::span<const Tim
     app::Machine machine({watchedKeys, headless, display}, options.adapter);
     machine.setTraceObserver([&watch](const graphics::CallRecord& call) { watch.onCall(call); });
     watch.restart();
-    try {
-      outcome.status = app::runProgram(machine);
-      if (machine.adapter().mode() != 3) {
-        throw InvariantBroken("the program ended in video mode " +
-                              std::to_string(machine.adapter().mode()) +
-                              ", not on the text screen");
-      }
-    } catch (const platform::ScriptEnded&) {
-      outcome.scriptEnded = true;
+    const auto stopped =
+        platform::runUntilStopped([&] { outcome.status = app::runProgram(machine); });
+    outcome.scriptEnded = stopped.has_value();
+    if (!stopped && machine.adapter().mode() != 3) {
+      throw InvariantBroken("the program ended in video mode " +
+                            std::to_string(machine.adapter().mode()) + ", not on the text screen");
     }
     outcome.keysTaken = watchedKeys.taken;
     outcome.virtualHundredths = headless.nowHundredths();

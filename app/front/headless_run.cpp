@@ -105,12 +105,7 @@ int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& pre
   ShotWriter shots(machine.adapter(), options.shots);
   headless.setShotHandler([&shots](const std::string& name) { shots(name); });
 
-  int status = kExitScriptEnded;
-  try {
-    status = runProgram(machine);
-  } catch (const platform::ScriptEnded&) {
-    status = kExitScriptEnded;
-  }
+  int status = runTrainer(machine);
   trace.flush();
   if (shots.failures != 0 && status == kExitLeft) status = kExitCannotGoOn;
   return status;

@@ -34,11 +34,7 @@ int runInWindow(const app::CommandLine& line, const raster::AdapterPreset& prese
   platform::sdl::SdlPlatform& window = *std::get<0>(opened);
   if (line.reportFirstFrame) window.setFirstWaitHandler(reportFirstFrame);
   app::Machine machine({window, window, window}, preset);
-  try {
-    return app::runProgram(machine);
-  } catch (const platform::sdl::WindowClosed&) {
-    return app::kExitLeft;  // closing the window is leaving the program
-  }
+  return app::runTrainer(machine);
 }
 
 }  // namespace

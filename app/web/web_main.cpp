@@ -13,11 +13,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int trenazher_web_run(const char* folder) {
   using namespace trenazher;
   if (chdir(folder) != 0) return app::kExitCannotGoOn;
   platform::web::WebPlatform page;
-  platform::Console console(page, page, page);
-  app::Machine machine(console);
-  try {
-    return app::runProgram(machine);
-  } catch (const platform::web::RunStopped&) {
-    return -1;
-  }
+  app::Machine machine({page, page, page});
+  return app::runTrainer(machine);
 }

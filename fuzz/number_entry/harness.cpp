@@ -199,14 +199,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::int16_t kUntouched = 777;
   machine.keys().setLastKeyCode(kUntouched);
 
-  bool keysRanOut = false;
   graphics::Value result;
-  try {
-    result = withColour ? table.call("GGETNUM", {row, column, value, width, decimals, colour})
-                        : table.call("GGETNUM", {row, column, value, width, decimals});
-  } catch (const platform::ScriptEnded&) {
-    keysRanOut = true;
-  }
+  const bool keysRanOut =
+      platform::runUntilStopped([&] {
+        result = withColour ? table.call("GGETNUM", {row, column, value, width, decimals, colour})
+                            : table.call("GGETNUM", {row, column, value, width, decimals});
+      }).has_value();
 
   if (counted.waits > keys.size() + 1) broken("more waits than keys");
   const bool entered = counted.waits > 0 || counted.taken > 0;

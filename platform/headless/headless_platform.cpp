@@ -129,10 +129,10 @@ bool HeadlessPlatform::waitForKey(std::int32_t timeoutHundredths) {
     if (!events_.empty()) {
       target = std::min(target, events_.front().timeHundredths);
     } else if (endsWithScript_) {
-      if (now_ >= end_) throw ScriptEnded{};
+      if (now_ >= end_) throw Stopped{StopReason::scriptEnded};
       target = std::min(target, end_);
     } else if (deadline == kNever) {
-      throw ScriptEnded{};
+      throw Stopped{StopReason::scriptEnded};
     }
     now_ = std::max(now_, target);
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/stop.h"
 
 namespace trenazher::platform {
 
@@ -37,13 +38,11 @@ struct ScriptError {
 // `shot NAME`, `# comment`, blank lines.
 std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text);
 
-// Thrown by a wait of the program once the script has nothing more to give it.
-struct ScriptEnded {};
-
 class HeadlessPlatform final : public KeySource, public Clock, public Display {
  public:
-  // With `endsWithScript`, the first wait after the script's last line throws ScriptEnded; without
-  // it, only a wait without a limit and with no key to come does.
+  // A wait of the program stops the run (Stopped, StopReason::scriptEnded) once the script has
+  // nothing more to give it: with `endsWithScript`, the first wait after the script's last line;
+  // without it, only a wait without a limit and with no key to come.
   explicit HeadlessPlatform(KeyScript script = {}, std::int32_t startTimeOfDay = 0,
                             bool endsWithScript = false);
 

@@ -228,7 +228,7 @@ void SdlPlatform::Window::pumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event);
   translator_.endOfBatch();
-  if (closed_) throw WindowClosed{};
+  if (closed_) throw Stopped{StopReason::windowClosed};
   if (needsRedraw_ && hasFrame_) draw();
 }
 

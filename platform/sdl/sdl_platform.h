@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "platform/platform.h"
+#include "platform/stop.h"
 
 namespace trenazher::platform::sdl {
 
@@ -18,9 +19,8 @@ struct WindowOptions {
   bool monitorShape = true;  // false: square pixels, the emulated pixels as they are
 };
 
-// Thrown from a wait, a poll or a refresh once the user has closed the window.
-struct WindowClosed {};
-
+// Once the user has closed the window, a wait, a poll or a refresh stops the run
+// (StopReason::windowClosed).
 class SdlPlatform final : public KeySource, public Clock, public Display {
  public:
   // Opens the window (shown with the first frame); the error is SDL's message.

@@ -64,7 +64,7 @@ WebPlatform::~WebPlatform() {
 }
 
 std::optional<KeyEvent> WebPlatform::pollKey() {
-  if (stopped_) throw RunStopped{};
+  if (stopped_) throw Stopped{StopReason::pageStopped};
   if (keys_.empty()) return std::nullopt;
   const KeyEvent key = keys_.front();
   keys_.pop_front();
@@ -72,10 +72,10 @@ std::optional<KeyEvent> WebPlatform::pollKey() {
 }
 
 bool WebPlatform::waitForKey(std::int32_t timeoutHundredths) {
-  if (stopped_) throw RunStopped{};
+  if (stopped_) throw Stopped{StopReason::pageStopped};
   if (!keys_.empty()) return true;
   trenazher_page_sleep(timeoutHundredths < 0 ? -1 : timeoutHundredths * 10);
-  if (stopped_) throw RunStopped{};
+  if (stopped_) throw Stopped{StopReason::pageStopped};
   return !keys_.empty();
 }
 

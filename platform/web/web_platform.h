@@ -14,18 +14,18 @@
 
 #include "platform/key_translator.h"
 #include "platform/platform.h"
+#include "platform/stop.h"
 #include "platform/web/browser_keys.h"
 
 namespace trenazher::platform::web {
-
-// Thrown from a wait or a poll once the page has asked the run to stop (another bank was chosen).
-struct RunStopped {};
 
 // What the page does with a keydown event (bits of keyDown's result).
 inline constexpr int kPageHoldBack = 1;    // preventDefault: the key is the program's
 inline constexpr int kPageFullscreen = 2;  // Alt+Enter
 inline constexpr int kPageSaveScreen = 4;  // Print Screen (already saved)
 
+// Once the page has asked the run to stop (another bank was chosen), a wait or a poll stops it
+// (StopReason::pageStopped).
 class WebPlatform final : public KeySource, public Clock, public Display {
  public:
   WebPlatform();

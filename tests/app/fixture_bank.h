@@ -152,7 +152,7 @@ struct TrainerRun {
 };
 
 inline TrainerRun runTrainer(const std::string& script, raster::AdapterPreset preset = {},
-                      std::function<void(const std::string&)> onShot = {}) {
+                             std::function<void(const std::string&)> onShot = {}) {
   auto parsed = platform::parseKeyScript(script);
   platform::HeadlessPlatform headless(std::get<platform::KeyScript>(std::move(parsed)), 0, true);
   if (onShot) headless.setShotHandler(onShot);
@@ -160,11 +160,7 @@ inline TrainerRun runTrainer(const std::string& script, raster::AdapterPreset pr
   TrainerRun run;
   machine.setTraceObserver(
       [&](const graphics::CallRecord& call) { run.trace.push_back(graphics::formatCall(call)); });
-  try {
-    run.status = app::runProgram(machine);
-  } catch (const platform::ScriptEnded&) {
-    run.status = 3;
-  }
+  run.status = app::runTrainer(machine);
   run.finalMode = machine.adapter().mode();
   std::string rows;
   for (int row = 0; row < 2; ++row) {

@@ -41,7 +41,8 @@ TEST(HeadlessPlatform, WaitJumpsToTheEarlierOfDeadlineAndNextKey) {
   EXPECT_TRUE(headless.waitForKey(1000));
   EXPECT_EQ(headless.nowHundredths(), 500);
   EXPECT_EQ(headless.pollKey(), (KeyEvent{'a', 0x1E}));
-  EXPECT_THROW(headless.waitForKey(-1), ScriptEnded) << "no key will ever come";
+  EXPECT_EQ(runUntilStopped([&] { headless.waitForKey(-1); }), StopReason::scriptEnded)
+      << "no key will ever come";
 }
 
 TEST(HeadlessPlatform, EndsAtTheFirstWaitAfterTheScript) {
@@ -49,7 +50,7 @@ TEST(HeadlessPlatform, EndsAtTheFirstWaitAfterTheScript) {
   EXPECT_TRUE(headless.waitForKey(100));
   ASSERT_TRUE(headless.pollKey());
   EXPECT_FALSE(headless.waitForKey(100));
-  EXPECT_THROW(headless.waitForKey(1000), ScriptEnded);
+  EXPECT_EQ(runUntilStopped([&] { headless.waitForKey(1000); }), StopReason::scriptEnded);
   EXPECT_EQ(headless.nowHundredths(), 400);
 }
 

@@ -114,9 +114,8 @@ int main(int argc, char** argv) {
   machine.setTraceObserver(
       [](const graphics::CallRecord& call) { std::cout << graphics::formatCall(call) << '\n'; });
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    try {
-      machine.table().call(calls[i].name, calls[i].arguments);
-    } catch (const platform::ScriptEnded&) {
+    if (platform::runUntilStopped(
+            [&] { machine.table().call(calls[i].name, calls[i].arguments); })) {
       std::cout.flush();
       return fail(callTexts[i] + ": waits for a key that --keys does not give", kExitKeysRanOut);
     }
