@@ -13,9 +13,9 @@
 
 #include <unistd.h>
 
-#include "platform/pc_keys.h"
 #include "hardening/banks.h"
 #include "hardening/trainer_drive.h"
+#include "platform/pc_keys.h"
 
 using namespace trenazher;
 using namespace trenazher::hardening;

@@ -19,7 +19,7 @@ constexpr ColorValue colorValue(std::uint32_t red, std::uint32_t green, std::uin
 enum class FillStyle { kFilled, kOutline };
 
 struct VideoConfig {
-  std::int16_t mode = 3;  // the video mode number
+  std::int16_t mode = 3;    // the video mode number
   std::int16_t width = 0;   // pixels; 0 in text modes
   std::int16_t height = 0;  // pixels; 0 in text modes
   std::int16_t textRows = 25;
