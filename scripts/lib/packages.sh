@@ -18,7 +18,7 @@ trenazher_package_packages=(dpkg-dev lintian)
 trenazher_packages=(
   "${trenazher_build_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   shapelib libshp-dev python3-dbf gdal-bin python3-dbfread
   xvfb xdotool x11-apps imagemagick
   "${trenazher_package_packages[@]}"
