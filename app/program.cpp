@@ -47,17 +47,23 @@ Result<QuestionTable> openTableFile() {
 }
 
 // The one line on standard error for a table that cannot be used: file, folder and reason.
-void reportTableError(const Error& error) {
+// A retry that fails the same way adds no line, so that holding Y does not flood the terminal.
+void reportTableError(const Error& error, std::string& lastReport) {
   std::error_code ignored;
-  std::cerr << "trenazher: cannot use the question table "
-            << (error.subject.empty() ? std::string(kTableName) : error.subject) << " in "
-            << std::filesystem::current_path(ignored).string() << ": " << error.reason << std::endl;
+  const std::string line = "trenazher: cannot use the question table " +
+                           (error.subject.empty() ? std::string(kTableName) : error.subject) +
+                           " in " + std::filesystem::current_path(ignored).string() + ": " +
+                           error.reason;
+  if (line == lastReport) return;
+  std::cerr << line << std::endl;
+  lastReport = line;
 }
 
 // Opens the table, asking whether to try again for as long as it cannot be used. Empty when the
 // user answers N.
 std::optional<QuestionTable> openTable(ModuleCalls& calls) {
   TextScreen screen(calls);
+  std::string lastReport;
   for (;;) {
     std::string message;
     auto opened = openTableFile();
@@ -65,10 +71,10 @@ std::optional<QuestionTable> openTable(ModuleCalls& calls) {
       const Status layout = checkSessionLayout(*opened);
       if (layout) return std::move(*opened);
       message = layout.error().message();
-      reportTableError(layout.error());
+      reportTableError(layout.error(), lastReport);
     } else {
       const Error& error = opened.error();
-      reportTableError(error);
+      reportTableError(error, lastReport);
       message = error.osError != 0 ? "Proc EX2 line 14, open error " + std::string(kTableName) +
                                          " (" + std::to_string(error.osError) + ")"
                                    : error.message();

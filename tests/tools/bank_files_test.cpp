@@ -182,17 +182,26 @@ TEST(BankFiles, TrainerAndCheckFindTheSameFiles) {
   }
 }
 
-TEST(BankFiles, TableThatCannotBeOpenedIsOneLineOnStandardErrorPerAttempt) {
+TEST(BankFiles, TableThatCannotBeOpenedIsOneLineOnStandardErrorForEachNewReason) {
   BankFolder folder("stderr");
   ::testing::internal::CaptureStderr();
-  const TrainerRun run = runTrainer("key Y\nkey N\n");
+  // Twice missing, then empty, then with a folder in its place, then N.
+  const TrainerRun run = runTrainer(
+      "key Y\nshot empty\nkey Y\nshot folder\nkey Y\nkey N\n", {}, [&](const std::string& shot) {
+        if (shot == "empty") {
+          std::ofstream(folder.path() / "qwest.dbf");
+        } else {
+          std::filesystem::remove(folder.path() / "qwest.dbf");
+          std::filesystem::create_directory(folder.path() / "QWEST.DBF");
+        }
+      });
   const std::string text = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.topRows.substr(0, 42), "Proc EX2 line 14, open error QWEST.DBF (2)");
-  const std::string line = "trenazher: cannot use the question table QWEST.DBF in " +
-                           std::filesystem::current_path().string() +
-                           ": No such file or directory\n";
-  EXPECT_EQ(text, line + line);
+  EXPECT_EQ(run.topRows.substr(0, 43), "Proc EX2 line 14, open error QWEST.DBF (21)");
+  const std::string prefix = "trenazher: cannot use the question table ";
+  const std::string in = " in " + std::filesystem::current_path().string() + ": ";
+  EXPECT_EQ(text, prefix + "QWEST.DBF" + in + "No such file or directory\n" + prefix + "qwest.dbf" +
+                      in + "the file is empty\n" + prefix + "QWEST.DBF" + in + "Is a directory\n");
 }
 
 }  // namespace
