@@ -116,7 +116,7 @@ optional. A field without a type is C (RNQ: N); without a length, as long as its
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Checks, exports and builds trenazher question banks (dBASE III tables).",
+  CLI::App app{"Checks, exports, builds and recodes trenazher question banks (dBASE III tables).",
                "trenazher-bank"};
   tools::addHelpAndVersion(app);
   app.require_subcommand(1);
