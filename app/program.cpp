@@ -11,6 +11,7 @@
 #include "app/question_table/question_table.h"
 #include "app/session.h"
 #include "app/texts.h"
+#include "platform/error_numbers.h"
 #include "platform/file/name_resolver.h"
 #include "platform/stop.h"
 
@@ -75,9 +76,10 @@ std::optional<QuestionTable> openTable(ModuleCalls& calls) {
     } else {
       const Error& error = opened.error();
       reportTableError(error, lastReport);
-      message = error.osError != 0 ? "Proc EX2 line 14, open error " + std::string(kTableName) +
-                                         " (" + std::to_string(error.osError) + ")"
-                                   : error.message();
+      message = error.osError != 0
+                    ? "Proc EX2 line 14, open error " + std::string(kTableName) + " (" +
+                          std::to_string(platform::shownErrorNumber(error.osError)) + ")"
+                    : error.message();
     }
     screen.clearRow(0);
     screen.clearRow(1);

@@ -112,8 +112,15 @@ int modifierBits(const BrowserModifiers& m) {
 
 WindowAction translateBrowserKey(KeyTranslator& translator, const BrowserKey& key,
                                  std::vector<KeyEvent>& out) {
-  const WindowAction action =
-      translator.keyDown(usageOfCode(key.code), modifierBits(key.modifiers), key.repeat, out);
+  const int usage = usageOfCode(key.code);
+  BrowserModifiers modifiers = key.modifiers;
+  if (usage >= usage::kKeypad1 && usage <= usage::kKeypadPeriod && key.key != "Unidentified") {
+    // A keypad key says by its `key` whether it typed a digit ("7") or moved ("Home"): that is
+    // NumLock as the system applied it, with Shift, where some systems report no NumLock state.
+    const bool digit = key.key.size() == 1;
+    modifiers.numLock = digit != modifiers.shift;
+  }
+  const WindowAction action = translator.keyDown(usage, modifierBits(modifiers), key.repeat, out);
   // `key` is the character typed when it is one character; longer values name keys ("Enter",
   // "Shift", "Dead", "Unidentified").
   const auto lead = key.key.empty() ? 0 : static_cast<unsigned char>(key.key[0]);

@@ -46,6 +46,8 @@ const BrowserCase kCases[] = {
      "ArrowUp",
      {.shift = true, .numLock = true},
      {{0, 0x48}}},
+    {"KeypadDigitWhereTheSystemReportsNoNumLock", "Numpad2", "2", kNone, {{'2', 0x50}}},
+    {"KeypadKeyThoughNumLockIsReportedOn", "Numpad2", "ArrowDown", kNumLock, {{0, 0x50}}},
     {"KeypadEnterIsEnter", "NumpadEnter", "Enter", kNumLock, {{13, 0x1C}}},
     {"ArrowUp", "ArrowUp", "ArrowUp", kNone, {{0, 0x48}}},
     {"PageDown", "PageDown", "PageDown", kNone, {{0, 0x51}}},

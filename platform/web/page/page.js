@@ -171,6 +171,7 @@
 
   function writeBank(files) {
     const FS = Module.FS;
+    FS.chdir('/');  // the last run's folder
     removeTree(kBankFolder);
     FS.mkdir(kBankFolder);
     for (const file of files) {
@@ -272,7 +273,14 @@
     state.bankName = bank ? bank.name : null;
     $('bank-name').textContent = bank ? 'Банк: ' + bank.name : 'Банк: образец';
     $('ended').hidden = true;
-    const folder = bank ? writeBank(bank.files) : kSampleFolder;
+    let folder = kSampleFolder;
+    if (bank) {
+      try {
+        folder = writeBank(bank.files);
+      } catch (error) {
+        showNotice('Банк не записан в память страницы: ' + error);
+      }
+    }
     state.running = true;
     state.status = null;
     stage.focus();
@@ -405,6 +413,7 @@
     trenazherPage: page,
     onRuntimeInitialized: setUp,
     print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
+    // The program's standard error: its one-line reports, such as a table it cannot use.
+    printErr: (text) => console.warn(text),
   };
 })();

@@ -1,0 +1,320 @@
+// The trainer's web page in Debian's chromium against the headless run of the same keys.
+//
+//   node browser_test.js CASE TRENAZHER SAMPLE_DIR PAGE_DIR
+//
+// CASE is one of the names in `cases` below; TRENAZHER the native program (for its headless
+// shots), SAMPLE_DIR the bundled bank, PAGE_DIR the built page (scripts/web build). Exits 77
+// (skipped) when chromium, playwright-core or the built page is missing.
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+
+const kSkip = 77;
+const kChromium = '/usr/bin/chromium';
+const [caseName, ...paths] = process.argv.slice(2);
+const [trenazher, sampleDir, pageDir] = paths.map((p) => path.resolve(p || '.'));
+
+function skip(reason) {
+  console.log('skipped: ' + reason);
+  process.exit(kSkip);
+}
+
+let chromium;
+try {
+  ({ chromium } = require('playwright-core'));
+} catch (error) {
+  skip('playwright-core is not installed (scripts/web prepare installs it)');
+}
+if (!fs.existsSync(kChromium)) skip(kChromium + ' is not installed (scripts/web prepare installs it)');
+if (!fs.existsSync(path.join(pageDir, 'trenazher.html'))) {
+  skip(pageDir + ' has no built page (scripts/web build)');
+}
+
+// The keys as the headless script names them and as the browser's keydown reports them.
+const kKeys = {
+  Enter: { code: 'Enter', key: 'Enter', keyCode: 13 },
+  Esc: { code: 'Escape', key: 'Escape', keyCode: 27 },
+  Up: { code: 'ArrowUp', key: 'ArrowUp', keyCode: 38 },
+  Down: { code: 'ArrowDown', key: 'ArrowDown', keyCode: 40 },
+  End: { code: 'End', key: 'End', keyCode: 35 },
+  1: { code: 'Digit1', key: '1', text: '1', keyCode: 49 },
+  3: { code: 'Digit3', key: '3', text: '3', keyCode: 51 },
+  // The same digit from the keypad with NumLock on.
+  'keypad 2': { code: 'Numpad2', key: '2', text: '2', keyCode: 98, native: '2' },
+};
+
+// A walk through the sample bank: each step is a key, a wait in seconds or a shot to compare.
+const kWalk = [
+  { shot: 'menu' },
+  { key: 'Up' }, { key: 'Enter' }, { shot: 'test_question_with_picture' },
+  { key: '1' }, { key: 'Enter' }, { shot: 'verdict' },
+  { wait: 3 }, { shot: 'next_question_after_3_s' },
+  { key: 'Esc' }, { shot: 'report' },
+  { key: 'Enter' }, { key: 'Down' }, { key: 'Enter' }, { shot: 'training_question' },
+  { key: 'keypad 2' }, { key: 'Enter' }, { shot: 'training_explanation' },
+];
+const kTimeOut = [{ wait: 10.5 }, { shot: 'menu_chose_by_itself_after_10_s' }];
+const kStartTime = '10:00:00';
+// What the pages reported as errors.
+const pageErrors = [];
+
+function headlessShots(steps, folder, work) {
+  const lines = [];
+  for (const step of steps) {
+    if (step.key) lines.push('key ' + (kKeys[step.key].native || step.key), 'wait 0.5');
+    if (step.wait) lines.push('wait ' + step.wait);
+    if (step.shot) lines.push('shot ' + step.shot);
+  }
+  const script = path.join(work, 'keys.txt');
+  const shots = path.join(work, 'headless');
+  fs.writeFileSync(script, lines.join('\n') + '\n');
+  childProcess.spawnSync(trenazher, ['--headless', '--script', script, '--shots', shots,
+                                     '--start-time', kStartTime],
+                         { cwd: folder, stdio: ['ignore', 'inherit', 'inherit'] });
+  const out = {};
+  for (const step of steps) {
+    if (!step.shot) continue;
+    const file = path.join(shots, step.shot + '.png');
+    if (!fs.existsSync(file)) throw new Error('the headless run wrote no ' + file);
+    out[step.shot] = fs.readFileSync(file).toString('base64');
+  }
+  return out;
+}
+
+// The page's folder over HTTP on 127.0.0.1, as a static server gives it.
+function serve(folder) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                  '.wasm': 'application/wasm' };
+  const server = http.createServer((request, response) => {
+    const name = path.basename(decodeURIComponent(new URL(request.url, 'http://x').pathname)) ||
+                 'index.html';
+    const file = path.join(folder, name);
+    if (!fs.existsSync(file)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Polls from here, not in the page, whose timers run on the test's clock.
+async function until(page, what, test, arg = null, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await page.evaluate(test, arg);
+    if (value) return value;
+    if (Date.now() > end) {
+      const state = await page.evaluate(() => JSON.stringify(window.trenazher || null));
+      throw new Error('timed out waiting for ' + what + '; page state ' + state);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+const waiting = () => window.trenazher && window.trenazher.ready && window.trenazher.waiting &&
+                      window.trenazher.frames > 0;
+
+async function openPage(browser, url, work) {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const page = await context.newPage();
+  const errors = pageErrors;
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  // The page's clock stands still from the start of the first menu: the test moves it.
+  const [h, m, s] = kStartTime.split(':').map(Number);
+  const start = new Date(2024, 0, 2, h, m, s);
+  await page.clock.install({ time: new Date(start.getTime() - 1000) });
+  await page.clock.pauseAt(start);
+  await page.goto(url);
+  await until(page, 'the first menu', waiting);
+  const cdp = await context.newCDPSession(page);
+  return { context, page, cdp, errors, work };
+}
+
+async function press(session, event, modifiers = 0) {
+  const base = { code: event.code, key: event.key, modifiers, windowsVirtualKeyCode: event.keyCode,
+                 nativeVirtualKeyCode: event.keyCode };
+  if (event.code.startsWith('Numpad')) base.location = 3;
+  await session.cdp.send('Input.dispatchKeyEvent',
+                         { ...base, type: event.text ? 'keyDown' : 'rawKeyDown', text: event.text });
+  await session.cdp.send('Input.dispatchKeyEvent', { ...base, type: 'keyUp' });
+  await until(session.page, 'the program to wait again', waiting);
+}
+
+// The canvas #screen against a PNG of the headless run: the number of pixels that differ.
+async function compareScreen(page, pngBase64) {
+  return page.evaluate(async (data) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const want = context.getImageData(0, 0, image.width, image.height).data;
+    const screen = document.getElementById('screen');
+    if (screen.width !== image.width || screen.height !== image.height) {
+      return { size: screen.width + 'x' + screen.height + ' instead of ' + image.width + 'x' + image.height };
+    }
+    const got = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    let differing = 0, first = null;
+    for (let i = 0; i < want.length; i += 4) {
+      if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) {
+        if (first === null) first = { x: (i / 4) % image.width, y: Math.floor(i / 4 / image.width) };
+        ++differing;
+      }
+    }
+    return { differing, first };
+  }, pngBase64);
+}
+
+async function saveCanvas(page, file) {
+  const data = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  fs.writeFileSync(file, Buffer.from(data.split(',')[1], 'base64'));
+}
+
+async function walk(session, steps, shots, failures) {
+  for (const step of steps) {
+    if (step.key) {
+      await press(session, kKeys[step.key]);
+      await session.page.clock.runFor(500);
+    }
+    if (step.wait) await session.page.clock.runFor(step.wait * 1000);
+    if (step.shot) {
+      await until(session.page, 'the program to wait', waiting);
+      const result = await compareScreen(session.page, shots[step.shot]);
+      if (result.size || result.differing !== 0) {
+        failures.push(step.shot + ': ' + JSON.stringify(result));
+        await saveCanvas(session.page, path.join(session.work, step.shot + '.browser.png'));
+      }
+      console.log((result.size || result.differing ? 'DIFFERS ' : 'same    ') + step.shot);
+    }
+  }
+}
+
+function copyBank(from, to, names) {
+  fs.mkdirSync(to, { recursive: true });
+  for (const name of names) fs.copyFileSync(path.join(from, name), path.join(to, name));
+}
+
+const cases = {
+  // Each screen of a walk through both sessions as the headless run shows it, and the menu's
+  // 10 s time-out on the page's clock.
+  async screens_match_headless(browser, url, work, failures) {
+    const shots = headlessShots(kWalk, sampleDir, fs.mkdtempSync(path.join(work, 'walk-')));
+    const session = await openPage(browser, url, work);
+    await walk(session, kWalk, shots, failures);
+    const timeOutShots = headlessShots(kTimeOut, sampleDir, fs.mkdtempSync(path.join(work, 'timeout-')));
+    const again = await openPage(browser, url, work);
+    await walk(again, kTimeOut, timeOutShots, failures);
+  },
+
+  // The keys reach the program as the PC keyboard gives them: a Cyrillic letter of a Russian
+  // layout as its CP866 code, the keypad's digits with NumLock on and its keys with it off.
+  async keys_as_the_pc_keyboard(browser, url, work, failures) {
+    const session = await openPage(browser, url, work);
+    const keys = [
+      ['Russian ф on KeyA', { code: 'KeyA', key: 'ф', text: 'ф', keyCode: 65 }, 0, { character: 0xE4, scanCode: 0x1E }],
+      ['Russian Ж with Shift', { code: 'Semicolon', key: 'Ж', text: 'Ж', keyCode: 186 }, 8, { character: 0x86, scanCode: 0x27 }],
+      ['keypad 7, NumLock on', { code: 'Numpad7', key: '7', text: '7', keyCode: 103 }, 0, { character: 0x37, scanCode: 0x47 }],
+      ['keypad 7, NumLock off', { code: 'Numpad7', key: 'Home', keyCode: 36 }, 0, { character: 0, scanCode: 0x47 }],
+      ['keypad 0, NumLock off', { code: 'Numpad0', key: 'Insert', keyCode: 45 }, 0, { character: 0, scanCode: 0x52 }],
+      ['F5 goes to the program', { code: 'F5', key: 'F5', keyCode: 116 }, 0, { character: 0, scanCode: 0x3F }],
+    ];
+    for (const [name, event, modifiers, expected] of keys) {
+      await press(session, event, modifiers);
+      const got = await session.page.evaluate(() => window.trenazher.lastKey);
+      if (JSON.stringify(got) !== JSON.stringify(expected)) {
+        failures.push(name + ': got ' + JSON.stringify(got) + ', expected ' + JSON.stringify(expected));
+      }
+      if (!(await session.page.evaluate(() => window.trenazher.running))) failures.push(name + ': the page reloaded');
+    }
+  },
+
+  // A bank folder chosen through the file input runs as the headless run shows it, damaged
+  // ones too, and is still the chosen one after a reload; one click goes back to the sample.
+  async bank_folder_kept_after_reload(browser, url, work, failures) {
+    const noTable = path.join(work, 'no-table');
+    copyBank(sampleDir, noTable, ['tren.pic']);
+    const tableOnly = path.join(work, 'Мой банк');
+    copyBank(sampleDir, tableOnly, ['QWEST.DBF']);
+    const first = [{ shot: 'start' }];
+    const session = await openPage(browser, url, work);
+    for (const folder of [noTable, tableOnly]) {
+      const shots = headlessShots(first, folder, fs.mkdtempSync(path.join(work, 'bank-')));
+      await session.page.setInputFiles('#bank-input', folder);
+      const name = path.basename(folder);
+      await until(session.page, 'the bank ' + name, (n) => window.trenazher.bankName === n &&
+                  window.trenazher.running && window.trenazher.waiting, name);
+      const result = await compareScreen(session.page, shots.start);
+      console.log((result.size || result.differing ? 'DIFFERS ' : 'same    ') + name);
+      if (result.size || result.differing !== 0) failures.push(name + ': ' + JSON.stringify(result));
+    }
+    await session.page.reload();
+    await until(session.page, 'the page after the reload', waiting);
+    const kept = await session.page.evaluate(() => window.trenazher.bankName);
+    if (kept !== path.basename(tableOnly)) failures.push('after the reload the bank is ' + kept);
+    await session.page.click('#sample-bank');
+    await until(session.page, 'the sample', () => window.trenazher.bankName === null && window.trenazher.waiting);
+    await session.page.reload();
+    await until(session.page, 'the page after the second reload', waiting);
+    const sample = await session.page.evaluate(() => window.trenazher.bankName);
+    if (sample !== null) failures.push('after going back to the sample and a reload the bank is ' + sample);
+  },
+
+  // trenazher.html opened from disk shows the menu; leaving through Выход says the trainer has
+  // ended and starts it again on request.
+  async single_file_from_disk(browser, url, work, failures) {
+    const shots = headlessShots([{ shot: 'menu' }], sampleDir, fs.mkdtempSync(path.join(work, 'menu-')));
+    const session = await openPage(browser, 'file://' + path.resolve(pageDir, 'trenazher.html'), work);
+    const result = await compareScreen(session.page, shots.menu);
+    console.log((result.size || result.differing ? 'DIFFERS ' : 'same    ') + 'menu from file://');
+    if (result.size || result.differing !== 0) failures.push('menu: ' + JSON.stringify(result));
+    await press(session, kKeys.End);
+    await session.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', code: 'Enter', key: 'Enter', windowsVirtualKeyCode: 13 });
+    await until(session.page, 'the end of the program', () => window.trenazher.status === 0 &&
+                !document.getElementById('ended').hidden);
+    await session.page.click('#restart');
+    await until(session.page, 'the menu again', waiting);
+  },
+};
+
+async function main() {
+  const run = cases[caseName];
+  if (!run) {
+    console.error('unknown case ' + caseName + '; the cases: ' + Object.keys(cases).join(', '));
+    process.exit(2);
+  }
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'trenazher-web-'));
+  const server = await serve(pageDir);
+  const url = 'http://127.0.0.1:' + server.address().port + '/index.html';
+  const browser = await chromium.launch({ executablePath: kChromium, args: ['--no-sandbox'] });
+  const failures = [];
+  try {
+    await run(browser, url, work, failures);
+  } catch (error) {
+    failures.push(error.stack || String(error), ...pageErrors);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  failures.push(...pageErrors);
+  if (failures.length > 0) {
+    console.error('FAILED ' + caseName + ':\n  ' + failures.join('\n  ') + '\nfiles kept in ' + work);
+    process.exit(1);
+  }
+  fs.rmSync(work, { recursive: true, force: true });
+  console.log('passed ' + caseName);
+}
+
+main().catch((error) => {
+  console.error(error.stack || String(error));
+  process.exit(1);
+});
