@@ -167,6 +167,9 @@ void SdlPlatform::Window::fitDesktop() {
   const Size size = fittingWindowSize(usable.w, usable.h, borders, kStartWidth, kStartHeight,
                                       options_.monitorShape);
   if (!options_.monitorShape) scale_ = std::max(1, size.w / kStartWidth);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  if (w == size.w && h == size.h) return;
   SDL_SetWindowSize(window_.get(), size.w, size.h);
   SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                         SDL_WINDOWPOS_CENTERED_DISPLAY(display));
@@ -299,6 +302,8 @@ void SdlPlatform::Window::show(const FrameSource& source) {
   if (!visible_) {
     SDL_ShowWindow(window_.get());
     visible_ = true;
+    // Many window managers tell the frame only once the window is shown.
+    if (options_.scale <= 0) fitDesktop();
   }
   draw();
 }
