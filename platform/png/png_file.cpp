@@ -50,24 +50,21 @@ std::optional<std::string> writePng(const std::filesystem::path& path, const Fra
   return std::nullopt;
 }
 
-PngReadResult readPng(const std::filesystem::path& path) {
+namespace {
+
+// Finishes a read begun by one of libpng's begin_read calls.
+PngReadResult finishRead(png_image& image, const std::string& name, std::size_t maxPixels) {
   PngReadResult result;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    result.error = path.string() + ": " + image.message;
-    return result;
-  }
-  if (image.width > 16384 || image.height > 16384) {
+  if (image.width > 16384 || image.height > 16384 ||
+      std::size_t{image.width} * image.height > maxPixels) {
     png_image_free(&image);
-    result.error = path.string() + ": image too large";
+    result.error = name + ": image too large";
     return result;
   }
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
-    result.error = path.string() + ": " + image.message;
+    result.error = name + ": " + image.message;
     png_image_free(&image);
     return result;
   }
@@ -81,6 +78,59 @@ PngReadResult readPng(const std::filesystem::path& path) {
   }
   result.image = std::move(out);
   return result;
+}
+
+}  // namespace
+
+PngReadResult readPng(const std::filesystem::path& path) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    PngReadResult result;
+    result.error = path.string() + ": " + image.message;
+    return result;
+  }
+  return finishRead(image, path.string(), std::size_t{16384} * 16384);
+}
+
+PngReadResult readPngBytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                           std::size_t maxPixels) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    PngReadResult result;
+    result.error = name + ": " + image.message;
+    return result;
+  }
+  return finishRead(image, name, maxPixels);
+}
+
+std::optional<std::vector<std::uint8_t>> encodePng(const Frame& frame) {
+  if (frame.width <= 0 || frame.height <= 0) return std::nullopt;
+  std::vector<png_byte> rgb(static_cast<std::size_t>(frame.width) * frame.height * 3);
+  for (std::size_t i = 0; i < frame.pixels.size() && i * 3 < rgb.size(); ++i) {
+    rgb[i * 3] = static_cast<png_byte>(frame.pixels[i] >> 16);
+    rgb[i * 3 + 1] = static_cast<png_byte>(frame.pixels[i] >> 8);
+    rgb[i * 3 + 2] = static_cast<png_byte>(frame.pixels[i]);
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(frame.width);
+  image.height = static_cast<png_uint_32>(frame.height);
+  image.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> png(size);
+  if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr)) {
+    return std::nullopt;
+  }
+  png.resize(size);
+  return png;
 }
 
 }  // namespace trenazher::platform

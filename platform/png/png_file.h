@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,12 @@ struct PngReadResult {
   std::string error;
 };
 PngReadResult readPng(const std::filesystem::path& path);
+// A PNG held in memory, `name` naming it in the error; one of more than `maxPixels` pixels is
+// refused before it is decoded.
+PngReadResult readPngBytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                           std::size_t maxPixels);
+
+// The frame as the bytes of an 8-bit RGB PNG file; nothing when the encoder fails.
+std::optional<std::vector<std::uint8_t>> encodePng(const Frame& frame);
 
 }  // namespace trenazher::platform

@@ -1,5 +1,5 @@
-// trenazher-bank: checks a question bank, exports it as CSV or JSON, builds one from them,
-// recodes one from another code page.
+// trenazher-bank: checks a question bank, exports it as CSV, JSON or a learning platform's format
+// (Moodle XML, GIFT, Aiken), builds one from them, recodes one from another code page.
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +11,8 @@
 #include "tools/bank/bank_import.h"
 #include "tools/bank/bank_recode.h"
 #include "tools/bank/code_pages.h"
+#include "tools/bank/platform_export.h"
+#include "tools/bank/platform_import.h"
 #include "tools/cli/command_line.h"
 
 namespace {
@@ -19,10 +21,11 @@ using namespace trenazher;
 
 // The exit statuses, as the manual page gives them.
 enum ExitStatus : int {
-  kClean = 0,       // done; check: no errors (warnings allowed)
-  kProblems = 1,    // check: errors found; import: the source or the table is refused
-  kUnreadable = 2,  // the table cannot be read
-  kWrongUsage = 2,  // the command line is refused
+  kClean = 0,        // done; check: no errors (warnings allowed)
+  kProblems = 1,     // check: errors found; import: the source or the table is refused
+  kUnreadable = 2,   // the table cannot be read
+  kWrongUsage = 2,   // the command line is refused
+  kSomeSkipped = 3,  // import from a learning platform: written, with questions skipped
 };
 
 int fail(const std::string& message, int status = kUnreadable) {
@@ -67,6 +70,19 @@ int runExport(const std::filesystem::path& path, const std::string& format,
               << bank::hexByte(mark)
               << " is not known here; the texts are read as CP866 (give --encoding)\n";
   }
+  if (const auto platformFormat = bank::platformFormatNamed(format)) {
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const bank::PlatformExport result =
+        bank::exportPlatform(reader, folder, *platformFormat, std::cout, page->page);
+    std::cout.flush();
+    for (const std::string& note : result.notes) {
+      std::cerr << "trenazher-bank: " << reader.name() << ": " << note << "\n";
+    }
+    if (!result.status) return fail(result.status.error().message());
+    if (!std::cout) return fail("standard output: cannot write");
+    return kClean;
+  }
   const Status exported = format == "json" ? bank::exportJson(reader, std::cout, page->page)
                                            : bank::exportCsv(reader, std::cout, page->page);
   std::cout.flush();
@@ -90,14 +106,33 @@ int runRecode(const std::filesystem::path& in, const std::filesystem::path& out,
   return kClean;
 }
 
+int runPlatformImport(const std::filesystem::path& source, bank::PlatformFormat format,
+                      const std::filesystem::path& table, bool force) {
+  const bank::PlatformImport result = bank::importPlatform(source, format, table, force, today());
+  for (const bank::SkippedQuestion& skipped : result.skipped) {
+    std::cerr << "trenazher-bank: " << source.string() << ": line " << skipped.line << ": skipped '"
+              << skipped.name << "': " << skipped.reason << "\n";
+  }
+  if (!result.status) return fail(result.status.error().message(), kProblems);
+  std::cout << table.string() << ": " << result.records
+            << (result.records == 1 ? " record, " : " records, ") << result.pictures.size()
+            << (result.pictures.size() == 1 ? " picture; " : " pictures; ") << result.skipped.size()
+            << " skipped\n";
+  return result.skipped.empty() ? kClean : kSomeSkipped;
+}
+
 int runImport(const std::filesystem::path& source, const std::string& formatName,
               const std::filesystem::path& table, bool force) {
+  auto platformFormat = bank::platformFormatNamed(formatName);
+  if (formatName.empty()) platformFormat = bank::platformFormatOfSource(source);
+  if (platformFormat) return runPlatformImport(source, *platformFormat, table, force);
   std::optional<bank::SourceFormat> format;
   if (formatName == "csv") format = bank::SourceFormat::kCsv;
   if (formatName == "json") format = bank::SourceFormat::kJson;
   if (!format) format = bank::formatOfSource(source);
   if (!format) {
-    return fail(source.string() + ": the name ends neither in .csv nor in .json; give --format",
+    return fail(source.string() +
+                    ": the name ends in none of .csv, .json, .xml, .gift, .txt; give --format",
                 kProblems);
   }
   if (auto error = bank::importBank(source, *format, table, force, today())) {
@@ -132,10 +167,12 @@ int main(int argc, char** argv) {
   std::string exportTable;
   CLI::App* exportCommand = app.add_subcommand(
       "export",
-      "Writes every record with every field to standard output, in UTF-8. Exit status: 0, or 2 "
-      "when the table cannot be read.");
-  exportCommand->add_option("--format", exportFormat, "csv or json")
-      ->check(CLI::IsMember({"csv", "json"}))
+      "Writes every record to standard output, in UTF-8: with every field as CSV or JSON, or as "
+      "a single-answer multiple-choice question for a learning platform's question bank "
+      "(Moodle XML with the pictures, GIFT, Aiken); what a format cannot keep is said on "
+      "standard error. Exit status: 0, or 2 when the table cannot be read.");
+  exportCommand->add_option("--format", exportFormat, "csv, json, moodle-xml, gift or aiken")
+      ->check(CLI::IsMember({"csv", "json", "moodle-xml", "gift", "aiken"}))
       ->capture_default_str();
   std::optional<std::string> exportEncoding;
   exportCommand->add_option("--encoding", exportEncoding,
@@ -166,13 +203,19 @@ int main(int argc, char** argv) {
   std::string importTable;
   CLI::App* importCommand = app.add_subcommand(
       "import",
-      "Builds a dBASE III table in CP866 from a CSV or JSON source, such as export "
-      "writes.");
+      "Builds a dBASE III table in CP866 from a CSV or JSON source, such as export writes, or "
+      "from a learning platform's questions (Moodle XML, GIFT, Aiken): each single-answer "
+      "multiple-choice question with 2 or 3 answers becomes a record laid out for the screen, "
+      "a Moodle XML picture a question picture beside the table; everything else is skipped "
+      "and listed. Exit status: 0 done, 1 nothing written, 2 wrong usage, 3 written with "
+      "questions skipped.");
   importCommand->add_flag("--force", force, "Replace the table if it exists");
   importCommand
-      ->add_option("--format", importFormat, "csv or json (default: from the source's name)")
-      ->check(CLI::IsMember({"csv", "json"}));
-  importCommand->add_option("source", importSource, "The CSV or JSON source")->required();
+      ->add_option("--format", importFormat,
+                   "csv, json, moodle-xml, gift or aiken (default: from the source's name: .csv, "
+                   ".json, .xml, .gift, .txt)")
+      ->check(CLI::IsMember({"csv", "json", "moodle-xml", "gift", "aiken"}));
+  importCommand->add_option("source", importSource, "The source")->required();
   importCommand->add_option("table", importTable, "The table to write")->required();
   importCommand->footer(kImportLayout);
 

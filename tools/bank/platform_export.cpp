@@ -1,0 +1,123 @@
+#include "tools/bank/platform_export.h"
+
+#include <variant>
+
+#include "app/question_table/dbf_values.h"
+#include "app/question_table/session_layout.h"
+#include "platform/cp866.h"
+#include "platform/file/input_file.h"
+#include "platform/utf8.h"
+#include "tools/bank/aiken_writer.h"
+#include "tools/bank/gift_writer.h"
+#include "tools/bank/moodle_xml_writer.h"
+#include "tools/bank/question_picture.h"
+#include "tools/bank/question_record.h"
+
+namespace trenazher::bank {
+namespace {
+
+std::string pngName(std::string_view pict) {
+  const std::size_t dot = pict.rfind('.');
+  const std::size_t slash = pict.find_last_of("/\\");
+  const bool extension =
+      dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+  std::string stem(extension ? pict.substr(0, dot) : pict);
+  if (slash != std::string_view::npos) stem = stem.substr(slash + 1);
+  return stem + ".png";
+}
+
+// The texts are laid out as the screen shows them, in CP866; a character of another page
+// that CP866 lacks becomes '?'.
+std::string inCp866(std::string_view bytes, const CodePage& page) {
+  if (page == cp866Page()) return std::string(bytes);
+  const std::string utf8 = decodeText(page, bytes);
+  std::string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto character = platform::decodeUtf8(utf8, at);
+    if (!character) break;
+    at += character->length;
+    const auto code = platform::cp866Code(character->value);
+    out += code ? static_cast<char>(*code) : '?';
+  }
+  return out;
+}
+
+}  // namespace
+
+PlatformExport exportPlatform(app::DbfReader& reader, const std::filesystem::path& folder,
+                              PlatformFormat format, std::ostream& out, const CodePage& page) {
+  PlatformExport result;
+  const auto problems = app::sessionLayoutProblems(reader.fields());
+  if (!problems.empty()) {
+    result.status = failure(reader.name(), problems.front());
+    return result;
+  }
+  std::array<const app::DbfField*, 15> fields{};
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    fields[i] = reader.findField(app::kSessionFields[i]);
+  }
+
+  if (format == PlatformFormat::kMoodleXml) out << kMoodleXmlStart;
+  std::size_t withExplanation = 0;
+  std::size_t withPicture = 0;
+  std::string record;
+  for (std::uint32_t n = 1; n <= reader.recordCount(); ++n) {
+    if (Status read = reader.readRecord(n, record); !read) {
+      result.status = read;
+      break;
+    }
+    RecordFields values;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      values[i] = inCp866(app::fieldBytes(record, *fields[i]), page);
+    }
+    ExportedQuestion exported = questionOfRecord(values, n);
+    const std::string where = "record " + std::to_string(n) + ": ";
+    for (const std::string& note : exported.notes) result.notes.push_back(where + note);
+    if (!exported.question.feedback.empty()) ++withExplanation;
+
+    const std::string_view pict = app::dropTrailingBlanks(values[kPict]);
+    if (!app::isBlank(pict)) {
+      ++withPicture;
+      const std::string name = platform::cp866ToUtf8(app::dropLeadingBlanks(pict));
+      if (format == PlatformFormat::kMoodleXml) {
+        auto png = questionPictureAsPng(platform::pathInFolder(folder, name));
+        if (png) {
+          exported.question.picture = QuestionPicture{pngName(name), std::move(*png)};
+        } else {
+          result.notes.push_back(where + "picture " + name + ": " + png.error().reason +
+                                 "; exported without it");
+        }
+      }
+    }
+    switch (format) {
+      case PlatformFormat::kMoodleXml:
+        out << moodleXmlQuestion(exported.question);
+        break;
+      case PlatformFormat::kGift:
+        out << giftQuestion(exported.question);
+        break;
+      case PlatformFormat::kAiken:
+        out << aikenQuestion(exported.question);
+        break;
+    }
+  }
+  if (format == PlatformFormat::kMoodleXml) out << kMoodleXmlEnd;
+  const auto count = [](std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " record's " : " records' ");
+  };
+  if (format == PlatformFormat::kGift && withPicture > 0) {
+    result.notes.push_back(count(withPicture) +
+                           "pictures are not kept: GIFT has none (Moodle "
+                           "XML keeps them)");
+  }
+  if (format == PlatformFormat::kAiken && withExplanation > 0) {
+    result.notes.push_back(count(withExplanation) +
+                           "explanations (ANSW1-ANSW5) are not kept: Aiken has no feedback");
+  }
+  if (format == PlatformFormat::kAiken && withPicture > 0) {
+    result.notes.push_back(count(withPicture) + "pictures are not kept: Aiken has none");
+  }
+  return result;
+}
+
+}  // namespace trenazher::bank

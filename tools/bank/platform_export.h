@@ -1,0 +1,31 @@
+#pragma once
+// A question table in the formats of the learning platforms' question banks: Moodle XML, GIFT
+// and Aiken. Every record becomes a single-answer multiple-choice question.
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/question_table/dbf_reader.h"
+#include "platform/result.h"
+#include "tools/bank/code_pages.h"
+#include "tools/bank/platform_format.h"
+
+namespace trenazher::bank {
+
+struct PlatformExport {
+  Status status;  // fails when the table cannot be read or serve a session
+  // What a platform's question lacks, one line each: "record 4: RNQ 0 names no variant ...".
+  std::vector<std::string> notes;
+};
+
+// Writes every record to `out`, its texts read in `page`; pictures are read from `folder`, the
+// table's.
+PlatformExport exportPlatform(app::DbfReader& reader, const std::filesystem::path& folder,
+                              PlatformFormat format, std::ostream& out,
+                              const CodePage& page = cp866Page());
+
+}  // namespace trenazher::bank

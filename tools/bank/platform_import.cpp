@@ -1,0 +1,162 @@
+#include "tools/bank/platform_import.h"
+
+#include <algorithm>
+#include <functional>
+#include <system_error>
+#include <variant>
+
+#include "tools/bank/aiken_reader.h"
+#include "tools/bank/gift_reader.h"
+#include "tools/bank/moodle_xml_reader.h"
+#include "tools/bank/question_picture.h"
+#include "tools/bank/question_record.h"
+#include "tools/bank/table_file.h"
+
+namespace trenazher::bank {
+namespace {
+
+constexpr std::size_t kShortName = 40;
+
+using NextQuestion = std::function<std::variant<std::optional<Question>, SourceError>()>;
+
+// The start of the text, cut at a character boundary, for a question without a name.
+std::string shortName(const std::string& text) {
+  if (text.size() <= kShortName) return text;
+  std::size_t cut = kShortName;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
+bool isTaken(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return std::filesystem::symlink_status(path, ignored).type() !=
+         std::filesystem::file_type::not_found;
+}
+
+}  // namespace
+
+std::string dosPictureName(std::string_view sourceName, const std::vector<std::string>& taken) {
+  std::string_view stem = sourceName.substr(0, sourceName.rfind('.'));
+  if (const std::size_t slash = stem.find_last_of("/\\"); slash != std::string_view::npos) {
+    stem.remove_prefix(slash + 1);
+  }
+  std::string base;
+  for (char c : stem) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') &&
+        base.size() < 8) {
+      base += c;
+    }
+  }
+  if (base.empty()) base = "PICTURE";
+  const auto free = [&](const std::string& name) {
+    return std::find(taken.begin(), taken.end(), name) == taken.end();
+  };
+  if (free(base + ".PIC")) return base + ".PIC";
+  for (unsigned n = 1;; ++n) {
+    const std::string number = std::to_string(n);
+    const std::string name = base.substr(0, 8 - std::min<std::size_t>(8, number.size())) + number;
+    if (free(name + ".PIC")) return name + ".PIC";
+  }
+}
+
+PlatformImport importPlatform(const std::filesystem::path& source, PlatformFormat format,
+                              const std::filesystem::path& table, bool replace, TableDate date) {
+  PlatformImport result;
+  const std::string sourceName = source.string();
+  if (!replace && isTaken(table)) {
+    result.status = failure(table.string(), "already exists; give --force to replace it");
+    return result;
+  }
+  auto opened = SourceStream::open(source);
+  if (!opened) {
+    result.status = opened.error();
+    return result;
+  }
+  SourceStream& in = *opened;
+  MoodleXmlReader moodle(in);
+  GiftReader gift(in);
+  AikenReader aiken(in);
+  const NextQuestion next = [&]() -> std::variant<std::optional<Question>, SourceError> {
+    switch (format) {
+      case PlatformFormat::kMoodleXml:
+        return moodle.next();
+      case PlatformFormat::kGift:
+        return gift.next();
+      case PlatformFormat::kAiken:
+        break;
+    }
+    return aiken.next();
+  };
+
+  const std::filesystem::path folder =
+      table.has_parent_path() ? table.parent_path() : std::filesystem::path(".");
+  std::vector<std::string> taken;
+  const auto undo = [&](Error error) {
+    for (const std::string& picture : result.pictures) {
+      std::error_code ignored;
+      std::filesystem::remove(folder / picture, ignored);
+    }
+    result.pictures.clear();
+    result.records = 0;
+    result.status = std::move(error);
+    return result;
+  };
+
+  std::vector<std::vector<std::string>> records;
+  while (true) {
+    auto got = next();
+    if (auto* error = std::get_if<SourceError>(&got)) {
+      return undo(failure(sourceName, error->describe()));
+    }
+    std::optional<Question>& question = std::get<std::optional<Question>>(got);
+    if (!question) break;
+    const std::string name = question->name.empty() ? shortName(question->text) : question->name;
+    const auto skip = [&](std::string reason) {
+      result.skipped.push_back({question->line, name, std::move(reason)});
+    };
+
+    std::vector<std::uint8_t> picture;
+    if (question->picture && question->notImportable.empty()) {
+      auto made = pngAsQuestionPicture(question->picture->png, question->picture->name);
+      if (!made) {
+        skip("picture " + made.error().message());
+        continue;
+      }
+      picture = std::move(*made);
+    }
+    auto built = recordOfQuestion(*question, !picture.empty());
+    if (auto* reason = std::get_if<std::string>(&built)) {
+      skip(*reason);
+      continue;
+    }
+    RecordFields& fields = std::get<RecordFields>(built);
+    if (!picture.empty()) {
+      std::string pictureName;
+      do {
+        pictureName = dosPictureName(question->picture->name, taken);
+        taken.push_back(pictureName);
+      } while (!replace && isTaken(folder / pictureName));
+      if (auto error = writeTableFile(
+              folder / pictureName,
+              std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()),
+              replace)) {
+        return undo(failure((folder / pictureName).string(), *error));
+      }
+      result.pictures.push_back(pictureName);
+      fields[kPict] = pictureName;
+    }
+    records.emplace_back(fields.begin(), fields.end());
+  }
+  if (records.empty()) {
+    return undo(failure(sourceName, "no question could become a record"));
+  }
+  const auto tableFields = importedTableFields();
+  if (auto error = writeTableFile(table, encodeDbf(tableFields, records, date), replace)) {
+    return undo(failure(table.string(), *error));
+  }
+  result.records = records.size();
+  return result;
+}
+
+}  // namespace trenazher::bank

@@ -1,0 +1,42 @@
+#pragma once
+// A question table built from a learning platform's questions (Moodle XML, GIFT, Aiken): every
+// single-answer multiple-choice question with two or three answers becomes a record, laid out
+// for the trainer's screen; a Moodle XML question's picture becomes a question picture beside
+// the table. Everything else is skipped and listed.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/result.h"
+#include "tools/bank/dbf_writer.h"
+#include "tools/bank/platform_format.h"
+
+namespace trenazher::bank {
+
+struct SkippedQuestion {
+  std::size_t line = 0;
+  std::string name;
+  std::string reason;
+};
+
+struct PlatformImport {
+  // Fails when nothing was written, naming the source or the file that could not be written.
+  Status status;
+  std::size_t records = 0;
+  std::vector<std::string> pictures;  // written beside the table
+  std::vector<SkippedQuestion> skipped;
+};
+
+// Reads the source a question at a time, writes the pictures, then the table. An existing table
+// is replaced only when `replace` is set; so are pictures, which otherwise get names of their
+// own. On an error every picture written is removed again.
+PlatformImport importPlatform(const std::filesystem::path& source, PlatformFormat format,
+                              const std::filesystem::path& table, bool replace, TableDate date);
+
+// A DOS name (8 letters or digits, ".PIC") for a picture called `sourceName` by the platform,
+// not one of `taken` (upper case).
+std::string dosPictureName(std::string_view sourceName, const std::vector<std::string>& taken);
+
+}  // namespace trenazher::bank

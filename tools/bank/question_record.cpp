@@ -1,0 +1,256 @@
+#include "tools/bank/question_record.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/question_table/dbf_values.h"
+#include "platform/cp866.h"
+#include "tools/bank/word_wrap.h"
+
+namespace trenazher::bank {
+namespace {
+
+constexpr std::size_t kScreenColumns = 80;
+// A first question line shorter than 78 characters is shown centred.
+constexpr std::size_t kFirstQuestionLine = 78;
+// Beside a picture at x 320 (column 40), leaving one column free before it.
+constexpr std::size_t kBesidePicture = 39;
+constexpr std::size_t kNameLength = 60;
+
+constexpr std::array<LineShape, 2> kQuestionLines = {
+    {{kFirstQuestionLine, ""}, {kScreenColumns, ""}}};
+constexpr std::array<LineShape, 5> kExplanationLines = {{{kScreenColumns, ""},
+                                                         {kScreenColumns, ""},
+                                                         {kScreenColumns, ""},
+                                                         {kScreenColumns, ""},
+                                                         {kScreenColumns, ""}}};
+
+// The plain forms of the typographic characters that platforms write and CP866 lacks.
+struct Substitute {
+  std::string_view utf8;
+  std::string_view plain;
+};
+constexpr std::array<Substitute, 16> kSubstitutes = {{
+    {"\u00AB", "\""},
+    {"\u00BB", "\""},
+    {"\u201C", "\""},
+    {"\u201D", "\""},
+    {"\u201E", "\""},
+    {"\u2018", "'"},
+    {"\u2019", "'"},
+    {"\u201A", "'"},
+    {"\u2012", "-"},
+    {"\u2013", "-"},
+    {"\u2014", "-"},
+    {"\u2212", "-"},
+    {"\u2026", "..."},
+    {"\u00A0", " "},
+    {"\u00AD", ""},
+    {"\u200B", ""},
+}};
+
+std::string codePoint(char32_t c) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  return code;
+}
+
+std::size_t sequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;  // not a lead byte: the converter names it as malformed
+}
+
+std::string trimmed(std::string_view stored) {
+  return collapseBlanks(app::dropTrailingBlanks(stored));
+}
+
+// "1. Text" -> "Text" for variant 1; "1.5 l" and "2. Text" stay as they are.
+std::string withoutNumbering(std::string text, int variant) {
+  const std::string number = std::to_string(variant);
+  if (!text.starts_with(number) || text.size() == number.size()) return text;
+  const char mark = text[number.size()];
+  if (mark != '.' && mark != ')') return text;
+  if (text.size() > number.size() + 1 && text[number.size() + 1] != ' ') return text;
+  return collapseBlanks(std::string_view(text).substr(number.size() + 1));
+}
+
+std::string joined(const std::string& a, const std::string& b) {
+  return collapseBlanks(a + " " + b);
+}
+
+// The name a platform lists the question by: its number and the start of its text.
+std::string nameOf(std::uint32_t number, const std::string& cp866Text) {
+  std::string name = std::to_string(number) + ". " + cp866Text;
+  if (name.size() > kNameLength) {
+    std::size_t cut = name.rfind(' ', kNameLength);
+    if (cut == std::string::npos || cut < kNameLength / 2) cut = kNameLength;
+    name = name.substr(0, cut) + "...";
+  }
+  return platform::cp866ToUtf8(name);
+}
+
+}  // namespace
+
+std::array<TableField, 15> importedTableFields() {
+  const auto c = [](const char* name, std::size_t width) {
+    return TableField{name, 'C', static_cast<std::uint8_t>(width), 0};
+  };
+  return {c("QWEST1", kFirstQuestionLine), c("QWEST2", kScreenColumns),
+          c("VAR11", kScreenColumns),      c("VAR12", kScreenColumns),
+          c("VAR21", kScreenColumns),      c("VAR22", kScreenColumns),
+          c("VAR31", kScreenColumns),      c("VAR32", kScreenColumns),
+          c("ANSW1", kScreenColumns),      c("ANSW2", kScreenColumns),
+          c("ANSW3", kScreenColumns),      c("ANSW4", kScreenColumns),
+          c("ANSW5", kScreenColumns),      c("PICT", 12),
+          TableField{"RNQ", 'N', 1, 0}};
+}
+
+PlatformText platformTextToCp866(std::string_view utf8) {
+  std::string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t length =
+        std::min(sequenceLength(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
+    const std::string_view character = utf8.substr(at, length);
+    at += length;
+    bool substituted = false;
+    for (const Substitute& s : kSubstitutes) {
+      if (character == s.utf8) {
+        out += s.plain;
+        substituted = true;
+        break;
+      }
+    }
+    if (substituted) continue;
+    platform::Cp866Result converted = platform::utf8ToCp866(character);
+    if (converted.error && converted.error->character == 0) return {"", "not UTF-8 text"};
+    if (converted.error) {
+      return {"", "'" + std::string(character) + "' (" + codePoint(converted.error->character) +
+                      ") has no CP866 form"};
+    }
+    const auto code = static_cast<unsigned char>(converted.text[0]);
+    if (code < 32 || code == 127) {
+      const char32_t c = length == 1 ? code : platform::cp866Glyph(code);
+      return {"", (length == 1 ? "control character " : "'" + std::string(character) + "' ") + "(" +
+                      codePoint(c) + ") is not text on the screen"};
+    }
+    out += converted.text;
+  }
+  return {out, ""};
+}
+
+ExportedQuestion questionOfRecord(const RecordFields& fields, std::uint32_t number) {
+  ExportedQuestion exported;
+  Question& question = exported.question;
+  const std::string text = joined(trimmed(fields[kQwest1]), trimmed(fields[kQwest2]));
+  question.text = platform::cp866ToUtf8(text);
+  question.name = nameOf(number, text);
+  question.line = number;
+
+  const int variants = app::isBlank(fields[kVar31]) ? 2 : 3;
+  std::string explanation;
+  for (std::size_t k = kAnsw1; k <= kAnsw5; ++k) explanation += " " + trimmed(fields[k]);
+  explanation = platform::cp866ToUtf8(collapseBlanks(explanation));
+  question.feedback = explanation;
+
+  const auto rnq = app::readDbfNumber(fields[kRnq]);
+  const bool rightNamed = rnq && *rnq >= 1 && *rnq <= variants && std::floor(*rnq) == *rnq;
+  for (int v = 1; v <= variants; ++v) {
+    const std::size_t first = kVar11 + 2 * static_cast<std::size_t>(v - 1);
+    QuestionAnswer answer;
+    answer.text = platform::cp866ToUtf8(
+        joined(withoutNumbering(trimmed(fields[first]), v), trimmed(fields[first + 1])));
+    answer.right = rightNamed && static_cast<int>(*rnq) == v;
+    if (!answer.right) answer.feedback = explanation;
+    question.answers.push_back(std::move(answer));
+  }
+  if (!rightNamed) {
+    const std::string shown = platform::cp866ToUtf8(trimmed(fields[kRnq]));
+    exported.notes.push_back("RNQ " + (shown.empty() ? std::string("is blank and") : shown) +
+                             " names no variant of " + std::to_string(variants) +
+                             "; exported with no right answer");
+  }
+  return exported;
+}
+
+std::variant<RecordFields, std::string> recordOfQuestion(const Question& question,
+                                                         bool besidePicture) {
+  if (!question.notImportable.empty()) return question.notImportable;
+  const std::size_t count = question.answers.size();
+  if (count < 2 || count > 3) {
+    return "has " + std::to_string(count) + (count == 1 ? " answer" : " answers") +
+           "; a record holds 2 or 3";
+  }
+  std::size_t rights = 0;
+  std::size_t right = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (question.answers[i].right) {
+      ++rights;
+      right = i;
+    }
+  }
+  if (rights == 0) return std::string("has no right answer");
+  if (rights > 1) return "has " + std::to_string(rights) + " right answers; a record has one";
+
+  RecordFields fields;
+  const auto convert = [](std::string_view utf8, std::string& out,
+                          const std::string& what) -> std::optional<std::string> {
+    PlatformText converted = platformTextToCp866(utf8);
+    if (!converted.problem.empty()) return what + ": " + converted.problem;
+    out = collapseBlanks(converted.cp866);
+    return std::nullopt;
+  };
+
+  std::string text;
+  if (auto problem = convert(question.text, text, "the question")) return *problem;
+  if (text.empty()) return std::string("has no question text");
+  const auto questionLines = wrapWords(text, kQuestionLines);
+  if (!questionLines) {
+    return "the question (" + std::to_string(text.size()) +
+           " characters) does not fit the two lines of the screen";
+  }
+  fields[kQwest1] = (*questionLines)[0];
+  fields[kQwest2] = (*questionLines)[1];
+
+  const std::size_t width = besidePicture ? kBesidePicture : kScreenColumns;
+  std::string explanation;
+  if (auto problem = convert(question.feedback, explanation, "the feedback")) return *problem;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string what = "answer " + std::to_string(i + 1);
+    std::string answer;
+    if (auto problem = convert(question.answers[i].text, answer, what)) return *problem;
+    if (answer.empty()) return what + " has no text";
+    const std::string lead = std::to_string(i + 1) + ". ";
+    const std::array<LineShape, 2> shapes = {{{width, lead}, {width, "   "}}};
+    const auto lines = wrapWords(answer, shapes);
+    if (!lines) {
+      return what + " (" + std::to_string(answer.size()) +
+             " characters) does not fit two lines of " + std::to_string(width) + " columns" +
+             (besidePicture ? " beside the picture" : "");
+    }
+    fields[kVar11 + 2 * i] = (*lines)[0];
+    fields[kVar12 + 2 * i] = (*lines)[1];
+
+    // Without a general feedback, what the wrong answers say explains the question.
+    if (question.feedback.empty() && !question.answers[i].right) {
+      std::string said;
+      if (auto problem = convert(question.answers[i].feedback, said, what + "'s feedback"))
+        return *problem;
+      if (!said.empty() && explanation.find(said) == std::string::npos) {
+        explanation = collapseBlanks(explanation + " " + said);
+      }
+    }
+  }
+  const auto explanationLines = wrapWords(explanation, kExplanationLines);
+  if (!explanationLines) {
+    return "the feedback (" + std::to_string(explanation.size()) +
+           " characters) does not fit the five lines of the explanation";
+  }
+  for (std::size_t k = 0; k < 5; ++k) fields[kAnsw1 + k] = (*explanationLines)[k];
+  fields[kRnq] = std::to_string(right + 1);
+  return fields;
+}
+
+}  // namespace trenazher::bank
