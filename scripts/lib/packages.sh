@@ -14,6 +14,10 @@ trenazher_web_test_packages=(chromium nodejs)
 # What making the Debian package takes besides: dpkg-shlibdeps, and Debian's package checker.
 trenazher_package_packages=(dpkg-dev lintian)
 
+# The other programs the tests run: node for gift-pegjs (npm, pinned in
+# tests/tools/gift/package-lock.json, see ensure_test_node_modules), xmllint for Moodle XML.
+trenazher_test_tool_packages=(nodejs libxml2-utils)
+
 # Everything: the build, the tests, benchmarks and fuzz harnesses, and the package.
 trenazher_packages=(
   "${trenazher_build_packages[@]}"
@@ -21,8 +25,22 @@ trenazher_packages=(
   clang libclang-rt-14-dev clang-format-14
   shapelib libshp-dev python3-dbf gdal-bin python3-dbfread
   xvfb xdotool x11-apps imagemagick
+  "${trenazher_test_tool_packages[@]}"
   "${trenazher_package_packages[@]}"
 )
+
+# The npm packages of the tests, as their lock files pin them, where they are not installed yet.
+ensure_test_node_modules() {
+  local dir
+  # Debian's nodejs comes without npm; some other builds of nodejs bring their own.
+  command -v npm >/dev/null 2>&1 || install_missing npm
+  for dir in tests/tools/gift; do
+    if [ ! -d "$dir/node_modules" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules" ]; then
+      echo "Installing the npm packages of $dir" >&2
+      (cd "$dir" && npm ci --no-audit --no-fund --silent) && touch "$dir/node_modules"
+    fi
+  done
+}
 
 # ensure_packages [PACKAGE...]: everything above and PACKAGE..., those that are missing.
 ensure_packages() {

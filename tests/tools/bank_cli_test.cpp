@@ -108,11 +108,42 @@ TEST_F(BankProgram, ImportRefusesToOverwriteWithoutForce) {
   EXPECT_EQ(again.err, "trenazher-bank: QWEST.DBF: already exists; give --force to replace it\n");
   EXPECT_EQ(run("import --force bank.csv QWEST.DBF").status, 0);
 
-  write("bank.txt", kGoodBank);
-  EXPECT_EQ(
-      run("import bank.txt OTHER.DBF").err,
-      "trenazher-bank: bank.txt: the name ends neither in .csv nor in .json; give --format\n");
-  EXPECT_EQ(run("import --format csv bank.txt OTHER.DBF").status, 0);
+  write("bank.dat", kGoodBank);
+  EXPECT_EQ(run("import bank.dat OTHER.DBF").err,
+            "trenazher-bank: bank.dat: the name ends in none of .csv, .json, .xml, .gift, .txt; "
+            "give --format\n");
+  EXPECT_EQ(run("import --format csv bank.dat OTHER.DBF").status, 0);
+}
+
+TEST_F(BankProgram, LearningPlatformFormatsListWhatIsSkippedAndSayWhatIsLost) {
+  const std::string fixtures = std::string(TRENAZHER_SOURCE_DIR) + "/tests/fixtures/platform/";
+  Outcome imported = run("import '" + fixtures + "moodle.xml' QWEST.DBF");
+  EXPECT_EQ(imported.status, 3);  // written, with questions skipped
+  EXPECT_EQ(imported.out, "QWEST.DBF: 3 records, 2 pictures; 4 skipped\n");
+  EXPECT_NE(imported.err.find("moodle.xml: line 199: skipped 'Байт': a true/false question, not "
+                              "multiple choice\n"),
+            std::string::npos)
+      << imported.err;
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "FOURCOLO.PIC"));
+  EXPECT_EQ(run("check QWEST.DBF").status, 0);
+
+  Outcome aiken = run("export --format aiken QWEST.DBF");
+  EXPECT_EQ(aiken.status, 0);
+  EXPECT_EQ(aiken.out.substr(0, aiken.out.find("\n\n")),
+            "Какая клавиша \"стирает\" символ слева от курсора?\nA. Delete\nB. Backspace\n"
+            "C. Enter\nANSWER: B");
+  EXPECT_EQ(aiken.err,
+            "trenazher-bank: QWEST.DBF: 2 records' explanations (ANSW1-ANSW5) are not kept: Aiken "
+            "has no feedback\n"
+            "trenazher-bank: QWEST.DBF: 2 records' pictures are not kept: Aiken has none\n");
+
+  write("all.gift", "Q{=a ~b ~c ~d}\n");
+  Outcome nothing = run("import --format gift all.gift ALL.DBF");
+  EXPECT_EQ(nothing.status, 1);
+  EXPECT_EQ(nothing.err,
+            "trenazher-bank: all.gift: line 1: skipped 'Q': has 4 answers; a record holds 2 or 3\n"
+            "trenazher-bank: all.gift: no question could become a record\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "ALL.DBF"));
 }
 
 TEST_F(BankProgram, HelpAndUsageErrors) {

@@ -15,16 +15,18 @@
 namespace trenazher::bank {
 namespace {
 
-constexpr std::size_t kShortName = 40;
+constexpr std::size_t kShortName = 40;  // characters
 
 using NextQuestion = std::function<std::variant<std::optional<Question>, SourceError>()>;
 
 // The start of the text, cut at a character boundary, for a question without a name.
 std::string shortName(const std::string& text) {
-  if (text.size() <= kShortName) return text;
-  std::size_t cut = kShortName;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut) + "...";
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;  // inside a character
+    if (characters++ == kShortName) return text.substr(0, at) + "...";
+  }
+  return text;
 }
 
 bool isTaken(const std::filesystem::path& path) {
