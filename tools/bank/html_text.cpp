@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/cp866.h"
+#include "platform/utf8.h"
 #include "tools/bank/word_wrap.h"
 
 namespace trenazher::bank {

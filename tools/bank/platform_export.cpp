@@ -4,6 +4,7 @@
 
 #include "app/question_table/dbf_values.h"
 #include "app/question_table/session_layout.h"
+#include "platform/blanks.h"
 #include "platform/cp866.h"
 #include "platform/file/input_file.h"
 #include "platform/utf8.h"
@@ -75,10 +76,10 @@ PlatformExport exportPlatform(app::DbfReader& reader, const std::filesystem::pat
     for (const std::string& note : exported.notes) result.notes.push_back(where + note);
     if (!exported.question.feedback.empty()) ++withExplanation;
 
-    const std::string_view pict = app::dropTrailingBlanks(values[kPict]);
+    const std::string_view pict = platform::dropTrailingBlanks(values[kPict]);
     if (!app::isBlank(pict)) {
       ++withPicture;
-      const std::string name = platform::cp866ToUtf8(app::dropLeadingBlanks(pict));
+      const std::string name = platform::cp866ToUtf8(platform::dropLeadingBlanks(pict));
       if (format == PlatformFormat::kMoodleXml) {
         auto png = questionPictureAsPng(platform::pathInFolder(folder, name));
         if (png) {

@@ -1,10 +1,13 @@
 #include "tools/bank/question_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "app/question_table/dbf_values.h"
+#include "platform/blanks.h"
 #include "platform/cp866.h"
+#include "platform/utf8.h"
 #include "tools/bank/word_wrap.h"
 
 namespace trenazher::bank {
@@ -55,16 +58,8 @@ std::string codePoint(char32_t c) {
   return code;
 }
 
-std::size_t sequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;  // not a lead byte: the converter names it as malformed
-}
-
 std::string trimmed(std::string_view stored) {
-  return collapseBlanks(app::dropTrailingBlanks(stored));
+  return collapseBlanks(platform::dropTrailingBlanks(stored));
 }
 
 // "1. Text" -> "Text" for variant 1; "1.5 l" and "2. Text" stay as they are.
@@ -111,32 +106,27 @@ std::array<TableField, 15> importedTableFields() {
 PlatformText platformTextToCp866(std::string_view utf8) {
   std::string out;
   for (std::size_t at = 0; at < utf8.size();) {
-    const std::size_t length =
-        std::min(sequenceLength(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
-    const std::string_view character = utf8.substr(at, length);
-    at += length;
-    bool substituted = false;
-    for (const Substitute& s : kSubstitutes) {
-      if (character == s.utf8) {
-        out += s.plain;
-        substituted = true;
-        break;
-      }
+    const auto decoded = platform::decodeUtf8(utf8, at);
+    if (!decoded) return {"", "not UTF-8 text"};
+    const std::string_view character = utf8.substr(at, decoded->length);
+    at += decoded->length;
+    const auto substitute = std::find_if(kSubstitutes.begin(), kSubstitutes.end(),
+                                         [&](const Substitute& s) { return s.utf8 == character; });
+    if (substitute != kSubstitutes.end()) {
+      out += substitute->plain;
+      continue;
     }
-    if (substituted) continue;
-    platform::Cp866Result converted = platform::utf8ToCp866(character);
-    if (converted.error && converted.error->character == 0) return {"", "not UTF-8 text"};
-    if (converted.error) {
-      return {"", "'" + std::string(character) + "' (" + codePoint(converted.error->character) +
+    const auto code = platform::cp866Code(decoded->value);
+    if (!code) {
+      return {"", "'" + std::string(character) + "' (" + codePoint(decoded->value) +
                       ") has no CP866 form"};
     }
-    const auto code = static_cast<unsigned char>(converted.text[0]);
-    if (code < 32 || code == 127) {
-      const char32_t c = length == 1 ? code : platform::cp866Glyph(code);
-      return {"", (length == 1 ? "control character " : "'" + std::string(character) + "' ") + "(" +
-                      codePoint(c) + ") is not text on the screen"};
+    if (*code < 32 || *code == 127) {
+      return {"",
+              (decoded->length == 1 ? "control character " : "'" + std::string(character) + "' ") +
+                  "(" + codePoint(decoded->value) + ") is not text on the screen"};
     }
-    out += converted.text;
+    out += static_cast<char>(*code);
   }
   return {out, ""};
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <system_error>
 
-#include "platform/cp866.h"
+#include "platform/utf8.h"
 
 namespace trenazher::bank {
 namespace {
