@@ -68,7 +68,6 @@ class ByteReader {
   std::uint32_t position() const {
     return chunkPosition_ + static_cast<std::uint32_t>(next_ - chunk_);
   }
-  bool atEnd() { return next_ == end_ && !refill(); }
 
  private:
   bool refill();

@@ -18,14 +18,13 @@ QuestionTable::QuestionTable(DbfReader reader) : reader_(std::move(reader)) {
 
 void QuestionTable::moveTo(std::uint32_t number) {
   current_ = number;
-  readStatus_ = {};
   if (!reader_) {
     record_.clear();
     return;
   }
   if (!atEnd()) {
-    readStatus_ = reader_->readRecord(number, record_);
-    if (readStatus_) return;
+    // A record that cannot be read reads as blanks.
+    if (reader_->readRecord(number, record_)) return;
   }
   record_.assign(reader_->header().recordLength, ' ');
 }

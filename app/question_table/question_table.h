@@ -41,8 +41,6 @@ class QuestionTable {
   const std::string& name() const { return name_; }
   // The open table's reader; the table must be open.
   const DbfReader& reader() const { return *reader_; }
-  // Why the current record could not be read (it then reads as blanks), if it could not.
-  const Status& readStatus() const { return readStatus_; }
 
  private:
   void moveTo(std::uint32_t number);
@@ -51,7 +49,6 @@ class QuestionTable {
   std::string name_;
   std::uint32_t current_ = 1;
   std::string record_;
-  Status readStatus_;
 };
 
 // The table's fields can serve a session; otherwise the first reason, naming the file:

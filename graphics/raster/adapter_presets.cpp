@@ -18,10 +18,6 @@ constexpr std::array<AdapterPreset, 7> kPresets = {{
 
 }  // namespace
 
-std::span<const AdapterPreset> adapterPresets() {
-  return kPresets;
-}
-
 std::optional<AdapterPreset> findAdapterPreset(std::string_view name) {
   for (const auto& preset : kPresets) {
     if (preset.name == name) return preset;

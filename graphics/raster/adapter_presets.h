@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,7 +20,6 @@ struct AdapterPreset {
 };
 
 // vga (the default), vga-mono, ega-enhanced, ega-colour-14, ega-colour-13, ega-mono, none.
-std::span<const AdapterPreset> adapterPresets();
 std::optional<AdapterPreset> findAdapterPreset(std::string_view name);
 // The names for a help text: "vga (default), vga-mono, ...".
 std::string adapterPresetList();

@@ -92,13 +92,6 @@ HeadlessPlatform::HeadlessPlatform(KeyScript script, std::int32_t startTimeOfDay
       startTimeOfDay_(startTimeOfDay),
       endsWithScript_(endsWithScript) {}
 
-void HeadlessPlatform::typeKey(KeyEvent key) {
-  // Behind the keys already due, ahead of those still to come.
-  auto it = events_.begin();
-  while (it != events_.end() && it->timeHundredths <= now_) ++it;
-  events_.insert(it, ScriptEvent{now_, key, {}});
-}
-
 bool HeadlessPlatform::keyWaiting() const {
   return !events_.empty() && events_.front().key && events_.front().timeHundredths <= now_;
 }

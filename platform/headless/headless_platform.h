@@ -49,8 +49,6 @@ class HeadlessPlatform final : public KeySource, public Clock, public Display {
   void setShotHandler(std::function<void(const std::string& name)> handler) {
     shotHandler_ = std::move(handler);
   }
-  // A key typed now, behind those already waiting.
-  void typeKey(KeyEvent key);
 
   std::int64_t nowHundredths() const { return now_; }
 
