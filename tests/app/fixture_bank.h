@@ -16,6 +16,7 @@
 #include "graphics/trace_format.h"
 #include "platform/cp866.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/question_table/dbf_bytes.h"
 
 namespace trenazher::testing {
 
@@ -34,63 +35,25 @@ inline std::string cp866(const std::string& utf8) {
 // Writes QWEST.DBF with the given questions; `without` names a field to leave out.
 inline void writeBank(const std::filesystem::path& folder, const std::vector<Question>& questions,
                       const std::string& without = "") {
-  struct Field {
-    std::string name;
-    char type;
-    std::uint8_t length;
-  };
-  std::vector<Field> fields;
+  std::vector<test::FixtureField> fields;
   for (const char* name : {"QWEST1", "QWEST2", "VAR11", "VAR12", "VAR21", "VAR22", "VAR31", "VAR32",
                            "ANSW1", "ANSW2", "ANSW3", "ANSW4", "ANSW5"}) {
     fields.push_back({name, 'C', 80});
   }
   fields.push_back({"PICT", 'C', 12});
   fields.push_back({"RNQ", 'N', 1});
-  std::erase_if(fields, [&](const Field& f) { return f.name == without; });
+  std::erase_if(fields, [&](const test::FixtureField& f) { return f.name == without; });
 
-  std::string out;
-  auto u16 = [&](std::size_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-  };
-  auto u32 = [&](std::size_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  };
-  std::size_t recordLength = 1;
-  for (const auto& f : fields) recordLength += f.length;
-  out += '\x03';
-  out += "\x7E\x0C\x16";  // 2026-12-22
-  u32(questions.size());
-  u16(32 + 32 * fields.size() + 1);
-  u16(recordLength);
-  out += std::string(20, '\0');
-  for (const auto& f : fields) {
-    std::string name = f.name;
-    name.resize(11, '\0');
-    out += name;
-    out += f.type;
-    out += std::string(4, '\0');
-    out += static_cast<char>(f.length);
-    out += '\0';
-    out += std::string(14, '\0');
-  }
-  out += '\x0D';
+  std::vector<test::FixtureRecord> records;
   for (const auto& q : questions) {
     const std::map<std::string, std::string> values = {
         {"QWEST1", q.q1}, {"QWEST2", q.q2}, {"VAR11", q.v11}, {"VAR12", q.v12}, {"VAR21", q.v21},
         {"VAR22", q.v22}, {"VAR31", q.v31}, {"VAR32", q.v32}, {"ANSW1", q.a1},  {"ANSW2", q.a2},
         {"ANSW3", q.a3},  {"ANSW4", q.a4},  {"ANSW5", q.a5},  {"PICT", q.pict}, {"RNQ", q.rnq}};
-    out += ' ';
-    for (const auto& f : fields) {
-      std::string value = cp866(values.at(f.name));
-      if (f.type == 'N')
-        value.insert(0, f.length - std::min<std::size_t>(value.size(), f.length), ' ');
-      value.resize(f.length, ' ');
-      out += value;
-    }
+    test::FixtureRecord& record = records.emplace_back();
+    for (const auto& f : fields) record.values.push_back(cp866(values.at(f.name)));
   }
-  out += '\x1A';
+  const std::string out = test::dbfBytes(fields, records, {126, 12, 22, 0x00});  // 2026-12-22
   std::ofstream(folder / "QWEST.DBF", std::ios::binary) << out;
 }
 

@@ -15,20 +15,21 @@ void putLe32(std::string& bytes, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-std::string dbfBytes(std::span<const FixtureField> fields, std::span<const FixtureRecord> records) {
+std::string dbfBytes(std::span<const FixtureField> fields, std::span<const FixtureRecord> records,
+                     const FixtureStamp& stamp) {
   std::size_t recordLength = 1;
   for (const auto& field : fields) recordLength += field.length;
   const std::size_t headerLength = 32 + 32 * fields.size() + 1;
 
   std::string bytes(32, '\0');
   bytes[0] = 0x03;
-  bytes[1] = 124;  // 2024-05-17
-  bytes[2] = 5;
-  bytes[3] = 17;
+  bytes[1] = static_cast<char>(stamp.yearSince1900);
+  bytes[2] = static_cast<char>(stamp.month);
+  bytes[3] = static_cast<char>(stamp.day);
   putLe32(bytes, 4, static_cast<std::uint32_t>(records.size()));
   putLe16(bytes, 8, static_cast<std::uint16_t>(headerLength));
   putLe16(bytes, 10, static_cast<std::uint16_t>(recordLength));
-  bytes[29] = 0x26;
+  bytes[29] = static_cast<char>(stamp.codePageMark);
   for (const auto& field : fields) {
     std::string descriptor(32, '\0');
     descriptor.replace(0, field.name.size(), field.name);

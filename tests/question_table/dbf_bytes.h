@@ -24,8 +24,18 @@ struct FixtureRecord {
   bool deleted = false;
 };
 
+// What a fixture's header says besides the layout: the date of the last change and the code
+// page mark (byte 29).
+struct FixtureStamp {
+  std::uint8_t yearSince1900 = 124;  // 2024-05-17
+  std::uint8_t month = 5;
+  std::uint8_t day = 17;
+  std::uint8_t codePageMark = 0x26;
+};
+
 // Header (version 0x03, record count, lengths), descriptors, 0x0D, records, 0x1A.
-std::string dbfBytes(std::span<const FixtureField> fields, std::span<const FixtureRecord> records);
+std::string dbfBytes(std::span<const FixtureField> fields, std::span<const FixtureRecord> records,
+                     const FixtureStamp& stamp = {});
 
 void putLe16(std::string& bytes, std::size_t at, std::uint16_t value);
 void putLe32(std::string& bytes, std::size_t at, std::uint32_t value);
