@@ -137,6 +137,23 @@ TEST_F(BankProgram, LearningPlatformFormatsListWhatIsSkippedAndSayWhatIsLost) {
             "has no feedback\n"
             "trenazher-bank: QWEST.DBF: 2 records' pictures are not kept: Aiken has none\n");
 
+  // A picture that is gone: the question goes out without it, and that is said.
+  std::filesystem::remove(folder_ / "FLAG.PIC");
+  Outcome xml = run("export --format moodle-xml QWEST.DBF");
+  EXPECT_EQ(xml.status, 0);
+  EXPECT_EQ(xml.err.rfind("trenazher-bank: QWEST.DBF: record 3: picture FLAG.PIC: ", 0), 0u)
+      << xml.err;
+  EXPECT_NE(xml.err.find("; exported without it\n"), std::string::npos) << xml.err;
+  EXPECT_NE(xml.out.find("@@PLUGINFILE@@/FOURCOLO.png"), std::string::npos);
+  EXPECT_EQ(xml.out.find("FLAG.png"), std::string::npos);
+
+  // The texts are read in the table's own code page, as for CSV and JSON.
+  Outcome recoded = run("export --format gift '" + std::string(TRENAZHER_SOURCE_DIR) +
+                        "/tests/fixtures/dbf/pydbf_cp1251.dbf'");
+  EXPECT_EQ(recoded.status, 0);
+  EXPECT_NE(recoded.out.find("[plain]Сколько будет 2 + 2? Ёжик считает {"), std::string::npos)
+      << recoded.out;
+
   write("all.gift", "Q{=a ~b ~c ~d}\n");
   Outcome nothing = run("import --format gift all.gift ALL.DBF");
   EXPECT_EQ(nothing.status, 1);

@@ -64,8 +64,11 @@ std::size_t afterClosing(std::string_view html, std::size_t from, std::string_vi
 std::string decodeHtmlReferences(std::string_view text) {
   std::string out;
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t semicolon = text[at] == '&' ? text.find(';', at) : std::string_view::npos;
-    if (semicolon == std::string_view::npos || semicolon - at > 10) {
+    // A reference is short: looking no further keeps a text of many '&' linear.
+    const std::size_t near =
+        text[at] == '&' ? text.substr(at, 12).find(';') : std::string_view::npos;
+    const std::size_t semicolon = near == std::string_view::npos ? near : at + near;
+    if (semicolon == std::string_view::npos) {
       out += text[at++];
       continue;
     }
