@@ -1,8 +1,8 @@
 #include "app/program.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <system_error>
 
@@ -56,7 +56,8 @@ void reportTableError(const Error& error, std::string& lastReport) {
                            " in " + std::filesystem::current_path(ignored).string() + ": " +
                            error.reason;
   if (line == lastReport) return;
-  std::cerr << line << std::endl;
+  // stdio rather than iostreams: the web page's program is a third smaller without them.
+  std::fprintf(stderr, "%s\n", line.c_str());
   lastReport = line;
 }
 

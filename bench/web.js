@@ -1,0 +1,113 @@
+// bench/web.js PAGE_DIR: the web page's figures in Debian's headless chromium.
+//   - start-up: from navigation to the first menu frame shown, over the folder served on
+//     127.0.0.1 and over trenazher.html from disk (median of several fresh pages);
+//   - size: trenazher.js + trenazher.wasm, and the one-file page, before compression;
+//   - idle: the page's main-thread task time (CDP Performance.getMetrics TaskDuration) while
+//     the menu waits, over 8 s of real time from 1 s after the menu is shown (the first second
+//     holds the browser's clean-up after loading, such as collecting the page's start-up
+//     garbage; the menu chooses by itself at 10 s).
+// Goals: start-up under 1 s, size under 1 MB, idle under 1 % of one core.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { chromium } = require(path.join(__dirname, '../tests/web/node_modules/playwright-core'));
+
+const pageDir = path.resolve(process.argv[2] || 'build/web');
+const runs = Number(process.env.RUNS || 10);
+const kIdleSeconds = 8;
+const kSettleMs = 1000;
+
+function serve(folder) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                  '.wasm': 'application/wasm' };
+  const server = http.createServer((request, response) => {
+    const file = path.join(folder, path.basename(new URL(request.url, 'http://x').pathname) || 'index.html');
+    if (!fs.existsSync(file)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function firstMenu(page) {
+  for (;;) {
+    const shown = await page.evaluate(() => window.trenazher && window.trenazher.waiting &&
+                                            window.trenazher.firstFrameMs);
+    if (shown) return shown;
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  }
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+async function startUp(browser, url) {
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(url);
+    // performance.now() counts from the start of the navigation.
+    times.push(await firstMenu(page));
+    await context.close();
+  }
+  return times;
+}
+
+async function idle(browser, url) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(url);
+  await firstMenu(page);
+  await new Promise((resolve) => setTimeout(resolve, kSettleMs));
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const taskTime = async () => (await cdp.send('Performance.getMetrics')).metrics
+    .find((metric) => metric.name === 'TaskDuration').value;
+  const before = await taskTime();
+  const start = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, kIdleSeconds * 1000));
+  const seconds = (Date.now() - start) / 1000;
+  const busy = (await taskTime()) - before;
+  const stillWaiting = await page.evaluate(() => window.trenazher.waiting);
+  await context.close();
+  return { busy, seconds, stillWaiting };
+}
+
+async function main() {
+  const size = (name) => fs.statSync(path.join(pageDir, name)).size;
+  const program = size('trenazher.js') + size('trenazher.wasm');
+  console.log(`size: trenazher.js + trenazher.wasm ${program} bytes (${(program / 1e6).toFixed(3)} MB),` +
+              ` trenazher.html ${size('trenazher.html')} bytes`);
+  const server = await serve(pageDir);
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+  try {
+    const url = `http://127.0.0.1:${server.address().port}/index.html`;
+    const served = await startUp(browser, url);
+    console.log(`start-up, folder over http: median ${median(served).toFixed(1)} ms` +
+                ` (${served.map((t) => t.toFixed(0)).join(' ')})`);
+    const fromDisk = await startUp(browser, 'file://' + path.join(pageDir, 'trenazher.html'));
+    console.log(`start-up, trenazher.html from disk: median ${median(fromDisk).toFixed(1)} ms` +
+                ` (${fromDisk.map((t) => t.toFixed(0)).join(' ')})`);
+    const { busy, seconds, stillWaiting } = await idle(browser, url);
+    console.log(`idle in the menu over ${seconds.toFixed(1)} s: ${(busy * 1000).toFixed(1)} ms of tasks,` +
+                ` ${(100 * busy / seconds).toFixed(3)} % of one core` +
+                (stillWaiting ? '' : ' (the menu stopped waiting before the end)'));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(error.stack || String(error));
+  process.exit(1);
+});
