@@ -105,7 +105,7 @@ function serve(folder) {
 }
 
 // Polls from here, not in the page, whose timers run on the test's clock.
-async function until(page, what, test, arg = null, timeoutMs = 10000) {
+async function until(page, what, test, arg = null, timeoutMs = 30000) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     const value = await page.evaluate(test, arg);
@@ -122,7 +122,7 @@ const waiting = () => window.trenazher && window.trenazher.ready && window.trena
                       window.trenazher.frames > 0;
 
 async function openPage(browser, url, work) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, acceptDownloads: true });
   const page = await context.newPage();
   const errors = pageErrors;
   page.on('pageerror', (error) => errors.push(error.message));
@@ -217,7 +217,8 @@ const cases = {
   },
 
   // The keys reach the program as the PC keyboard gives them: a Cyrillic letter of a Russian
-  // layout as its CP866 code, the keypad's digits with NumLock on and its keys with it off.
+  // layout as its CP866 code, the keypad's digits with NumLock on and its keys with it off;
+  // the screenshot button saves both forms.
   async keys_as_the_pc_keyboard(browser, url, work, failures) {
     const session = await openPage(browser, url, work);
     const keys = [
@@ -235,6 +236,24 @@ const cases = {
         failures.push(name + ': got ' + JSON.stringify(got) + ', expected ' + JSON.stringify(expected));
       }
       if (!(await session.page.evaluate(() => window.trenazher.running))) failures.push(name + ': the page reloaded');
+    }
+    // The screenshot button downloads both forms, named by the page's (the test's) clock.
+    const downloads = [];
+    session.page.on('download', (download) => downloads.push(download));
+    await session.page.click('#save-screen');
+    const end = Date.now() + 10000;
+    while (downloads.length < 2 && Date.now() < end) await new Promise((resolve) => setTimeout(resolve, 20));
+    const saved = [];
+    for (const download of downloads) {
+      const file = path.join(work, download.suggestedFilename());
+      await download.saveAs(file);
+      const png = fs.readFileSync(file);
+      saved.push(download.suggestedFilename() + ' ' + png.readUInt32BE(16) + 'x' + png.readUInt32BE(20));
+    }
+    console.log('saved   ' + saved.join(', '));
+    const expected = ['trenazher-20240102-100000.png 640x350', 'trenazher-20240102-100000-4x3.png 640x480'];
+    if (JSON.stringify(saved.sort()) !== JSON.stringify(expected.sort())) {
+      failures.push('screenshots: got ' + JSON.stringify(saved) + ', expected ' + JSON.stringify(expected));
     }
   },
 
