@@ -258,15 +258,23 @@ const cases = {
   },
 
   // A bank folder chosen through the file input runs as the headless run shows it, damaged
-  // ones too, and is still the chosen one after a reload; one click goes back to the sample.
+  // ones and ones with their names in other letter cases too, and is still the chosen one after
+  // a reload; one click goes back to the sample.
   async bank_folder_kept_after_reload(browser, url, work, failures) {
     const noTable = path.join(work, 'no-table');
     copyBank(sampleDir, noTable, ['tren.pic']);
     const tableOnly = path.join(work, 'Мой банк');
     copyBank(sampleDir, tableOnly, ['QWEST.DBF']);
+    // The whole sample with its names in other letter cases, found as the desktop finds them.
+    const otherCase = path.join(work, 'other-case');
+    fs.mkdirSync(otherCase);
+    for (const name of fs.readdirSync(sampleDir).filter((n) => /\.(dbf|pic)$/i.test(n))) {
+      const renamed = name === name.toUpperCase() ? name.toLowerCase() : name.toUpperCase();
+      fs.copyFileSync(path.join(sampleDir, name), path.join(otherCase, renamed));
+    }
     const first = [{ shot: 'start' }];
     const session = await openPage(browser, url, work);
-    for (const folder of [noTable, tableOnly]) {
+    for (const folder of [noTable, otherCase, tableOnly]) {
       const shots = headlessShots(first, folder, fs.mkdtempSync(path.join(work, 'bank-')));
       await session.page.setInputFiles('#bank-input', folder);
       const name = path.basename(folder);
