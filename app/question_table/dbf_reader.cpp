@@ -110,20 +110,35 @@ Result<DbfReader> DbfReader::openFile(const std::filesystem::path& path) {
 }
 
 Result<DbfReader> DbfReader::open(std::unique_ptr<RandomAccessSource> source, std::string name) {
-  auto unusable = [&name](const std::string& reason) { return failure(name, reason); };
-  auto readFailed = [&name](int error) { return osFailure(name, error); };
-
   DbfReader reader;
-  const std::uint64_t fileSize = source->size();
+  reader.source_ = std::move(source);
+  reader.name_ = std::move(name);
+  for (auto step : {&DbfReader::readHeader, &DbfReader::readFields, &DbfReader::placeFields,
+                    &DbfReader::countRecords}) {
+    if (Status done = (reader.*step)(); !done) return done.error();
+  }
+  return reader;
+}
+
+Error DbfReader::unusable(const std::string& reason) const {
+  return failure(name_, reason);
+}
+
+Error DbfReader::readFailed(int error) const {
+  return osFailure(name_, error);
+}
+
+Status DbfReader::readHeader() {
+  const std::uint64_t fileSize = source_->size();
   if (fileSize == 0) return unusable("the file is empty");
   if (fileSize < kHeaderSize) {
     return unusable("the file is " + std::to_string(fileSize) +
                     " bytes long, too short for a dBASE table");
   }
   std::array<char, kHeaderSize> head{};
-  if (const int error = source->read(0, head)) return readFailed(error);
+  if (const int error = source_->read(0, head)) return readFailed(error);
 
-  DbfHeader& header = reader.header_;
+  DbfHeader& header = header_;
   header.version = byteAt(head, 0);
   header.year = 1900 + byteAt(head, 1);
   header.month = byteAt(head, 2);
@@ -147,110 +162,127 @@ Result<DbfReader> DbfReader::open(std::unique_ptr<RandomAccessSource> source, st
                     " bytes) is shorter than its header (" + std::to_string(header.headerLength) +
                     " bytes)");
   }
+  return {};
+}
 
-  std::vector<char> area(header.headerLength - kHeaderSize);
-  if (const int error = source->read(kHeaderSize, area)) return readFailed(error);
+Status DbfReader::readFields() {
+  const std::uint16_t headerLength = header_.headerLength;
+  std::vector<char> area(headerLength - kHeaderSize);
+  if (const int error = source_->read(kHeaderSize, area)) return readFailed(error);
   bool terminated = false;
-  auto descriptors = readDescriptors(area, header.headerLength, terminated);
+  auto descriptors = readDescriptors(area, headerLength, terminated);
   if (!descriptors) return unusable(descriptors.error().reason);
-  reader.fields_ = std::move(*descriptors);
-  if (reader.fields_.empty()) return unusable("the table has no fields");
-  if (!terminated) {
-    // Records start with a deletion flag, never 0x0D: a terminator right after the header says
-    // that the header length is one byte short, and every record would be read shifted.
-    char next = 0;
-    if (header.headerLength < fileSize) {
-      if (const int error = source->read(header.headerLength, {&next, 1})) return readFailed(error);
-    }
-    if (next == kTerminator) {
-      return unusable("header length " + std::to_string(header.headerLength) +
-                      " is too small for the field descriptors (their terminator is at byte " +
-                      std::to_string(header.headerLength) + ")");
-    }
-    reader.notes_.push_back({DbfNoteKind::kNoTerminator,
-                             "no 0x0D after the field descriptors; they end at the header length"});
+  fields_ = std::move(*descriptors);
+  if (fields_.empty()) return unusable("the table has no fields");
+  if (terminated) return {};
+  // Records start with a deletion flag, never 0x0D: a terminator right after the header says
+  // that the header length is one byte short, and every record would be read shifted.
+  char next = 0;
+  if (headerLength < source_->size()) {
+    if (const int error = source_->read(headerLength, {&next, 1})) return readFailed(error);
   }
+  if (next == kTerminator) {
+    return unusable("header length " + std::to_string(headerLength) +
+                    " is too small for the field descriptors (their terminator is at byte " +
+                    std::to_string(headerLength) + ")");
+  }
+  notes_.push_back({DbfNoteKind::kNoTerminator,
+                    "no 0x0D after the field descriptors; they end at the header length"});
+  return {};
+}
 
-  if (header.recordLength == 0) return unusable("record length is 0");
+Status DbfReader::placeFields() {
+  const std::uint16_t recordLength = header_.recordLength;
+  if (recordLength == 0) return unusable("record length is 0");
   std::uint32_t offset = 1;
-  for (DbfField& field : reader.fields_) {
+  for (DbfField& field : fields_) {
     field.offset = offset;
     offset += field.length;
-    if (offset > header.recordLength) {
-      return unusable(fieldSpan(field) + " reaches past the " +
-                      std::to_string(header.recordLength) + "-byte record");
+    if (offset > recordLength) {
+      return unusable(fieldSpan(field) + " reaches past the " + std::to_string(recordLength) +
+                      "-byte record");
     }
   }
-  if (offset < header.recordLength) {
-    reader.notes_.push_back({DbfNoteKind::kRecordLongerThanFields,
-                             "record length " + std::to_string(header.recordLength) +
-                                 " is more than the fields need (" + std::to_string(offset) +
-                                 " bytes)"});
+  if (offset < recordLength) {
+    notes_.push_back({DbfNoteKind::kRecordLongerThanFields,
+                      "record length " + std::to_string(recordLength) +
+                          " is more than the fields need (" + std::to_string(offset) + " bytes)"});
   }
-  for (std::size_t i = 0; i < reader.fields_.size(); ++i) {
-    const DbfField& field = reader.fields_[i];
-    if (reader.findField(field.name) != &field) {
-      reader.notes_.push_back({DbfNoteKind::kDuplicateFieldName,
-                               "two fields are named " + field.name + "; the first one is read"});
+  for (const DbfField& field : fields_) {
+    if (findField(field.name) != &field) {
+      notes_.push_back({DbfNoteKind::kDuplicateFieldName,
+                        "two fields are named " + field.name + "; the first one is read"});
     }
   }
+  return {};
+}
 
-  // Whole records only; a 0x1A in place of a deletion flag is the end marker.
-  const std::uint64_t recordLength = header.recordLength;
-  const std::uint64_t dataBytes = fileSize - header.headerLength;
-  const std::uint64_t whole = dataBytes / recordLength;
-  const std::uint64_t rest = dataBytes % recordLength;
-  auto flagAt = [&](std::uint64_t index, char& flag) {
-    return source->read(header.headerLength + index * recordLength, {&flag, 1});
-  };
-  std::uint64_t count = header.recordCount;
-  bool cut = false;
-  if (count > whole) {
-    if (rest > 0) {
-      char flag = 0;
-      if (const int error = flagAt(whole, flag)) return readFailed(error);
-      cut = !(rest == 1 && flag == kEndMarker);
-    }
-    if (cut) {
-      reader.notes_.push_back({DbfNoteKind::kLastRecordCut,
-                               "record " + std::to_string(whole + 1) + " is cut short (" +
-                                   std::to_string(rest) + " of " + std::to_string(recordLength) +
-                                   " bytes) and is not read"});
-    }
-    if (count > whole + (cut ? 1 : 0)) {
-      reader.notes_.push_back({DbfNoteKind::kRecordCountTooLarge,
-                               "the header counts " + std::to_string(count) +
-                                   " records, the file holds " + std::to_string(whole)});
-    }
-    count = whole;
-  }
+int DbfReader::readFlag(std::uint64_t index, char& flag) {
+  return source_->read(header_.headerLength + index * header_.recordLength, {&flag, 1});
+}
+
+// Whole records only; a 0x1A in place of a deletion flag is the end marker.
+Status DbfReader::countRecords() {
+  std::uint64_t count = header_.recordCount;
+  const auto cut = dropMissingRecords(count);
+  if (!cut) return cut.error();
   const std::uint64_t counted = count;
   for (char flag = 0; count > 0; --count) {
-    if (const int error = flagAt(count - 1, flag)) return readFailed(error);
+    if (const int error = readFlag(count - 1, flag)) return readFailed(error);
     if (flag != kEndMarker) break;
   }
+  recordCount_ = static_cast<std::uint32_t>(count);
   if (count < counted) {
-    reader.notes_.push_back(
-        {DbfNoteKind::kEndMarkerCounted,
-         "record " + std::to_string(count + 1) + " is the 0x1A end marker, not a record"});
-  } else if (!cut) {
-    const std::uint64_t after = dataBytes - count * recordLength;
-    char flag = kEndMarker;
-    if (after > 0) {
-      if (const int error = flagAt(count, flag)) return readFailed(error);
-    }
-    if (after > 1 || flag != kEndMarker) {
-      const std::string last =
-          count == 0 ? "the header, which counts no records"
-                     : "record " + std::to_string(count) + ", the last one the header counts";
-      reader.notes_.push_back(
-          {DbfNoteKind::kBytesAfterRecords, std::to_string(after) + " bytes follow " + last});
-    }
+    notes_.push_back({DbfNoteKind::kEndMarkerCounted, "record " + std::to_string(count + 1) +
+                                                          " is the 0x1A end marker, not a record"});
+    return {};
   }
-  reader.recordCount_ = static_cast<std::uint32_t>(count);
-  reader.source_ = std::move(source);
-  reader.name_ = std::move(name);
-  return reader;
+  return *cut ? Status{} : noteBytesAfterRecords();
+}
+
+Result<bool> DbfReader::dropMissingRecords(std::uint64_t& count) {
+  const std::uint64_t recordLength = header_.recordLength;
+  const std::uint64_t dataBytes = source_->size() - header_.headerLength;
+  const std::uint64_t whole = dataBytes / recordLength;
+  const std::uint64_t rest = dataBytes % recordLength;
+  if (count <= whole) return false;
+  bool cut = false;
+  if (rest > 0) {
+    char flag = 0;
+    if (const int error = readFlag(whole, flag)) return readFailed(error);
+    cut = !(rest == 1 && flag == kEndMarker);
+  }
+  if (cut) {
+    notes_.push_back({DbfNoteKind::kLastRecordCut, "record " + std::to_string(whole + 1) +
+                                                       " is cut short (" + std::to_string(rest) +
+                                                       " of " + std::to_string(recordLength) +
+                                                       " bytes) and is not read"});
+  }
+  if (count > whole + (cut ? 1 : 0)) {
+    notes_.push_back({DbfNoteKind::kRecordCountTooLarge,
+                      "the header counts " + std::to_string(count) + " records, the file holds " +
+                          std::to_string(whole)});
+  }
+  count = whole;
+  return cut;
+}
+
+Status DbfReader::noteBytesAfterRecords() {
+  const std::uint64_t count = recordCount_;
+  const std::uint64_t dataBytes = source_->size() - header_.headerLength;
+  const std::uint64_t after = dataBytes - count * header_.recordLength;
+  char flag = kEndMarker;
+  if (after > 0) {
+    if (const int error = readFlag(count, flag)) return readFailed(error);
+  }
+  if (after > 1 || flag != kEndMarker) {
+    const std::string last =
+        count == 0 ? "the header, which counts no records"
+                   : "record " + std::to_string(count) + ", the last one the header counts";
+    notes_.push_back(
+        {DbfNoteKind::kBytesAfterRecords, std::to_string(after) + " bytes follow " + last});
+  }
+  return {};
 }
 
 const DbfField* DbfReader::findField(std::string_view fieldName) const {

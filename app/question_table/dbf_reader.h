@@ -77,6 +77,19 @@ class DbfReader {
  private:
   DbfReader() = default;
 
+  // The steps of open, in file order; each fails with why the table cannot be read.
+  Status readHeader();
+  Status readFields();
+  Status placeFields();
+  Status countRecords();
+  // Lowers `count` to the whole records the file holds; true when a last record is cut short.
+  Result<bool> dropMissingRecords(std::uint64_t& count);
+  Status noteBytesAfterRecords();
+  // The deletion flag of record `index` + 1: 0, or the errno.
+  int readFlag(std::uint64_t index, char& flag);
+  Error unusable(const std::string& reason) const;
+  Error readFailed(int error) const;
+
   std::unique_ptr<RandomAccessSource> source_;
   std::string name_;
   DbfHeader header_;
