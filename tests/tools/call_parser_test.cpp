@@ -11,8 +11,8 @@ using graphics::Value;
 TEST(CallParser, Literals) {
   auto parsed =
       parseCall(R"( gsay ( 22, -1.5, "Текст \"x\" \\ \x0D", {1, {}, none}, true, false ) )");
-  ASSERT_TRUE(std::holds_alternative<ParsedCall>(parsed)) << std::get<std::string>(parsed);
-  const auto& call = std::get<ParsedCall>(parsed);
+  ASSERT_TRUE(parsed) << parsed.error().message();
+  const auto& call = *parsed;
   EXPECT_EQ(call.name, "GSAY");
   const std::vector<Value> expected = {
       22,   -1.5, std::string("\x92\xA5\xAA\xE1\xE2 \"x\" \\ \x0D"), Array{1, Array{}, Value()},
@@ -32,8 +32,8 @@ TEST(CallParser, EscapedBytesKeepTheirPlace) {
                {R"(F("\xFFЯ\x00"))", std::string("\xFF\x9F\x00", 3)}};
   for (const auto& c : cases) {
     auto parsed = parseCall(c.text);
-    ASSERT_TRUE(std::holds_alternative<ParsedCall>(parsed)) << std::get<std::string>(parsed);
-    EXPECT_EQ(std::get<ParsedCall>(parsed).arguments, std::vector<Value>{c.expected}) << c.text;
+    ASSERT_TRUE(parsed) << parsed.error().message();
+    EXPECT_EQ(parsed->arguments, std::vector<Value>{c.expected}) << c.text;
   }
 }
 
@@ -53,8 +53,8 @@ TEST(CallParser, Errors) {
                {"GSAY(1e)", "expected a number"}};
   for (const auto& c : cases) {
     auto parsed = parseCall(c.text);
-    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.text;
-    EXPECT_EQ(std::get<std::string>(parsed), c.error) << c.text;
+    ASSERT_FALSE(parsed) << c.text;
+    EXPECT_EQ(parsed.error().message(), std::string(c.text) + ": " + c.error);
   }
 }
 

@@ -95,8 +95,8 @@ TEST(PsfParse, FindsTheGlyphOfEachListedCharacter) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto result = parsePsf(c.file);
-    ASSERT_TRUE(result.font) << result.error;
-    const PsfFont& font = *result.font;
+    ASSERT_TRUE(result) << result.error().reason;
+    const PsfFont& font = *result;
     EXPECT_EQ(font.width, 8);
     EXPECT_EQ(font.height, 2);
     EXPECT_TRUE(font.hasUnicodeTable);
@@ -112,9 +112,9 @@ TEST(PsfParse, FindsTheGlyphOfEachListedCharacter) {
 TEST(PsfParse, WideGlyphsTakeTwoBytesARow) {
   std::vector<std::vector<char32_t>> table = {{U'W'}};
   auto result = parsePsf(psf2(10, 2, {{0xFF, 0xC0, 0x80, 0x40}}, &table));
-  ASSERT_TRUE(result.font) << result.error;
-  EXPECT_EQ(result.font->bytesPerGlyph, 4u);
-  EXPECT_EQ(glyphOf(*result.font, U'W'), (Bytes{0xFF, 0xC0, 0x80, 0x40}));
+  ASSERT_TRUE(result) << result.error().reason;
+  EXPECT_EQ(result->bytesPerGlyph, 4u);
+  EXPECT_EQ(glyphOf(*result, U'W'), (Bytes{0xFF, 0xC0, 0x80, 0x40}));
 }
 
 TEST(PsfParse, RejectsBrokenFiles) {
@@ -144,8 +144,8 @@ TEST(PsfParse, RejectsBrokenFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto result = parsePsf(c.file);
-    EXPECT_FALSE(result.font);
-    EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().reason.find(c.error), std::string::npos) << result.error().reason;
   }
 }
 
@@ -167,16 +167,19 @@ Bytes cp866Psf(std::uint32_t width, std::uint32_t height, char32_t omit = 0) {
   return psf2(width, height, glyphs, &table);
 }
 
-Cp866FontResult cp866FontOf(const Bytes& file) {
+Result<Cp866Font> cp866FontOf(const Bytes& file) {
   auto psf = parsePsf(file);
-  EXPECT_TRUE(psf.font) << psf.error;
-  return psf.font ? cp866FontFrom(*psf.font) : Cp866FontResult{};
+  if (!psf) {
+    ADD_FAILURE() << psf.error().reason;
+    return psf.error();
+  }
+  return cp866FontFrom(*psf);
 }
 
 TEST(Cp866Font, TakesEachCodeFromItsCharacter) {
   auto result = cp866FontOf(cp866Psf(8, 2));
-  ASSERT_TRUE(result.font) << result.error;
-  const Cp866Font& font = *result.font;
+  ASSERT_TRUE(result) << result.error().reason;
+  const Cp866Font& font = *result;
   ASSERT_EQ(font.glyphs.size(), 512u);
   // The font's glyph of U+0000 is not blank; code 0 is an empty cell all the same.
   EXPECT_EQ(font.glyphs[0], 0);
@@ -207,18 +210,18 @@ TEST(Cp866Font, AMissingCharacterIsDrawnOrNamed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto result = cp866FontOf(c.file);
-    EXPECT_EQ(result.error, c.error);
-    EXPECT_EQ(result.font.has_value(), *c.error == '\0');
+    EXPECT_EQ(result ? "" : result.error().reason, c.error);
+    EXPECT_EQ(result.ok(), *c.error == '\0');
   }
 }
 
 TEST(Cp866Font, DrawnGlyphsFillTheGapsOf8x14Fonts) {
   auto result = cp866FontOf(cp866Psf(8, 14, U'╢'));
-  ASSERT_TRUE(result.font) << result.error;
-  EXPECT_EQ(result.font->origins[0xB6], GlyphOrigin::kDrawn);
+  ASSERT_TRUE(result) << result.error().reason;
+  EXPECT_EQ(result->origins[0xB6], GlyphOrigin::kDrawn);
   auto drawn = drawnGlyph(14, U'╢');
   ASSERT_TRUE(drawn);
-  EXPECT_EQ(Bytes(result.font->glyphs.begin() + 0xB6 * 14, result.font->glyphs.begin() + 0xB7 * 14),
+  EXPECT_EQ(Bytes(result->glyphs.begin() + 0xB6 * 14, result->glyphs.begin() + 0xB7 * 14),
             Bytes(drawn->begin(), drawn->end()));
 }
 

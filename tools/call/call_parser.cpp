@@ -13,33 +13,34 @@ class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}
 
-  std::variant<ParsedCall, std::string> call() {
+  Result<ParsedCall> call() {
     ParsedCall parsed;
     skipBlanks();
     while (pos_ < text_.size() &&
            (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_')) {
       parsed.name += static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
     }
-    if (parsed.name.empty()) return std::string("expected a function name");
+    if (parsed.name.empty()) return refused("expected a function name");
     skipBlanks();
-    if (!take('(')) return std::string("expected '('");
+    if (!take('(')) return refused("expected '('");
     skipBlanks();
     if (!take(')')) {
       for (;;) {
         auto value = parseValue();
-        if (!value) return error_;
+        if (!value) return refused(error_);
         parsed.arguments.push_back(std::move(*value));
         skipBlanks();
         if (take(')')) break;
-        if (!take(',')) return std::string("expected ',' or ')'");
+        if (!take(',')) return refused("expected ',' or ')'");
       }
     }
     skipBlanks();
-    if (pos_ != text_.size()) return std::string("unexpected text after ')'");
+    if (pos_ != text_.size()) return refused("unexpected text after ')'");
     return parsed;
   }
 
  private:
+  Error refused(std::string reason) const { return failure(std::string(text_), std::move(reason)); }
   void skipBlanks() {
     while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
   }
@@ -154,7 +155,7 @@ class Parser {
 
 }  // namespace
 
-std::variant<ParsedCall, std::string> parseCall(std::string_view text) {
+Result<ParsedCall> parseCall(std::string_view text) {
   return Parser(text).call();
 }
 

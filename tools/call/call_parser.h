@@ -3,10 +3,10 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "graphics/value.h"
+#include "platform/result.h"
 
 namespace trenazher::tools {
 
@@ -16,7 +16,8 @@ struct ParsedCall {
 };
 
 // Literals: integers, numbers with a fraction, "texts" (UTF-8, stored as CP866; \" \\ and \xNN
-// escapes), {arrays}, none, true, false. An error says what was expected.
-std::variant<ParsedCall, std::string> parseCall(std::string_view text);
+// escapes), {arrays}, none, true, false. An error names the call text and says what was
+// expected: "GSAY(1,: expected a value".
+Result<ParsedCall> parseCall(std::string_view text);
 
 }  // namespace trenazher::tools

@@ -98,10 +98,8 @@ int main(int argc, char** argv) {
   std::vector<tools::ParsedCall> calls;
   for (const auto& text : callTexts) {
     auto parsed = tools::parseCall(text);
-    if (auto* error = std::get_if<std::string>(&parsed)) {
-      return fail(text + ": " + *error, kExitWrongUsage);
-    }
-    calls.push_back(std::get<tools::ParsedCall>(std::move(parsed)));
+    if (!parsed) return fail(parsed.error().message(), kExitWrongUsage);
+    calls.push_back(std::move(*parsed));
   }
 
   platform::HeadlessPlatform headless(std::get<platform::KeyScript>(std::move(script)), start);

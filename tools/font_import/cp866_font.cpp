@@ -29,11 +29,11 @@ std::string describeCode(std::uint8_t code) {
   return text;
 }
 
-Cp866FontResult cp866FontFrom(const PsfFont& psf) {
+Result<Cp866Font> cp866FontFrom(const PsfFont& psf) {
   if (psf.width != 8) {
-    return {std::nullopt, "the glyphs are " + std::to_string(psf.width) + " pixels wide, not 8"};
+    return failure({}, "the glyphs are " + std::to_string(psf.width) + " pixels wide, not 8");
   }
-  if (!psf.hasUnicodeTable) return {std::nullopt, "the font has no Unicode table"};
+  if (!psf.hasUnicodeTable) return failure({}, "the font has no Unicode table");
   Cp866Font font;
   font.height = psf.height;
   auto height = static_cast<std::size_t>(psf.height);
@@ -52,11 +52,11 @@ Cp866FontResult cp866FontFrom(const PsfFont& psf) {
       glyph = drawnGlyph(psf.height, character);
       origin = GlyphOrigin::kDrawn;
     }
-    if (!glyph) return {std::nullopt, "no glyph for code " + describeCode(byte)};
+    if (!glyph) return failure({}, "no glyph for code " + describeCode(byte));
     std::ranges::copy(*glyph, font.glyphs.begin() + static_cast<std::ptrdiff_t>(code * height));
     font.origins[code] = origin;
   }
-  return {std::move(font), {}};
+  return font;
 }
 
 }  // namespace trenazher::font_import

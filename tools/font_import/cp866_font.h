@@ -25,14 +25,10 @@ struct Cp866Font {
   std::array<GlyphOrigin, 256> origins{};
 };
 
-struct Cp866FontResult {
-  std::optional<Cp866Font> font;
-  std::string error;  // names the first code without a glyph, when font is empty
-};
-
 // Code 0 stays empty; every other code takes the glyph of its character (platform::cp866Glyph),
-// else of its stand-in, else a drawn one. The font must be 8 pixels wide.
-Cp866FontResult cp866FontFrom(const PsfFont& psf);
+// else of its stand-in, else a drawn one. The font must be 8 pixels wide; the error's reason
+// names the first code without a glyph.
+Result<Cp866Font> cp866FontFrom(const PsfFont& psf);
 
 // The character that console fonts list in place of one of the PC set's symbols.
 std::optional<char32_t> standInFor(char32_t character);

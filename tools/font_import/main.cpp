@@ -67,13 +67,13 @@ int main(int argc, char** argv) {
     if (!read) return fail(path, read.error().reason);
     const std::vector<std::uint8_t> bytes(read->begin(), read->end());
     auto psf = parsePsf(bytes);
-    if (!psf.font) return fail(path, psf.error);
-    auto font = cp866FontFrom(*psf.font);
-    if (!font.font) return fail(path, font.error);
-    if (!heights.insert(font.font->height).second) {
-      return fail(path, "a second font of height " + std::to_string(font.font->height));
+    if (!psf) return fail(path, psf.error().reason);
+    auto font = cp866FontFrom(*psf);
+    if (!font) return fail(path, font.error().reason);
+    if (!heights.insert(font->height).second) {
+      return fail(path, "a second font of height " + std::to_string(font->height));
     }
-    fonts.push_back(std::move(*font.font));
+    fonts.push_back(std::move(*font));
   }
 
   std::ostringstream source;

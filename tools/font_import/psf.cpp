@@ -32,8 +32,8 @@ std::uint32_t le32(std::span<const std::uint8_t> bytes, std::size_t at) {
          std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
 }
 
-PsfResult failure(std::string error) {
-  return PsfResult{std::nullopt, std::move(error)};
+Error refused(std::string reason) {
+  return failure({}, std::move(reason));
 }
 
 void addCharacter(PsfFont& font, char32_t character, std::size_t glyph) {
@@ -105,55 +105,55 @@ std::optional<std::string> takeGlyphs(std::span<const std::uint8_t> bytes, std::
   return std::nullopt;
 }
 
-PsfResult parsePsf1(std::span<const std::uint8_t> bytes) {
+Result<PsfFont> parsePsf1(std::span<const std::uint8_t> bytes) {
   constexpr std::size_t kHeaderSize = 4;
-  if (bytes.size() < kHeaderSize) return failure("the PSF1 header is truncated");
+  if (bytes.size() < kHeaderSize) return refused("the PSF1 header is truncated");
   std::uint8_t mode = bytes[2];
   PsfFont font;
   font.width = 8;
   font.height = bytes[3];
   font.bytesPerGlyph = bytes[3];
-  if (font.height == 0) return failure("the glyph height is 0");
+  if (font.height == 0) return refused("the glyph height is 0");
   std::size_t count = (mode & kPsf1Has512Glyphs) != 0 ? 512 : 256;
-  if (auto error = takeGlyphs(bytes, kHeaderSize, count, font)) return failure(*error);
+  if (auto error = takeGlyphs(bytes, kHeaderSize, count, font)) return refused(*error);
   font.hasUnicodeTable = (mode & (kPsf1HasTable | kPsf1HasSequences)) != 0;
   if (font.hasUnicodeTable) {
     auto table = bytes.subspan(kHeaderSize + font.glyphs.size());
-    if (auto error = readPsf1Table(table, font)) return failure(*error);
+    if (auto error = readPsf1Table(table, font)) return refused(*error);
   }
-  return PsfResult{std::move(font), {}};
+  return font;
 }
 
-PsfResult parsePsf2(std::span<const std::uint8_t> bytes) {
+Result<PsfFont> parsePsf2(std::span<const std::uint8_t> bytes) {
   constexpr std::size_t kHeaderSize = 32;
-  if (bytes.size() < kHeaderSize) return failure("the PSF2 header is truncated");
+  if (bytes.size() < kHeaderSize) return refused("the PSF2 header is truncated");
   std::uint32_t headerSize = le32(bytes, 8);
   std::uint32_t flags = le32(bytes, 12);
   std::uint32_t count = le32(bytes, 16);
   std::uint32_t glyphSize = le32(bytes, 20);
   std::uint32_t height = le32(bytes, 24);
   std::uint32_t width = le32(bytes, 28);
-  if (headerSize < kHeaderSize) return failure("the PSF2 header size is below 32");
+  if (headerSize < kHeaderSize) return refused("the PSF2 header size is below 32");
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
-    return failure("the glyph size " + std::to_string(width) + "x" + std::to_string(height) +
+    return refused("the glyph size " + std::to_string(width) + "x" + std::to_string(height) +
                    " is out of range");
   }
-  if (count > kMaxGlyphs) return failure("too many glyphs: " + std::to_string(count));
+  if (count > kMaxGlyphs) return refused("too many glyphs: " + std::to_string(count));
   if (glyphSize != height * ((width + 7) / 8)) {
-    return failure("the glyph size of " + std::to_string(glyphSize) + " bytes does not fit " +
+    return refused("the glyph size of " + std::to_string(glyphSize) + " bytes does not fit " +
                    std::to_string(width) + "x" + std::to_string(height) + " pixels");
   }
   PsfFont font;
   font.width = static_cast<int>(width);
   font.height = static_cast<int>(height);
   font.bytesPerGlyph = glyphSize;
-  if (auto error = takeGlyphs(bytes, headerSize, count, font)) return failure(*error);
+  if (auto error = takeGlyphs(bytes, headerSize, count, font)) return refused(*error);
   font.hasUnicodeTable = (flags & kPsf2HasTable) != 0;
   if (font.hasUnicodeTable) {
     auto table = bytes.subspan(headerSize + font.glyphs.size());
-    if (auto error = readPsf2Table(table, font)) return failure(*error);
+    if (auto error = readPsf2Table(table, font)) return refused(*error);
   }
-  return PsfResult{std::move(font), {}};
+  return font;
 }
 
 }  // namespace
@@ -165,13 +165,13 @@ std::optional<std::span<const std::uint8_t>> PsfFont::glyphFor(char32_t characte
                                                        bytesPerGlyph);
 }
 
-PsfResult parsePsf(std::span<const std::uint8_t> bytes) {
+Result<PsfFont> parsePsf(std::span<const std::uint8_t> bytes) {
   if (startsWith(bytes, kPsf2Magic)) return parsePsf2(bytes);
   if (startsWith(bytes, kPsf1Magic)) return parsePsf1(bytes);
   if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) {
-    return failure("not a PSF font but gzip data; gunzip it first");
+    return refused("not a PSF font but gzip data; gunzip it first");
   }
-  return failure("not a PSF font (no PSF1 or PSF2 magic)");
+  return refused("not a PSF font (no PSF1 or PSF2 magic)");
 }
 
 }  // namespace trenazher::font_import

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace trenazher::font_import {
 
 struct PsfFont {
@@ -25,12 +27,7 @@ struct PsfFont {
   std::optional<std::span<const std::uint8_t>> glyphFor(char32_t character) const;
 };
 
-struct PsfResult {
-  std::optional<PsfFont> font;
-  std::string error;  // why the bytes are not a font, when font is empty
-};
-
-// Reads an uncompressed PSF1 or PSF2 file.
-PsfResult parsePsf(std::span<const std::uint8_t> bytes);
+// Reads an uncompressed PSF1 or PSF2 file; the error's reason says why the bytes are not a font.
+Result<PsfFont> parsePsf(std::span<const std::uint8_t> bytes);
 
 }  // namespace trenazher::font_import
