@@ -187,20 +187,21 @@ TEST_F(PlatformImport, AFailureLeavesNoPictureAndNoTableBehind) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2);
 }
 
-TEST(DosPictureName, EightLettersOrDigitsAndANumberWhenTaken) {
-  struct Case {
-    const char* source;
-    std::vector<std::string> taken;
-    const char* name;
+TEST(DosPictureNames, EightLettersOrDigitsAndANumberWhenTaken) {
+  const std::vector<std::pair<std::string, std::string>> claims = {
+      {"four colours.png", "FOURCOLO.PIC"},
+      {"кот.png", "PICTURE.PIC"},
+      {"a/b\\c.d.png", "CD.PIC"},
+      {"flag.png", "FLAG.PIC"},
+      {"FLAG.png", "FLAG1.PIC"},
+      {"longname.png", "LONGNAME.PIC"},
+      {"longname.png", "LONGNAM1.PIC"},
+      {"longname.gif", "LONGNAM2.PIC"},
   };
-  const std::vector<Case> cases = {
-      {"four colours.png", {}, "FOURCOLO.PIC"},
-      {"кот.png", {}, "PICTURE.PIC"},
-      {"a/b\\c.d.png", {}, "CD.PIC"},
-      {"flag.png", {"FLAG.PIC"}, "FLAG1.PIC"},
-      {"longname.png", {"LONGNAME.PIC", "LONGNAM1.PIC"}, "LONGNAM2.PIC"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(dosPictureName(c.source, c.taken), c.name) << c.source;
+  DosPictureNames names;
+  for (const auto& [source, name] : claims) EXPECT_EQ(names.claim(source), name) << source;
+  for (int i = 3; i <= 10; ++i) names.claim("longname.png");
+  EXPECT_EQ(names.claim("longname.png"), "LONGNA11.PIC");
 }
 
 // What a platform's question holds of a record: the texts, the right answer, the explanation.

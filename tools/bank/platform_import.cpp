@@ -37,7 +37,7 @@ bool isTaken(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string dosPictureName(std::string_view sourceName, const std::vector<std::string>& taken) {
+std::string DosPictureNames::claim(std::string_view sourceName) {
   std::string_view stem = sourceName.substr(0, sourceName.rfind('.'));
   if (const std::size_t slash = stem.find_last_of("/\\"); slash != std::string_view::npos) {
     stem.remove_prefix(slash + 1);
@@ -51,15 +51,15 @@ std::string dosPictureName(std::string_view sourceName, const std::vector<std::s
     }
   }
   if (base.empty()) base = "PICTURE";
-  const auto free = [&](const std::string& name) {
-    return std::find(taken.begin(), taken.end(), name) == taken.end();
-  };
-  if (free(base + ".PIC")) return base + ".PIC";
-  for (unsigned n = 1;; ++n) {
-    const std::string number = std::to_string(n);
-    const std::string name = base.substr(0, 8 - std::min<std::size_t>(8, number.size())) + number;
-    if (free(name + ".PIC")) return name + ".PIC";
+  std::string name = base + ".PIC";
+  // The numbers go on from the last one given for this base, so that many pictures of one
+  // name cost no more than one each.
+  for (unsigned& n = lastNumber_[base]; taken_.contains(name);) {
+    const std::string number = std::to_string(++n);
+    name = base.substr(0, 8 - std::min<std::size_t>(8, number.size())) + number + ".PIC";
   }
+  taken_.insert(name);
+  return name;
 }
 
 PlatformImport importPlatform(const std::filesystem::path& source, PlatformFormat format,
@@ -93,7 +93,7 @@ PlatformImport importPlatform(const std::filesystem::path& source, PlatformForma
 
   const std::filesystem::path folder =
       table.has_parent_path() ? table.parent_path() : std::filesystem::path(".");
-  std::vector<std::string> taken;
+  DosPictureNames names;
   const auto undo = [&](Error error) {
     for (const std::string& picture : result.pictures) {
       std::error_code ignored;
@@ -136,8 +136,7 @@ PlatformImport importPlatform(const std::filesystem::path& source, PlatformForma
     if (!picture.empty()) {
       std::string pictureName;
       do {
-        pictureName = dosPictureName(question->picture->name, taken);
-        taken.push_back(pictureName);
+        pictureName = names.claim(question->picture->name);
       } while (!replace && isTaken(folder / pictureName));
       if (auto error = writeTableFile(
               folder / pictureName,

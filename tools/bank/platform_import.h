@@ -5,8 +5,11 @@
 // the table. Everything else is skipped and listed.
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/result.h"
@@ -35,8 +38,16 @@ struct PlatformImport {
 PlatformImport importPlatform(const std::filesystem::path& source, PlatformFormat format,
                               const std::filesystem::path& table, bool replace, TableDate date);
 
-// A DOS name (8 letters or digits, ".PIC") for a picture called `sourceName` by the platform,
-// not one of `taken` (upper case).
-std::string dosPictureName(std::string_view sourceName, const std::vector<std::string>& taken);
+// The DOS names (8 letters or digits, ".PIC") of the pictures of one import, each given once:
+// after the platform's file name ("four colours.png" -> FOURCOLO.PIC), a number in its last
+// places when that is taken (FLAG1.PIC).
+class DosPictureNames {
+ public:
+  std::string claim(std::string_view sourceName);
+
+ private:
+  std::set<std::string> taken_;
+  std::map<std::string, unsigned> lastNumber_;  // for each name before the numbers
+};
 
 }  // namespace trenazher::bank
