@@ -108,12 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::filesystem::remove(tablePath);
 
   const int descriptors = hardening::openDescriptors();
-  const auto failure = bank::importBank(sourcePath, format, tablePath, true, {2026, 12, 22});
+  const Status imported = bank::importBank(sourcePath, format, tablePath, true, {2026, 12, 22});
   if (hardening::openDescriptors() != descriptors) broken("the import left a file open");
   const auto table = built(source, format);
-  if (failure.has_value() == table.has_value()) {
-    broken(failure ? "the import failed on a source that builds: " + *failure
-                   : "the import succeeded on a source that builds no table");
+  if (imported.ok() != table.has_value()) {
+    broken(!imported ? "the import failed on a source that builds: " + imported.error().message()
+                     : "the import succeeded on a source that builds no table");
   }
   if (table) checkReadBack(tablePath, *table);
   if (hardening::openDescriptors() != descriptors)

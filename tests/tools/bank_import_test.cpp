@@ -24,6 +24,12 @@
 namespace trenazher::bank {
 namespace {
 
+// The message of a failed import; empty when it succeeded.
+std::optional<std::string> failureOf(const Status& status) {
+  if (status) return std::nullopt;
+  return status.error().message();
+}
+
 constexpr TableDate kDate{2024, 5, 17};
 
 std::string cp866(std::string_view utf8) {
@@ -195,7 +201,7 @@ TEST_F(BankFiles, ExportImportExportGivesTheSameTextAndRecords) {
     const auto source = folder_ / (format == kCsv ? "bank.csv" : "bank.json");
     const auto rebuilt = folder_ / (format == kCsv ? "FROMCSV.DBF" : "FROMJSON.DBF");
     write(source, first);
-    ASSERT_EQ(importBank(source, format, rebuilt, false, kDate), std::nullopt) << first;
+    ASSERT_EQ(failureOf(importBank(source, format, rebuilt, false, kDate)), std::nullopt) << first;
     EXPECT_EQ(exported(rebuilt, format), first);
 
     // Record for record the same bytes; only the deletion flags are not carried over.
@@ -219,10 +225,10 @@ TEST_F(BankFiles, WritesNothingOverAnExistingTableUnlessTold) {
   const auto table = folder_ / "QWEST.DBF";
   write(source, "QWEST1,RNQ\r\nВопрос,1\r\n");
   write(table, "precious");
-  EXPECT_EQ(importBank(source, kCsv, table, false, kDate),
+  EXPECT_EQ(failureOf(importBank(source, kCsv, table, false, kDate)),
             table.string() + ": already exists; give --force to replace it");
   EXPECT_EQ(platform::readWholeFile(table, 1 << 20).value(), "precious");
-  ASSERT_EQ(importBank(source, kCsv, table, true, kDate), std::nullopt);
+  ASSERT_EQ(failureOf(importBank(source, kCsv, table, true, kDate)), std::nullopt);
   EXPECT_EQ(exported(table, kCsv), "QWEST1:C:6,RNQ:N:1\r\nВопрос,1\r\n");
   // No temporary file is left behind, whatever happened.
   std::vector<std::string> names;
@@ -238,9 +244,9 @@ TEST_F(BankFiles, WritesNothingOverAnExistingTableUnlessTold) {
 TEST_F(BankFiles, NamesTheSourceAndWhereItIsWrong) {
   const auto source = folder_ / "bank.csv";
   write(source, "QWEST1,RNQ\r\nВопрос,x\r\n");
-  EXPECT_EQ(importBank(source, kCsv, folder_ / "QWEST.DBF", false, kDate),
+  EXPECT_EQ(failureOf(importBank(source, kCsv, folder_ / "QWEST.DBF", false, kDate)),
             source.string() + ": line 2, column 8: RNQ: 'x' is not a number");
-  EXPECT_EQ(importBank(folder_ / "none.csv", kCsv, folder_ / "QWEST.DBF", false, kDate),
+  EXPECT_EQ(failureOf(importBank(folder_ / "none.csv", kCsv, folder_ / "QWEST.DBF", false, kDate)),
             (folder_ / "none.csv").string() + ": No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "QWEST.DBF"));
 }
@@ -261,7 +267,7 @@ TEST_F(BankFiles, ImportedTableReadsBackInPythonDbf) {
   const auto table = folder_ / "QWEST.DBF";
   const auto dump = folder_ / "dump.json";
   write(source, csv);
-  ASSERT_EQ(importBank(source, kCsv, table, false, kDate), std::nullopt);
+  ASSERT_EQ(failureOf(importBank(source, kCsv, table, false, kDate)), std::nullopt);
   const std::string command = std::string(kPython) + " " + TRENAZHER_SOURCE_DIR +
                               "/tests/tools/dump_with_python_dbf.py " + table.string() + " > " +
                               dump.string();

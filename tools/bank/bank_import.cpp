@@ -337,24 +337,22 @@ std::optional<SourceFormat> formatOfSource(const std::filesystem::path& path) {
   return std::nullopt;
 }
 
-std::optional<std::string> importBank(const std::filesystem::path& source, SourceFormat format,
-                                      const std::filesystem::path& table, bool replace,
-                                      TableDate date) {
+Status importBank(const std::filesystem::path& source, SourceFormat format,
+                  const std::filesystem::path& table, bool replace, TableDate date) {
   const std::string sourceName = source.string();
   auto bytes = platform::readWholeFile(source, kSourceLimitBytes);
-  if (!bytes) return bytes.error().message();
+  if (!bytes) return bytes.error();
   auto text = sourceToCp866(*bytes);
-  if (auto* error = std::get_if<SourceError>(&text)) return sourceName + ": " + error->describe();
+  if (auto* error = std::get_if<SourceError>(&text)) return failure(sourceName, error->describe());
   auto read = format == SourceFormat::kCsv ? readCsvSource(std::get<std::string>(text))
                                            : readJsonSource(std::get<std::string>(text));
-  if (auto* error = std::get_if<SourceError>(&read)) return sourceName + ": " + error->describe();
+  if (auto* error = std::get_if<SourceError>(&read)) return failure(sourceName, error->describe());
   auto built = buildTable(std::get<SourceTable>(read));
-  if (auto* error = std::get_if<SourceError>(&built)) return sourceName + ": " + error->describe();
-  const BuiltTable& ready = std::get<BuiltTable>(built);
-  if (auto error = writeTableFile(table, encodeDbf(ready.fields, ready.records, date), replace)) {
-    return table.string() + ": " + *error;
+  if (auto* error = std::get_if<SourceError>(&built)) {
+    return failure(sourceName, error->describe());
   }
-  return std::nullopt;
+  const BuiltTable& ready = std::get<BuiltTable>(built);
+  return writeTableFile(table, encodeDbf(ready.fields, ready.records, date), replace);
 }
 
 }  // namespace trenazher::bank

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/result.h"
 #include "tools/bank/dbf_writer.h"
 #include "tools/bank/source_text.h"
 
@@ -55,10 +56,9 @@ std::variant<BuiltTable, SourceError> buildTable(const SourceTable& source);
 // The format a source's extension names (.csv or .json, any letter case).
 std::optional<SourceFormat> formatOfSource(const std::filesystem::path& path);
 
-// Reads the source, builds the table and writes it; on failure "FILE: reason", naming the source
-// for what is wrong in it and the table for what went wrong writing it.
-std::optional<std::string> importBank(const std::filesystem::path& source, SourceFormat format,
-                                      const std::filesystem::path& table, bool replace,
-                                      TableDate date);
+// Reads the source, builds the table and writes it. The error names the source for what is
+// wrong in it and the table for what went wrong writing it.
+Status importBank(const std::filesystem::path& source, SourceFormat format,
+                  const std::filesystem::path& table, bool replace, TableDate date);
 
 }  // namespace trenazher::bank

@@ -79,7 +79,7 @@ Result<std::string> recodeFile(const std::filesystem::path& in, const std::files
   if (!page) return page.error();
   auto recoded = recodeTable(*bytes, page->page, in.string());
   if (!recoded) return recoded.error();
-  if (auto error = writeTableFile(out, *recoded, replace)) return failure(out.string(), *error);
+  if (Status written = writeTableFile(out, *recoded, replace); !written) return written.error();
   std::string said = page->source.empty() ? "" : " (" + page->source + ")";
   std::string line = out.string() + ": written in CP866 with code page mark 0x26, from " +
                      in.string() + " in " + std::string(page->page.name) + said;

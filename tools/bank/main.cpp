@@ -135,8 +135,8 @@ int runImport(const std::filesystem::path& source, const std::string& formatName
                     ": the name ends in none of .csv, .json, .xml, .gift, .txt; give --format",
                 kProblems);
   }
-  if (auto error = bank::importBank(source, *format, table, force, today())) {
-    return fail(*error, kProblems);
+  if (Status imported = bank::importBank(source, *format, table, force, today()); !imported) {
+    return fail(imported.error().message(), kProblems);
   }
   return kClean;
 }

@@ -138,11 +138,12 @@ PlatformImport importPlatform(const std::filesystem::path& source, PlatformForma
       do {
         pictureName = names.claim(question->picture->name);
       } while (!replace && isTaken(folder / pictureName));
-      if (auto error = writeTableFile(
+      if (Status written = writeTableFile(
               folder / pictureName,
               std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()),
-              replace)) {
-        return undo(failure((folder / pictureName).string(), *error));
+              replace);
+          !written) {
+        return undo(written.error());
       }
       result.pictures.push_back(pictureName);
       fields[kPict] = pictureName;
@@ -153,8 +154,9 @@ PlatformImport importPlatform(const std::filesystem::path& source, PlatformForma
     return undo(failure(sourceName, "no question could become a record"));
   }
   const auto tableFields = importedTableFields();
-  if (auto error = writeTableFile(table, encodeDbf(tableFields, records, date), replace)) {
-    return undo(failure(table.string(), *error));
+  if (Status written = writeTableFile(table, encodeDbf(tableFields, records, date), replace);
+      !written) {
+    return undo(written.error());
   }
   result.records = records.size();
   return result;

@@ -40,18 +40,21 @@ int writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::string> writeTableFile(const std::filesystem::path& target,
-                                          std::string_view bytes, bool replace) {
+Status writeTableFile(const std::filesystem::path& target, std::string_view bytes, bool replace) {
   std::error_code ignored;
   if (!replace && std::filesystem::symlink_status(target, ignored).type() !=
                       std::filesystem::file_type::not_found) {
-    return std::string(kExists);
+    return failure(target.string(), std::string(kExists));
   }
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return "cannot write in " + folder.string() + ": " + osMessage(errno);
+  if (fd < 0) {
+    const int openError = errno;
+    return Error{target.string(),
+                 "cannot write in " + folder.string() + ": " + osMessage(openError), openError};
+  }
 
   // mkstemp makes the file private; a table gets the permissions of any new file.
   const mode_t mask = ::umask(0);
@@ -66,9 +69,10 @@ std::optional<std::string> writeTableFile(const std::filesystem::path& target,
   }
   if (error != 0) {
     ::unlink(temporary.c_str());
-    return error == EEXIST ? std::string(kExists) : osMessage(error);
+    if (error == EEXIST) return failure(target.string(), std::string(kExists));
+    return Error{target.string(), osMessage(error), error};
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace trenazher::bank
