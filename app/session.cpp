@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/question_table/session_layout.h"
 #include "app/texts.h"
 #include "platform/blanks.h"
 
@@ -23,7 +24,7 @@ std::string fieldName(std::string_view stem, int first, int second = 0) {
   return name;
 }
 
-const std::string kBlanks35(35, ' ');
+const std::string kBlanks35(layout::kVariantBlanks, ' ');
 const std::string kBlanks36(36, ' ');
 const std::string kBlanks70(70, ' ');
 
@@ -70,43 +71,44 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
     for (int i = 1; i <= 2; ++i) {
       const std::string line = table.fieldText(fieldName("qwest", i));
       const double NCO = i == 1 ? questionColumn(line) : 0;
-      calls.GSAY(i + 1, NCO, line, 11);
+      calls.GSAY(layout::kQuestionRow + i - 1, NCO, line, 11);
     }
-    calls.GSAY(6, 10, texts::kVariants, 14);
+    calls.GSAY(layout::kVariantsTitleRow, layout::kVariantsTitleColumn, texts::kVariants, 14);
     int NMX = 2;
     for (int v = 1; v <= 3; ++v) {
       const std::string line1 = table.fieldText(fieldName("var", v, 1));
       const std::string line2 = table.fieldText(fieldName("var", v, 2));
-      const int row = 8 + 3 * (v - 1);
+      const int row = layout::variantRow(v);
       calls.GSAY(row, 0, line1, 15);
       calls.GSAY(row + 1, 0, line2);
       calls.GSAY(row + 2, 0, kBlanks35);
       if (v == 3 && !platform::dropBlanks(line1).empty()) NMX = 3;
     }
     const std::string LP(platform::dropTrailingBlanks(table.fieldText("pict")));
-    calls.LOADPIC(LP, 320, 70);
+    calls.LOADPIC(LP, layout::kPictureX, layout::kPictureY);
     double N = 0;
-    calls.GSAY(17, 1, texts::kPrompt, 14);
+    calls.GSAY(layout::kPromptRow, layout::kPromptColumn, texts::kPrompt, 14);
     if (training) {
-      calls.GSAY(21, 9, std::string(1, '\x19') + std::string(texts::kHelpTraining), 11);
+      calls.GSAY(layout::kHelpRow, 9, std::string(1, '\x19') + std::string(texts::kHelpTraining),
+                 11);
     } else {
-      calls.GSAY(21, 13, texts::kHelpTesting, 11);
+      calls.GSAY(layout::kHelpRow, 13, texts::kHelpTesting, 11);
     }
 
     // The answer entry.
     int LK1 = 0;
     for (;;) {
       if (AUTOK == 0) {
-        N = calls.GGETNUM(17, 35, N, 1, 0, 14);
+        N = calls.GGETNUM(layout::kPromptRow, layout::kEntryColumn, N, 1, 0, 14);
         LK1 = calls.LASTKEY();
       } else {
         calls.INKEY(2);
         N = 1;
-        calls.GSAY(17, 35, "1", 12);
+        calls.GSAY(layout::kPromptRow, layout::kEntryColumn, "1", 12);
         LK1 = calls.INKEY(1) == 27 ? 27 : 13;
       }
       if (!entryRejected(N, NMX, LK1, training)) break;
-      calls.GSAY(19, 16, texts::kInvalidAnswer, 12);
+      calls.GSAY(layout::kMessageRow, 16, texts::kInvalidAnswer, 12);
     }
 
     if (LK1 == 27) {
@@ -131,7 +133,7 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
       calls.GSAY(17, 10, texts::kWrong, 12);
       if (training) {
         for (int i = 1; i <= 5; ++i) {
-          calls.GSAY(18 + i, 0, table.fieldText(fieldName("answ", i)), 14);
+          calls.GSAY(layout::kAnswerRow + i - 1, 0, table.fieldText(fieldName("answ", i)), 14);
         }
         NCO = 24;
       }
