@@ -13,6 +13,7 @@
 
 #include "platform/cp866.h"
 #include "tools/bank/dbf_writer.h"
+#include "tools/picture/encoder.h"
 
 namespace trenazher::bank {
 namespace {
@@ -66,6 +67,17 @@ TEST_P(QuestionPicture, FitsTheQuestionScreenOrSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Cases, QuestionPicture, testing::ValuesIn(kPictureCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
+// A whole screen picture for the 640 x 350 mode, and a question picture of that mode.
+std::vector<std::uint8_t> screenPicture() {
+  return picture_tool::encodeScreenPicture(picture_tool::IndexedImage(640, 350), 4);
+}
+std::vector<std::uint8_t> questionPicture(int width, int height) {
+  picture_tool::IndexedImage image(width, height);
+  for (int y = 0; y < height; ++y) image.at(y % width, y) = 14;
+  return picture_tool::encodeQuestionPicture(image, 4);
+}
+const std::vector<std::uint8_t> kPngHead = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0};
+
 class BankCheck : public testing::Test {
  protected:
   void SetUp() override {
@@ -73,13 +85,9 @@ class BankCheck : public testing::Test {
               ("bank_check_test_" + std::to_string(::getpid()) + "_" +
                testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
-    write("tren.pic", kScreenPictureHead);
+    write("tren.pic", screenPicture());
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  // The first bytes of a screen picture for the 640 x 350 mode.
-  static inline const std::vector<std::uint8_t> kScreenPictureHead = {0, 0, 0, 0, 0, 0, 0,
-                                                                      1, 0, 0, 4, 0, 0};
 
   void write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(folder_ / name, std::ios::binary)
@@ -129,7 +137,7 @@ std::vector<std::string> goodQuestion(std::string picture = "GOOD.PIC") {
 }
 
 TEST_F(BankCheck, FindsEveryFaultOfAQuestion) {
-  write("GOOD.PIC", pictureHeader(4, 40, 280));
+  write("GOOD.PIC", questionPicture(320, 100));
   write("WIDE.PIC", pictureHeader(4, 41, 10));
   write("MODE2.PIC", pictureHeader(2, 10, 10));
   write("lower.pic", pictureHeader(2, 10, 10));  // found as the trainer finds it, then judged
@@ -203,6 +211,108 @@ TEST_F(BankCheck, FindsWhatIsWrongWithTheTableAsAWhole) {
             }));
   EXPECT_EQ(check(encodeDbf(sessionFields(), {}, {2024, 5, 17})),
             (std::vector<std::string>{"QWEST.DBF: the table has no records"}));
+}
+
+// What the question screen would show wrongly: one question beside the picture P.PIC.
+struct ScreenCase {
+  const char* name;
+  std::vector<std::uint8_t> picture;
+  std::vector<std::pair<int, std::string>> fields;  // index in the record, text
+  std::vector<std::string> findings;
+};
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::string k40(40, 'x');
+const std::string k41(41, 'x');
+// The first half of a picture file.
+std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes) {
+  bytes.resize(bytes.size() / 2);
+  return bytes;
+}
+
+// A picture 98 pixels tall at y 70 reaches text row 11 (pixel row 167); row 8 is VAR11, rows
+// 11 and 12 VAR21 and VAR22, row 17 the prompt and row 21 the help line.
+const ScreenCase kScreenCases[] = {
+    {"FortyCharactersBesideAPicture", questionPicture(320, 98), {{2, k40}, {4, k40}}, {}},
+    {"VariantCoveredFromColumn41",
+     questionPicture(8, 98),
+     {{2, k41}},
+     {"QWEST.DBF: record 1: VAR11: 41 characters, but the picture P.PIC covers the line from "
+      "column 41 on: keep it to 40 characters beside a picture, or make the picture shorter"}},
+    {"OnlyTheRowsThePictureReaches",
+     questionPicture(320, 98),
+     {{4, k41}, {5, k41}, {7, std::string(67, 'x')}},
+     {"QWEST.DBF: record 1: VAR21: 41 characters, but the picture P.PIC covers the line from "
+      "column 41 on: keep it to 40 characters beside a picture, or make the picture shorter"}},
+    {"TallestAbovePrompt", questionPicture(320, 168), {}, {}},
+    {"ReachesPrompt",
+     questionPicture(320, 169),
+     {},
+     {"QWEST.DBF: record 1: PICT: P.PIC is 169 pixels tall and reaches down to the prompt, which "
+      "is written over it: at most 168 pixels keep it above the prompt"}},
+    {"ReachesPromptAndHelpLine",
+     questionPicture(16, 250),
+     {},
+     {"QWEST.DBF: record 1: PICT: P.PIC is 250 pixels tall and reaches down to the prompt and "
+      "the help line, which are written over it: at most 168 pixels keep it above the prompt"}},
+    {"Damaged",
+     cut(questionPicture(320, 20)),
+     {},
+     {"QWEST.DBF: record 1: PICT: P.PIC is damaged: the file ends inside the rows (truncated)"}},
+    {"PngDrawing",
+     kPngHead,
+     {},
+     {"QWEST.DBF: record 1: PICT: P.PIC is a PNG drawing, not a picture made by encode: run "
+      "trenazher-picture encode P.PIC -o NAME.pic and give NAME.pic in PICT"}},
+    {"ScreenPicture",
+     screenPicture(),
+     {},
+     {"QWEST.DBF: record 1: PICT: P.PIC is a screen picture (such as tren.pic), not a question "
+      "picture: make one with trenazher-picture encode --kind question"}},
+};
+
+class ScreenRules : public BankCheck, public testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ScreenRules, SaysWhatTheScreenWouldShowWrongly) {
+  write("P.PIC", GetParam().picture);
+  std::vector<std::string> record = goodQuestion("P.PIC");
+  for (const auto& [index, value] : GetParam().fields) record[index] = value;
+  EXPECT_EQ(check(encodeDbf(sessionFields(), std::vector<std::vector<std::string>>{record},
+                            {2024, 5, 17})),
+            GetParam().findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenRules, testing::ValuesIn(kScreenCases),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST_F(BankCheck, SaysWhatIsWrongWithTheScreenPicture) {
+  const struct {
+    const char* name;
+    std::optional<std::vector<std::uint8_t>> screen;  // nothing: no tren.pic
+    std::string finding;
+  } cases[] = {
+      {"missing", std::nullopt,
+       "QWEST.DBF: warning: the screen picture tren.pic is missing, so the menu is drawn on an "
+       "empty screen"},
+      {"cut", cut(screenPicture()),
+       "QWEST.DBF: tren.pic is damaged, so the menu shows less than it holds: the file ends "
+       "inside"},
+      {"png", kPngHead,
+       "QWEST.DBF: tren.pic is a PNG drawing, not a picture made by encode: run trenazher-picture "
+       "encode --kind screen DRAWING.png -o tren.pic"},
+      {"question picture", questionPicture(8, 8),
+       "QWEST.DBF: tren.pic is not a screen picture for the 640 x 350 mode"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(folder_ / "tren.pic");
+    if (c.screen) write("tren.pic", *c.screen);
+    const auto lines = check(encodeDbf(
+        sessionFields(), std::vector<std::vector<std::string>>{goodQuestion("")}, {2024, 5, 17}));
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_EQ(lines[0].substr(0, c.finding.size()), c.finding) << c.name;
+  }
 }
 
 }  // namespace

@@ -10,7 +10,16 @@
 #include <sstream>
 #include <string>
 
+#include "tools/picture/encoder.h"
+
 namespace {
+
+// A whole screen picture for the 640 x 350 mode, as check wants to find beside the table.
+std::string screenPicture() {
+  const auto bytes = trenazher::picture_tool::encodeScreenPicture(
+      trenazher::picture_tool::IndexedImage(640, 350), 4);
+  return std::string(bytes.begin(), bytes.end());
+}
 
 const std::string kProgram = std::string(TRENAZHER_BINARY_DIR) + "/tools/bank/trenazher-bank";
 
@@ -65,7 +74,7 @@ const std::string kGoodBank =
 
 TEST_F(BankProgram, CheckExitsZeroOneOrTwo) {
   write("bank.csv", kGoodBank);
-  write("tren.pic", std::string("\0\0\0\0\0\0\0\x01\0\0\x04\0", 12));
+  write("tren.pic", screenPicture());
   ASSERT_EQ(run("import bank.csv QWEST.DBF").status, 0);
   Outcome clean = run("check");  // QWEST.DBF in the current folder by default
   EXPECT_EQ(clean.status, 0) << clean.out;
@@ -85,6 +94,22 @@ TEST_F(BankProgram, CheckExitsZeroOneOrTwo) {
   write("TEXT.DBF", kGoodBank);
   EXPECT_EQ(run("check TEXT.DBF").err,
             "trenazher-bank: TEXT.DBF: not a dBASE table (first byte 0x51)\n");
+}
+
+TEST_F(BankProgram, ImportEndsWithTheCheckOfTheNewBankAndCheckTakesTheFolder) {
+  std::filesystem::create_directory(folder_ / "mybank");
+  write("mybank/tren.pic", screenPicture());
+  write("bank.csv", kGoodBank + "Вопрос,,да,,нет,,,,,,,,,P.PIC,1\r\n");
+  const Outcome imported = run("import bank.csv mybank/QWEST.DBF");
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.out,
+            "mybank/QWEST.DBF: record 2: PICT: picture P.PIC is missing\n"
+            "mybank/QWEST.DBF: 2 questions, 1 picture, 1 error, 0 warnings\n");
+  const Outcome checked = run("check mybank");
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(checked.out,
+            "mybank/QWEST.DBF: record 2: PICT: picture P.PIC is missing\n"
+            "mybank/QWEST.DBF: 2 records, 1 error, 0 warnings\n");
 }
 
 TEST_F(BankProgram, ExportWritesToStandardOutput) {
@@ -205,7 +230,7 @@ class RealTables : public BankProgram {
     BankProgram::SetUp();
     bankLines_ = dataLines(slurp(kFixtures / "bank.csv"));
     // What the bank names besides the table: the screen picture and ТРИ.PIC (named in UTF-8).
-    write("tren.pic", std::string("\0\0\0\0\0\0\0\x01\0\0\x04\0", 12));
+    write("tren.pic", screenPicture());
     write("три.pic", std::string("CGr\x04\0\x01\x01\0\x01\xFF\x01\xFF\x01\xFF\x01\xFF", 16));
   }
   void copyFixture(const std::string& name) {

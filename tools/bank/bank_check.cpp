@@ -13,17 +13,13 @@
 #include "platform/file/input_file.h"
 #include "platform/file/name_resolver.h"
 #include "tools/bank/code_pages.h"
+#include "tools/picture/examine.h"
 
 namespace trenazher::bank {
 namespace {
 
-constexpr std::size_t kScreenColumns = 80;
-// The question screen draws the picture at x 320, y 70 of the 640 x 350 mode (mode index 4).
-constexpr int kPictureX = 320;
-constexpr int kPictureY = 70;
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 350;
-constexpr std::uint8_t kPictureMode = 4;
+namespace layout = app::layout;
+constexpr std::size_t kScreenColumns = layout::kColumns;
 constexpr std::size_t kPictureHeaderSize = 8;
 
 // The fields shown as lines of text on the question and answer screens.
@@ -67,6 +63,32 @@ struct PictureVerdict {
   std::string text;
 };
 
+// What a question's picture does on the screen: what is wrong with the file, and, when the
+// trainer shows it, its name and height.
+struct PictureJudgement {
+  std::vector<PictureVerdict> verdicts;
+  std::string name;  // UTF-8
+  int height = 0;    // 0: not shown
+};
+
+// The damage that would make the trainer show a picture file otherwise than it seems to hold:
+// "the file ends inside the rows (truncated)"; empty when there is none.
+std::string damageOf(const std::filesystem::path& path) {
+  const auto bytes = picture_tool::readPictureFile(path.string());
+  if (!bytes) return bytes.error().message();
+  const picture_tool::PictureReport report = picture_tool::examinePicture(*bytes);
+  std::string text;
+  for (const std::string& damage : report.damage) text += (text.empty() ? "" : "; ") + damage;
+  return text;
+}
+
+// A drawing given where a picture made by encode belongs.
+bool isPngDrawing(std::span<const std::uint8_t> head) {
+  constexpr std::array<std::uint8_t, 4> kSignature = {0x89, 'P', 'N', 'G'};
+  return head.size() >= kSignature.size() &&
+         std::equal(kSignature.begin(), kSignature.end(), head.begin());
+}
+
 class Checker {
  public:
   Checker(app::DbfReader& reader, std::filesystem::path folder)
@@ -90,6 +112,7 @@ class Checker {
           "the texts look like Windows-1251, not CP866, which the trainer shows: run " +
               recodeCommand(true) + " to rewrite the table in CP866");
     }
+    result_.pictures = pictures_.size();
     return std::move(result_);
   }
 
@@ -147,10 +170,22 @@ class Checker {
       return;
     }
     std::array<std::uint8_t, kScreenHeaderSize> head{};
-    const bool complete = readHead(folder_ / file.name, head) == head.size();
-    if (!complete || (head[7] != 1 && head[7] != 21) || head[10] != kPictureMode) {
+    const std::size_t got = readHead(folder_ / file.name, head);
+    const std::string shown = platform::shownEntryName(file.name);
+    if (isPngDrawing(std::span(head).first(got))) {
+      add(Severity::kError, 0,
+          shown + " is a PNG drawing, not a picture made by encode: run trenazher-picture " +
+              "encode --kind screen DRAWING.png -o " + kScreenPicture);
+      return;
+    }
+    if (got < head.size() || (head[7] != 1 && head[7] != 21) || head[10] != layout::kModeIndex) {
       add(Severity::kError, 0,
           std::string(kScreenPicture) + " is not a screen picture for the 640 x 350 mode");
+      return;
+    }
+    if (const std::string damage = damageOf(folder_ / file.name); !damage.empty()) {
+      add(Severity::kError, 0,
+          shown + " is damaged, so the menu shows less than it holds: " + damage);
     }
   }
 
@@ -206,7 +241,40 @@ class Checker {
     if (const auto rnq = text(record, "RNQ")) checkRightVariant(n, *rnq, variants);
     if (const auto pict = text(record, "PICT")) {
       const std::string_view name = platform::dropTrailingBlanks(*pict);
-      if (!app::isBlank(name)) checkPicture(n, name);
+      if (!app::isBlank(name)) checkPicture(n, record, name);
+    }
+  }
+
+  // Variant lines that the picture covers from its column on, and the rows below the variants
+  // that the picture runs into.
+  void checkScreenOfPicture(std::uint32_t n, std::string_view record,
+                            const PictureJudgement& picture) {
+    const int lastRow = layout::pictureLastRow(picture.height);
+    for (int v = 1; v <= 3; ++v) {
+      for (int line = 1; line <= 2; ++line) {
+        const int row = layout::variantRow(v) + line - 1;
+        if (row < layout::kPictureFirstRow || row > lastRow) continue;
+        const std::string name = "VAR" + std::to_string(v) + std::to_string(line);
+        const auto stored = text(record, name);
+        if (!stored) continue;
+        const std::size_t width = platform::dropTrailingBlanks(*stored).size();
+        if (width > static_cast<std::size_t>(layout::kPictureColumn)) {
+          add(Severity::kError, n,
+              name + ": " + std::to_string(width) + " characters, but the picture " + picture.name +
+                  " covers the line from column " + std::to_string(layout::kPictureColumn + 1) +
+                  " on: keep it to " + std::to_string(layout::kPictureColumn) +
+                  " characters beside a picture, or make the picture shorter");
+        }
+      }
+    }
+    if (lastRow >= layout::kPromptRow) {
+      const bool help = lastRow >= layout::kHelpRow;
+      add(Severity::kError, n,
+          "PICT: " + picture.name + " is " + std::to_string(picture.height) +
+              " pixels tall and reaches down to the prompt" +
+              (help ? " and the help line, which are" : ", which is") +
+              " written over it: at most " + std::to_string(layout::kPictureClearHeight) +
+              " pixels keep it above the prompt");
     }
   }
 
@@ -228,31 +296,40 @@ class Checker {
     }
   }
 
-  void checkPicture(std::uint32_t n, std::string_view cp866Name) {
+  void checkPicture(std::uint32_t n, std::string_view record, std::string_view cp866Name) {
     const std::string name(cp866Name);
     auto cached = pictures_.find(name);
     if (cached == pictures_.end()) cached = pictures_.emplace(name, judgePicture(name)).first;
-    for (const PictureVerdict& verdict : cached->second) add(verdict.severity, n, verdict.text);
+    const PictureJudgement& picture = cached->second;
+    for (const PictureVerdict& verdict : picture.verdicts) add(verdict.severity, n, verdict.text);
+    if (picture.height > 0) checkScreenOfPicture(n, record, picture);
   }
 
   // The picture as the trainer finds it: with the same resolver, in the table's folder.
-  std::vector<PictureVerdict> judgePicture(const std::string& cp866Name) {
+  PictureJudgement judgePicture(const std::string& cp866Name) {
     const std::string name = platform::cp866ToUtf8(cp866Name);
     const platform::ResolvedName found = platform::resolvePath(folder_, cp866Name);
     if (found.match == platform::NameMatch::kMissing) {
-      return {{Severity::kError, "PICT: picture " + name + " is missing"}};
+      return {{{Severity::kError, "PICT: picture " + name + " is missing"}}, name};
     }
     if (found.match == platform::NameMatch::kAmbiguous) {
-      return {{Severity::kError, "PICT: picture " + name +
-                                     " is not found: " + listNames(found.candidates) +
-                                     " differ only in letter case; rename all but one"}};
+      return {{{Severity::kError, "PICT: picture " + name +
+                                      " is not found: " + listNames(found.candidates) +
+                                      " differ only in letter case; rename all but one"}},
+              name};
     }
     std::array<std::uint8_t, kPictureHeaderSize> head{};
     const std::size_t got = readHead(folder_ / found.name, head);
     if (auto problem = questionPictureProblem(std::span(head).first(got), name)) {
-      return {{Severity::kError, "PICT: " + *problem}};
+      return {{{Severity::kError, "PICT: " + *problem}}, name};
     }
-    return {};
+    if (const std::string damage = damageOf(folder_ / found.name); !damage.empty()) {
+      // The trainer draws what it can read of it.
+      return {{{Severity::kError, "PICT: " + name + " is damaged: " + damage}},
+              name,
+              static_cast<int>(head[6] | (head[7] << 8))};
+    }
+    return {{}, name, static_cast<int>(head[6] | (head[7] << 8))};
   }
 
   // The command that rewrites the table in place in CP866.
@@ -275,12 +352,17 @@ class Checker {
   bool windows1251Said_ = false;
   std::array<const app::DbfField*, app::kSessionFields.size()> fields_{};
   CheckResult result_;
-  std::map<std::string, std::vector<PictureVerdict>> pictures_;
+  std::map<std::string, PictureJudgement> pictures_;
 };
 
 }  // namespace
 
-Result<std::filesystem::path> findTable(const std::filesystem::path& path) {
+Result<std::filesystem::path> findTable(const std::filesystem::path& given) {
+  std::error_code error;
+  // A bank folder stands for its question table.
+  const std::filesystem::path path = std::filesystem::is_directory(given, error)
+                                         ? (given / "QWEST.DBF").lexically_normal()
+                                         : given;
   if (!path.has_filename()) return path;
   const std::filesystem::path folder = path.parent_path();
   const platform::ResolvedName file =
@@ -309,10 +391,18 @@ std::optional<std::string> questionPictureProblem(std::span<const std::uint8_t> 
     return file + " is " + std::to_string(head.size()) +
            " bytes long, too short for a question picture";
   }
+  if (isPngDrawing(head)) {
+    return file + " is a PNG drawing, not a picture made by encode: run trenazher-picture " +
+           "encode " + file + " -o NAME.pic and give NAME.pic in PICT";
+  }
+  if ((head[0] != 'C' || head[1] != 'G' || head[2] != 'r') && (head[7] == 1 || head[7] == 21)) {
+    return file + " is a screen picture (such as tren.pic), not a question picture: make one " +
+           "with trenazher-picture encode --kind question";
+  }
   if (head[0] != 'C' || head[1] != 'G' || head[2] != 'r') {
     return file + " is not a question picture (it does not start with CGr)";
   }
-  if (head[3] != kPictureMode) {
+  if (head[3] != layout::kModeIndex) {
     return file + " is a picture for mode index " + std::to_string(head[3]) +
            ", not for the 640 x 350 mode (4)";
   }
@@ -322,7 +412,7 @@ std::optional<std::string> questionPictureProblem(std::span<const std::uint8_t> 
     return file + " holds no picture (" + std::to_string(width) + " x " + std::to_string(height) +
            " pixels)";
   }
-  if (kPictureX + width > kScreenWidth || kPictureY + height > kScreenHeight) {
+  if (width > layout::kPictureMaxWidth || height > layout::kPictureMaxHeight) {
     return file + " is " + std::to_string(width) + " x " + std::to_string(height) +
            " pixels and does not fit at x 320, y 70 (320 x 280 at most)";
   }

@@ -23,11 +23,13 @@ struct Finding {
 
 struct CheckResult {
   std::vector<Finding> findings;
-  Status read;  // failed when a record could not be read; the check stopped there
+  Status read;               // failed when a record could not be read; the check stopped there
+  std::size_t pictures = 0;  // the different question pictures the records name
 };
 
-// The table file that the trainer would open for `path`: the name in its folder in any letter
-// case, as the trainer finds QWEST.DBF; the reason when several files differ only in case.
+// The table file that the trainer would open for `path` (a table, or a bank folder and so its
+// QWEST.DBF): the name in its folder in any letter case, as the trainer finds QWEST.DBF; the
+// reason when several files differ only in case.
 Result<std::filesystem::path> findTable(const std::filesystem::path& path);
 
 // Looks at the table's layout and every record; pictures are looked for in `pictureFolder`.

@@ -33,7 +33,14 @@ int fail(const std::string& message, int status = kUnreadable) {
   return status;
 }
 
-int runCheck(const std::filesystem::path& given) {
+std::string counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Checks the bank of the table at `given` and prints its findings, then a summary line:
+// "QWEST.DBF: 5 records, 0 errors, 1 warning", or after an import
+// "QWEST.DBF: 5 questions, 2 pictures, 0 errors, 1 warning".
+int runCheck(const std::filesystem::path& given, bool afterImport = false) {
   const auto found = bank::findTable(given);
   if (!found) return fail(found.error().message());
   const std::filesystem::path& path = *found;
@@ -43,17 +50,19 @@ int runCheck(const std::filesystem::path& given) {
   const std::filesystem::path folder =
       path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   const bank::CheckResult result = bank::checkBank(reader, folder);
-  int errors = 0;
-  int warnings = 0;
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
   for (const bank::Finding& finding : result.findings) {
     std::cout << bank::formatFinding(reader.name(), finding) << "\n";
     (finding.severity == bank::Severity::kError ? errors : warnings) += 1;
   }
   if (!result.read) return fail(result.read.error().message());
-  std::cout << reader.name() << ": " << reader.recordCount()
-            << (reader.recordCount() == 1 ? " record, " : " records, ") << errors
-            << (errors == 1 ? " error, " : " errors, ") << warnings
-            << (warnings == 1 ? " warning" : " warnings") << "\n";
+  std::cout << reader.name() << ": "
+            << (afterImport ? counted(reader.recordCount(), "question", "questions") + ", " +
+                                  counted(result.pictures, "picture", "pictures")
+                            : counted(reader.recordCount(), "record", "records"))
+            << ", " << counted(errors, "error", "errors") << ", "
+            << counted(warnings, "warning", "warnings") << "\n";
   return errors > 0 ? kProblems : kClean;
 }
 
@@ -138,6 +147,8 @@ int runImport(const std::filesystem::path& source, const std::string& formatName
   if (Status imported = bank::importBank(source, *format, table, force, today()); !imported) {
     return fail(imported.error().message(), kProblems);
   }
+  // The table is written; what the trainer would make of the bank is told, not refused.
+  runCheck(table, true);
   return kClean;
 }
 
@@ -156,12 +167,17 @@ int main(int argc, char** argv) {
   tools::addHelpAndVersion(app);
   app.require_subcommand(1);
 
-  std::string checkTable = "QWEST.DBF";
+  std::string checkTable = ".";
   CLI::App* check = app.add_subcommand(
       "check",
-      "Reports, one line each, everything in the bank that would make a session go wrong. "
+      "Reports, one line each, everything in the bank that would make a session go wrong or "
+      "show wrongly on the screen: variant lines a picture covers, pictures that reach the "
+      "prompt, damaged or missing pictures and tren.pic. "
       "Exit status: 0 clean (warnings allowed), 1 errors, 2 the table cannot be read.");
-  check->add_option("table", checkTable, "The question table")->capture_default_str();
+  check
+      ->add_option("bank", checkTable,
+                   "The bank folder, or its question table (QWEST.DBF in any letter case)")
+      ->capture_default_str();
 
   std::string exportFormat = "csv";
   std::string exportTable;
