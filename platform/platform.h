@@ -18,6 +18,20 @@ struct KeyEvent {
 
 inline constexpr std::int32_t kHundredthsPerDay = 8'640'000;
 
+// A day of the calendar: year, month 1 to 12, day 1 to 31.
+struct CivilDate {
+  int year = 2000;
+  int month = 1;
+  int day = 1;
+  friend bool operator==(const CivilDate&, const CivilDate&) = default;
+};
+
+// The local date and the time of day, read together so that they agree across midnight.
+struct LocalTime {
+  std::optional<CivilDate> date;  // empty on a clock that knows no date
+  std::int32_t timeOfDayHundredths = 0;
+};
+
 // A rendered screen: 0x00RRGGBB pixels, row by row.
 struct Frame {
   int width = 0;
@@ -48,6 +62,8 @@ class Clock {
   virtual ~Clock() = default;
   // Time of day in hundredths of a second, 0 to kHundredthsPerDay - 1.
   virtual std::int32_t timeOfDayHundredths() = 0;
+  // The date with the time of day; a clock that keeps only the time of day gives no date.
+  virtual LocalTime localTime() { return {std::nullopt, timeOfDayHundredths()}; }
 };
 
 class Display {
@@ -77,6 +93,7 @@ class Console {
     return devices_.keys.waitForKey(timeoutHundredths);
   }
   std::int32_t timeOfDayHundredths() { return devices_.clock.timeOfDayHundredths(); }
+  LocalTime localTime() { return devices_.clock.localTime(); }
   void drawn() { devices_.display.drawn(screen_); }
 
  private:

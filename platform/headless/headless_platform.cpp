@@ -1,6 +1,7 @@
 #include "platform/headless/headless_platform.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -133,6 +134,19 @@ bool HeadlessPlatform::waitForKey(std::int32_t timeoutHundredths) {
 
 std::int32_t HeadlessPlatform::timeOfDayHundredths() {
   return static_cast<std::int32_t>((startTimeOfDay_ + now_) % kHundredthsPerDay);
+}
+
+LocalTime HeadlessPlatform::localTime() {
+  const std::int64_t sinceMidnight = startTimeOfDay_ + now_;
+  const std::chrono::year_month_day start{
+      std::chrono::year{startDate_.year},
+      std::chrono::month{static_cast<unsigned>(startDate_.month)},
+      std::chrono::day{static_cast<unsigned>(startDate_.day)}};
+  const std::chrono::year_month_day today{std::chrono::sys_days{start} +
+                                          std::chrono::days{sinceMidnight / kHundredthsPerDay}};
+  return {CivilDate{static_cast<int>(today.year()), static_cast<int>(unsigned{today.month()}),
+                    static_cast<int>(unsigned{today.day()})},
+          timeOfDayHundredths()};
 }
 
 void HeadlessPlatform::present(const FrameSource& source) {

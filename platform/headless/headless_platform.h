@@ -51,10 +51,13 @@ class HeadlessPlatform final : public KeySource, public Clock, public Display {
   }
 
   std::int64_t nowHundredths() const { return now_; }
+  // The date of the start; the date goes on with the virtual clock across midnights.
+  void setStartDate(CivilDate date) { startDate_ = date; }
 
   std::optional<KeyEvent> pollKey() override;
   bool waitForKey(std::int32_t timeoutHundredths) override;
   std::int32_t timeOfDayHundredths() override;
+  LocalTime localTime() override;
   void present(const FrameSource& source) override;
 
   // The frame as it was last presented, and how many times a frame was presented.
@@ -69,6 +72,7 @@ class HeadlessPlatform final : public KeySource, public Clock, public Display {
   std::int64_t end_ = 0;
   std::int64_t now_ = 0;
   std::int32_t startTimeOfDay_ = 0;
+  CivilDate startDate_;
   bool endsWithScript_ = false;
   std::function<void(const std::string&)> shotHandler_;
   Frame frame_;

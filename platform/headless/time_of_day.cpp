@@ -1,6 +1,7 @@
 #include "platform/headless/time_of_day.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 
 namespace trenazher::platform {
@@ -21,6 +22,24 @@ std::optional<std::int32_t> parseTimeOfDay(std::string_view text) {
   }
   const double total = (hours * 3600.0 + minutes * 60.0 + seconds) * 100.0;
   return static_cast<std::int32_t>(std::floor(total + 0.5));
+}
+
+std::optional<CivilDate> parseDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  auto number = [&](std::size_t at, std::size_t length) -> std::optional<int> {
+    int value = 0;
+    const char* begin = text.data() + at;
+    auto [end, error] = std::from_chars(begin, begin + length, value);
+    if (error != std::errc() || end != begin + length) return std::nullopt;
+    return value;
+  };
+  const auto year = number(0, 4), month = number(5, 2), day = number(8, 2);
+  if (!year || !month || !day || *year < 1) return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year{*year},
+                                         std::chrono::month{static_cast<unsigned>(*month)},
+                                         std::chrono::day{static_cast<unsigned>(*day)}};
+  if (!date.ok()) return std::nullopt;
+  return CivilDate{*year, *month, *day};
 }
 
 }  // namespace trenazher::platform

@@ -59,7 +59,7 @@ std::string visibleDrivers() {
   return drivers + "KMSDRM";
 }
 
-std::tm localTime(std::time_t t) {
+std::tm calendarTime(std::time_t t) {
   std::tm local{};
   localtime_r(&t, &local);
   return local;
@@ -397,7 +397,7 @@ void SdlPlatform::Window::saveScreen() {
     if (std::filesystem::is_directory(folder, error)) folders.push_back(std::move(folder));
   }
   const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  const auto attempts = saveScreenInFirst(folders, frame_, localTime(now));
+  const auto attempts = saveScreenInFirst(folders, frame_, calendarTime(now));
   for (const auto& attempt : attempts) {
     if (!attempt.saved.error.empty()) std::cerr << "trenazher: " << attempt.saved.error << '\n';
     for (const auto& file : attempt.saved.files) {
@@ -445,13 +445,18 @@ void SdlPlatform::setFirstWaitHandler(std::function<void()> handler) {
 }
 
 std::int32_t SdlPlatform::timeOfDayHundredths() {
+  return localTime().timeOfDayHundredths;
+}
+
+LocalTime SdlPlatform::localTime() {
   using namespace std::chrono;
   const auto now = system_clock::now();
-  const std::tm local = localTime(system_clock::to_time_t(now));
+  const std::tm local = calendarTime(system_clock::to_time_t(now));
   const auto hundredths = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
   const std::int64_t seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-  return static_cast<std::int32_t>(
-      std::min<std::int64_t>(seconds * 100 + hundredths, kHundredthsPerDay - 1));
+  return {CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+          static_cast<std::int32_t>(
+              std::min<std::int64_t>(seconds * 100 + hundredths, kHundredthsPerDay - 1))};
 }
 
 }  // namespace trenazher::platform::sdl

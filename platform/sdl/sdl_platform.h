@@ -32,6 +32,7 @@ class SdlPlatform final : public KeySource, public Clock, public Display {
   std::optional<KeyEvent> pollKey() override;
   bool waitForKey(std::int32_t timeoutHundredths) override;
   std::int32_t timeOfDayHundredths() override;
+  LocalTime localTime() override;
   void present(const FrameSource& source) override;
   void drawn(const FrameSource& source) override;
 

@@ -1,4 +1,5 @@
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/time_of_day.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,26 @@ TEST(HeadlessPlatform, ShotsTakenInScriptOrderWhenTheProgramWaits) {
   EXPECT_TRUE(headless.pollKey());
   EXPECT_FALSE(headless.waitForKey(500));
   EXPECT_EQ(shots, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(HeadlessPlatform, DateGoesOnAcrossMidnightAndTheYearsEnd) {
+  HeadlessPlatform headless(script("wait 2; key a"), 8'639'900);  // 23:59:59
+  headless.setStartDate({2024, 12, 31});
+  EXPECT_EQ(headless.localTime().date, (CivilDate{2024, 12, 31}));
+  EXPECT_TRUE(headless.waitForKey(-1));
+  const LocalTime later = headless.localTime();
+  EXPECT_EQ(later.date, (CivilDate{2025, 1, 1}));
+  EXPECT_EQ(later.timeOfDayHundredths, 100);
+}
+
+TEST(StartDate, OnlyDaysOfTheCalendar) {
+  const struct {
+    const char* text;
+    std::optional<CivilDate> date;
+  } cases[] = {{"2024-02-29", CivilDate{2024, 2, 29}}, {"2023-02-29", std::nullopt},
+               {"2024-13-01", std::nullopt},           {"2024-1-01", std::nullopt},
+               {"2024-01-01x", std::nullopt},          {"0000-01-01", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(parseDate(c.text), c.date) << c.text;
 }
 
 }  // namespace
