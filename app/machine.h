@@ -31,6 +31,8 @@ class Machine final {
 
   // Time since the machine was made, on the platform's clock, across midnights.
   std::int64_t elapsedHundredths();
+  // The date and time of day on the platform's clock.
+  platform::LocalTime localTime() { return console_.localTime(); }
 
  private:
   // Times each call and hands its record to the trace observer.

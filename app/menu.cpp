@@ -40,7 +40,7 @@ MenuMove menuKey(int code, int item, int count, bool wrap) {
 
 int ILLMENU(ModuleCalls& calls, std::int16_t& AUTOK, int NCHOICE, const graphics::Array& AROW,
             const graphics::Array& ACOL, const graphics::Array& BROW, const graphics::Array& BCOL,
-            int COL, int VCOL, int WRAP, int CH) {
+            int COL, int VCOL, int WRAP, int CH, const LessonOptions& options) {
   const double XXX = calls.GYMAX() - 1;
 
   if (NCHOICE < 0 || CH < 1 || CH > NCHOICE) return -1;
@@ -64,7 +64,7 @@ int ILLMENU(ModuleCalls& calls, std::int16_t& AUTOK, int NCHOICE, const graphics
   for (;;) {
     AUTOK = 0;
     frame(I, VCOL);
-    int C = calls.INKEY(10);
+    int C = calls.INKEY(keyWaitSeconds(10, options));
     if (C == 0) {
       AUTOK = 5;
       C = 13;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/lesson_options.h"
 #include "app/module_calls.h"
 #include "graphics/value.h"
 
@@ -20,9 +21,10 @@ struct MenuMove {
 MenuMove menuKey(int code, int item, int count, bool wrap);
 
 // Returns the chosen item, 0 after Esc, -1 when the arguments are refused (then nothing is
-// drawn and AUTOK is unchanged). AUTOK becomes 0 at each wait for a key, 5 when it times out.
+// drawn and AUTOK is unchanged). AUTOK becomes 0 at each wait for a key, 5 when it times out;
+// a patient lesson's menu waits for a key without a time-out.
 int ILLMENU(ModuleCalls& calls, std::int16_t& AUTOK, int NCHOICE, const graphics::Array& AROW,
             const graphics::Array& ACOL, const graphics::Array& BROW, const graphics::Array& BCOL,
-            int COL, int VCOL, int WRAP, int CH);
+            int COL, int VCOL, int WRAP, int CH, const LessonOptions& options = {});
 
 }  // namespace trenazher::app

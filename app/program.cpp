@@ -109,6 +109,13 @@ int noGraphicsMode(ModuleCalls& calls) {
   return 1;
 }
 
+// The folder of the bank, for the journal.
+std::string bankFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? std::string() : folder.string();
+}
+
 }  // namespace
 
 std::string noticeLine(int line) {
@@ -125,13 +132,14 @@ void LBL(ModuleCalls& calls) {
   calls.GRECTANGLE(400, 303, 542, 339, 14);
 }
 
-int runProgram(Machine& machine) {
+int runProgram(Machine& machine, const LessonOptions& options, Journal* journal) {
   ModuleCalls calls(machine);
   const graphics::Array X1 = {33, 438, 513}, Y1 = {9, 55, 214};
   const graphics::Array X2 = {288, 634, 637}, Y2 = {55, 100, 258};
 
   std::optional<QuestionTable> table = openTable(calls);
   if (!table) return 0;
+  if (journal != nullptr) journal->open();
   calls.SETGRMODE(4);
   if (calls.GYMAX() < 259) return noGraphicsMode(calls);
   calls.LOADHALO("tren.pic");
@@ -141,9 +149,13 @@ int runProgram(Machine& machine) {
 
   for (;;) {
     AUTOK = 0;
-    const int B = ILLMENU(calls, AUTOK, 3, X1, Y1, X2, Y2, 15, 12, 1, A);
+    const int B = ILLMENU(calls, AUTOK, 3, X1, Y1, X2, Y2, 15, 12, 1, A, options);
     if (B == 1 || B == 2) {
-      QWEST(calls, *table, B == 1 ? "t" : "e", AUTOK);
+      SessionResult result = QWEST(calls, *table, B == 1 ? "t" : "e", AUTOK, options);
+      if (journal != nullptr) {
+        journal->record(
+            {machine.localTime(), options.student, bankFolder(), B == 2, std::move(result)});
+      }
       calls.GCLEAR();
       calls.LOADHALO("tren.pic");
       LBL(calls);
@@ -156,9 +168,10 @@ int runProgram(Machine& machine) {
   }
 }
 
-int runTrainer(Machine& machine) {
+int runTrainer(Machine& machine, const LessonOptions& options, Journal* journal) {
   int status = kExitLeft;
-  const auto stopped = platform::runUntilStopped([&] { status = runProgram(machine); });
+  const auto stopped =
+      platform::runUntilStopped([&] { status = runProgram(machine, options, journal); });
   if (!stopped) return status;
   switch (*stopped) {
     case platform::StopReason::windowClosed:

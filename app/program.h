@@ -4,16 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include "app/journal.h"
+#include "app/lesson_options.h"
 #include "app/machine.h"
 #include "app/module_calls.h"
 
 namespace trenazher::app {
 
 // Runs the trainer over the files of the current folder; returns the program's exit status.
-int runProgram(Machine& machine);
+// With a journal, each session adds its row.
+int runProgram(Machine& machine, const LessonOptions& options = {}, Journal* journal = nullptr);
 
 // runProgram, or the exit status of a run that the platform stopped (ExitStatus).
-int runTrainer(Machine& machine);
+int runTrainer(Machine& machine, const LessonOptions& options = {}, Journal* journal = nullptr);
 
 // The notice box over whatever the screen shows.
 void LBL(ModuleCalls& calls);

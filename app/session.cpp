@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -40,25 +41,31 @@ double questionColumn(std::string_view line) {
 }
 
 SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view REZ,
-                    std::int16_t AUTOK) {
+                    std::int16_t AUTOK, const LessonOptions& options) {
   const bool training = REZ == "e";
-  const int MAXT = kMaxQuestions;
+  int MAXT = kMaxQuestions;
   calls.GCLEAR();
   int SCORE = 0;
   int RSCORE = 0;
+  std::vector<AskedQuestion> asked;
 
   if (table.recordCount() == 0) {
     // Nothing to ask: say so, and go back to the menu.
     calls.GSAY(12, questionColumn(texts::kEmptyTable), texts::kEmptyTable, 14);
     calls.GSAY(14, questionColumn(texts::kPressAnyKey), texts::kPressAnyKey, 11);
-    calls.INKEY(10);
+    calls.INKEY(keyWaitSeconds(10, options));
     return {};
+  }
+  if (options.once && !training) {
+    table.goFirst();
+    MAXT = static_cast<int>(std::min<std::uint32_t>(kMaxQuestions, table.recordCount()));
   }
 
   while (SCORE < MAXT) {
     // The question screen.
     calls.GCLEAR();
     ++SCORE;
+    const std::uint32_t record = table.recordNumber();
     calls.GSAY(0, 2, texts::kTitle, 13);
     if (training) {
       calls.GSAY(0, 62, texts::kModeTraining, 13);
@@ -116,10 +123,12 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
       break;
     }
     if (training && LK1 == 5) {
+      asked.push_back({record, N, Verdict::Back});
       stepBack(table);
       continue;
     }
     if (training && LK1 == 24) {
+      asked.push_back({record, N, Verdict::Forward});
       advance(table);
       continue;
     }
@@ -129,7 +138,9 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
     calls.GSAY(17, 1, kBlanks36);
     calls.GSAY(19, 5, kBlanks70);
     calls.GSAY(21, 5, kBlanks70);
-    if (N != table.fieldNumber("rnq")) {
+    const bool right = N == table.fieldNumber("rnq");
+    asked.push_back({record, N, right ? Verdict::Right : Verdict::Wrong});
+    if (!right) {
       calls.GSAY(17, 10, texts::kWrong, 12);
       if (training) {
         for (int i = 1; i <= 5; ++i) {
@@ -145,7 +156,7 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
 
     // The continue prompt.
     calls.GSAY(NCO, 6, training ? texts::kContinueTraining : texts::kContinueTesting, 11);
-    LK1 = calls.INKEY(3);
+    LK1 = calls.INKEY(keyWaitSeconds(3, options));
     if (LK1 == 27) break;
   }
 
@@ -162,9 +173,9 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
     calls.GSAY(22, 15, texts::kToMenu);
     calls.GRECTANGLE(80, 270, 560, 332, 11);
     calls.GRECTANGLE(79, 269, 561, 333);
-    calls.INKEY(3);
+    calls.INKEY(keyWaitSeconds(3, options));
   }
-  return {SCORE, RSCORE};
+  return {SCORE, RSCORE, std::move(asked)};
 }
 
 }  // namespace trenazher::app

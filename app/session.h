@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "app/lesson_options.h"
 #include "app/module_calls.h"
 #include "app/question_table/question_table.h"
 
@@ -20,13 +22,26 @@ bool entryRejected(double N, int NMX, int LK1, bool training);
 // leading and trailing blanks (an exact quotient; the screen takes its integer part).
 double questionColumn(std::string_view line);
 
-// What a session leaves behind, for the caller and for tests.
+// How a counted question screen was left: its answer judged, or in training an arrow key.
+enum class Verdict { Right, Wrong, Forward, Back };
+
+// One counted question screen: the record it showed and the number entered on it.
+struct AskedQuestion {
+  std::uint32_t record = 0;
+  double answer = 0;
+  Verdict verdict = Verdict::Wrong;
+  friend bool operator==(const AskedQuestion&, const AskedQuestion&) = default;
+};
+
+// What a session leaves behind, for the caller and for tests: the counts of the report and
+// each counted question screen in order (SCORE of them).
 struct SessionResult {
   int SCORE = 0;
   int RSCORE = 0;
+  std::vector<AskedQuestion> asked;
 };
 
 SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view REZ,
-                    std::int16_t AUTOK);
+                    std::int16_t AUTOK, const LessonOptions& options = {});
 
 }  // namespace trenazher::app

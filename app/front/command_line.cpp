@@ -64,6 +64,30 @@ void addHeadlessOptions(CLI::App& app, CommandLine& line) {
   app.add_option("--start-time", run.startTime, "the time of day the virtual clock starts at")
       ->type_name("HH:MM:SS")
       ->needs(headless);
+  app.add_option("--start-date", run.startDate,
+                 "the date the virtual clock starts on, for the journal (default 2000-01-01)")
+      ->type_name("YYYY-MM-DD")
+      ->needs(headless);
+}
+
+// Each off unless given: without them the trainer runs as it always has.
+void addLessonOptions(CLI::App& app, LessonCommand& lesson) {
+  const char* group = "Options for lessons";
+  app.add_option("--journal", lesson.journal,
+                 "after each session, appends a row with its results to this CSV file (made with "
+                 "a header row when it is new; several trainers may share one)")
+      ->type_name("FILE")
+      ->group(group);
+  app.add_option("--student", lesson.options.student, "the student's name in the journal's rows")
+      ->type_name("NAME")
+      ->group(group);
+  app.add_flag("--patient", lesson.options.patient,
+               "nothing goes on by itself: the menu, the verdict, the answer text, the continue "
+               "prompt and the report wait for a key")
+      ->group(group);
+  app.add_flag("--once", lesson.options.once,
+               "a test asks each question of the bank once, from the first record, at most 40")
+      ->group(group);
 }
 
 // The trainer takes no arguments of its own: words that are not options are left alone.
@@ -85,6 +109,7 @@ std::variant<CommandLine, int> parseCommandLine(std::span<const std::string> arg
       ->check(CLI::Validator(knownPreset, ""));
   addWindowOptions(app, line);
   addHeadlessOptions(app, line);
+  addLessonOptions(app, line.lesson);
   std::vector<std::string> words;
   ignoreWords(app, words);
   app.footer(kInWindow);

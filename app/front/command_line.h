@@ -6,6 +6,8 @@
 #include <string>
 #include <variant>
 
+#include "app/lesson_options.h"
+
 namespace trenazher::app {
 
 struct HeadlessOptions {
@@ -13,6 +15,13 @@ struct HeadlessOptions {
   std::string trace;
   std::string shots;  // where `shot` lines write; a headless run writes nothing without it
   std::string startTime;
+  std::string startDate;
+};
+
+// The options for lessons, and the journal's file (empty: none).
+struct LessonCommand {
+  LessonOptions options;
+  std::string journal;
 };
 
 struct CommandLine {
@@ -22,6 +31,7 @@ struct CommandLine {
   int scale = 0;  // 0: the largest that fits the desktop
   bool monitorShape = true;
   bool reportFirstFrame = false;
+  LessonCommand lesson;
 };
 
 // The options after the program name, or the exit status after --help, --version or a refused

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/exit_status.h"
+#include "app/front/lesson_run.h"
 #include "app/machine.h"
 #include "app/program.h"
 #include "app/screen_files.h"
@@ -45,6 +46,13 @@ std::optional<std::int32_t> startTime(const std::string& text) {
   return time;
 }
 
+std::optional<platform::CivilDate> startDate(const std::string& text) {
+  if (text.empty()) return platform::CivilDate{};
+  auto date = platform::parseDate(text);
+  if (!date) complain("--start-date: expected YYYY-MM-DD, got '" + text + "'");
+  return date;
+}
+
 // Writes NAME.png and NAME.mem into the shots folder at each `shot NAME`; counts the failures.
 class ShotWriter {
  public:
@@ -71,7 +79,8 @@ class ShotWriter {
 
 }  // namespace
 
-int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& preset) {
+int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& preset,
+                const LessonCommand& lesson) {
   auto script = readScript(options.script);
   if (!script) return kExitWrongCommandLine;
   if (script->firstShotLine != 0 && options.shots.empty()) {
@@ -82,6 +91,8 @@ int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& pre
   }
   const auto start = startTime(options.startTime);
   if (!start) return kExitWrongCommandLine;
+  const auto date = startDate(options.startDate);
+  if (!date) return kExitWrongCommandLine;
   std::ofstream trace;
   if (!options.trace.empty()) {
     trace.open(options.trace, std::ios::binary | std::ios::trunc);
@@ -96,6 +107,7 @@ int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& pre
   }
 
   platform::HeadlessPlatform headless(std::move(*script), *start, true);
+  headless.setStartDate(*date);
   Machine machine({headless, headless, headless}, preset);
   if (trace.is_open()) {
     machine.setTraceObserver([&trace](const graphics::CallRecord& call) {
@@ -105,7 +117,7 @@ int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& pre
   ShotWriter shots(machine.adapter(), options.shots);
   headless.setShotHandler([&shots](const std::string& name) { shots(name); });
 
-  int status = runTrainer(machine);
+  int status = runLesson(machine, lesson);
   trace.flush();
   if (shots.failures != 0 && status == kExitLeft) status = kExitCannotGoOn;
   return status;

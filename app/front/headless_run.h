@@ -1,6 +1,7 @@
 #pragma once
 // `trenazher --headless --script FILE [--trace FILE] [--shots DIR] [--start-time HH:MM:SS]
-// [--adapter PRESET]`: the whole program on the headless platform, driven by a key script.
+// [--start-date YYYY-MM-DD] [--adapter PRESET] [lesson options]`: the whole program on the headless
+// platform, driven by a key script.
 
 #include "app/front/command_line.h"
 #include "graphics/raster/adapter_presets.h"
@@ -8,6 +9,7 @@
 namespace trenazher::app {
 
 // Returns the exit status.
-int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& preset);
+int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& preset,
+                const LessonCommand& lesson = {});
 
 }  // namespace trenazher::app

@@ -8,6 +8,7 @@
 #include "app/exit_status.h"
 #include "app/front/command_line.h"
 #include "app/front/headless_run.h"
+#include "app/front/lesson_run.h"
 #include "app/machine.h"
 #include "app/program.h"
 #include "graphics/raster/adapter_presets.h"
@@ -34,7 +35,7 @@ int runInWindow(const app::CommandLine& line, const raster::AdapterPreset& prese
   platform::sdl::SdlPlatform& window = *std::get<0>(opened);
   if (line.reportFirstFrame) window.setFirstWaitHandler(reportFirstFrame);
   app::Machine machine({window, window, window}, preset);
-  return app::runTrainer(machine);
+  return app::runLesson(machine, line.lesson);
 }
 
 }  // namespace
@@ -45,6 +46,6 @@ int main(int argc, char** argv) {
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   const app::CommandLine& line = std::get<app::CommandLine>(parsed);
   const raster::AdapterPreset preset = *raster::findAdapterPreset(line.adapter);
-  if (line.headless) return app::runHeadless(line.headlessRun, preset);
+  if (line.headless) return app::runHeadless(line.headlessRun, preset, line.lesson);
   return runInWindow(line, preset);
 }

@@ -36,6 +36,8 @@ const Refused kRefused[] = {
     {"HeadlessWithoutScript", {"--headless"}, "--headless needs --script FILE"},
     {"ScriptWithoutHeadless", {"--script", "keys.txt"}, "--headless"},
     {"TraceWithoutValue", {"--headless", "--script", "k", "--trace"}, "--trace"},
+    {"StartDateWithoutHeadless", {"--start-date", "2026-12-22"}, "--headless"},
+    {"JournalWithoutValue", {"--journal"}, "--journal"},
 };
 
 class RefusedLine : public ::testing::TestWithParam<Refused> {};
@@ -86,6 +88,27 @@ TEST(CommandLine, HeadlessOptionsInAnyOrder) {
   EXPECT_EQ(line.headlessRun.startTime, "23:59:50");
 }
 
+TEST(CommandLine, LessonOptionsInTheWindowAndHeadless) {
+  const std::vector<std::string> lesson = {"--journal",    "j.csv",     "--student",
+                                           "Иванов, Пётр", "--patient", "--once"};
+  for (const std::vector<std::string>& before :
+       {std::vector<std::string>{},
+        {"--headless", "--script", "k", "--start-date", "2026-12-22"}}) {
+    std::vector<std::string> arguments = before;
+    arguments.insert(arguments.end(), lesson.begin(), lesson.end());
+    const Parsed parsed = parse(arguments);
+    ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed.result)) << parsed.err;
+    const CommandLine& line = std::get<CommandLine>(parsed.result);
+    EXPECT_EQ(line.lesson.journal, "j.csv");
+    EXPECT_EQ(line.lesson.options.student, "Иванов, Пётр");
+    EXPECT_TRUE(line.lesson.options.patient);
+    EXPECT_TRUE(line.lesson.options.once);
+  }
+  const CommandLine plain = std::get<CommandLine>(parse({}).result);
+  EXPECT_FALSE(plain.lesson.options.patient || plain.lesson.options.once);
+  EXPECT_EQ(plain.lesson.journal, "");
+}
+
 TEST(CommandLine, WordsThatAreNotOptionsAreLeftAlone) {
   EXPECT_TRUE(std::holds_alternative<CommandLine>(parse({"QWEST.DBF"}).result));
 }
@@ -100,7 +123,8 @@ TEST(CommandLine, VersionAndHelpEndWithStatusZero) {
   ASSERT_TRUE(std::holds_alternative<int>(help.result));
   EXPECT_EQ(std::get<int>(help.result), 0);
   for (const char* shown : {"--scale", "--no-aspect", "--headless", "--script", "--shots",
-                            "--trace", "--start-time", "--report-first-frame", "--version"}) {
+                            "--trace", "--start-time", "--report-first-frame", "--version",
+                            "--start-date", "--journal", "--student", "--patient", "--once"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
   }
   EXPECT_NE(help.out.find("vga (default), vga-mono, ega-enhanced, ega-colour-14, ega-colour-13, "

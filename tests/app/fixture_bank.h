@@ -32,6 +32,20 @@ inline std::string cp866(const std::string& utf8) {
   return platform::utf8ToCp866(utf8).text;
 }
 
+// Questions "Вопрос номер 1" to "Вопрос номер N", each with two variants, the first right.
+inline std::vector<Question> numberedQuestions(int count) {
+  std::vector<Question> questions;
+  for (int i = 1; i <= count; ++i) {
+    Question q;
+    q.q1 = "Вопрос номер " + std::to_string(i);
+    q.v11 = "1. Да";
+    q.v21 = "2. Нет";
+    q.rnq = "1";
+    questions.push_back(q);
+  }
+  return questions;
+}
+
 // Writes QWEST.DBF with the given questions; `without` names a field to leave out.
 inline void writeBank(const std::filesystem::path& folder, const std::vector<Question>& questions,
                       const std::string& without = "") {
@@ -115,7 +129,9 @@ struct TrainerRun {
 };
 
 inline TrainerRun runTrainer(const std::string& script, raster::AdapterPreset preset = {},
-                             std::function<void(const std::string&)> onShot = {}) {
+                             std::function<void(const std::string&)> onShot = {},
+                             const app::LessonOptions& options = {},
+                             app::Journal* journal = nullptr) {
   auto parsed = platform::parseKeyScript(script);
   platform::HeadlessPlatform headless(std::get<platform::KeyScript>(std::move(parsed)), 0, true);
   if (onShot) headless.setShotHandler(onShot);
@@ -123,7 +139,7 @@ inline TrainerRun runTrainer(const std::string& script, raster::AdapterPreset pr
   TrainerRun run;
   machine.setTraceObserver(
       [&](const graphics::CallRecord& call) { run.trace.push_back(graphics::formatCall(call)); });
-  run.status = app::runTrainer(machine);
+  run.status = app::runTrainer(machine, options, journal);
   run.finalMode = machine.adapter().mode();
   std::string rows;
   for (int row = 0; row < 2; ++row) {

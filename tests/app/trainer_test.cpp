@@ -30,19 +30,6 @@ std::vector<Question> threeQuestions() {
   return {twoVariants, threeVariants, blankNumber};
 }
 
-std::vector<Question> numbered(int count) {
-  std::vector<Question> questions;
-  for (int i = 1; i <= count; ++i) {
-    Question q;
-    q.q1 = "Вопрос номер " + std::to_string(i);
-    q.v11 = "1. Да";
-    q.v21 = "2. Нет";
-    q.rnq = "1";
-    questions.push_back(q);
-  }
-  return questions;
-}
-
 constexpr const char* kInvalid =
     "GSAY(19, 16, \"Недопустимый вариант ответа. Исправьте значение.\", 12)";
 constexpr const char* kLeave = "key End\nkey Enter\n";
@@ -89,7 +76,7 @@ TEST(Trainer, EscAtTheFirstEntryReportsNoneOfNone) {
 
 TEST(Trainer, FortyQuestionsWrapOverATableOfTen) {
   BankFolder folder("forty");
-  writeBank(folder.path(), numbered(10));
+  writeBank(folder.path(), numberedQuestions(10));
   std::string script = "key Up\nkey Enter\n";
   for (int i = 0; i < 40; ++i) script += "type 1\nkey Enter\nkey Space\n";
   script += std::string("key Enter\n") + kLeave;

@@ -1,0 +1,104 @@
+#include "app/front/file_journal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+namespace trenazher::app {
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+  // Writes all of `bytes` with one call and closes: the errno of the write or the close (EIO
+  // for a short write), or 0.
+  int writeOnceAndClose(std::string_view bytes) {
+    int error = 0;
+    if (!bytes.empty()) {
+      ssize_t written = -1;
+      do {
+        written = ::write(fd_, bytes.data(), bytes.size());
+      } while (written < 0 && errno == EINTR);
+      if (written < 0) {
+        error = errno;
+      } else if (static_cast<std::size_t>(written) != bytes.size()) {
+        error = EIO;
+      }
+    }
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (error == 0 && closed != 0) error = errno;
+    return error;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// O_NONBLOCK: a FIFO without a reader is refused instead of waited for.
+constexpr int kAppendFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+
+}  // namespace
+
+Error FileJournal::failure(std::string_view what, int osError) const {
+  return Error{path_.string(), std::string(what) + ": " + std::strerror(osError), osError};
+}
+
+Status FileJournal::create(std::string_view header) {
+  // The header goes into a file of our own first, which then takes the journal's name only if
+  // nobody made the journal meanwhile: no other trainer can append before the header.
+  const std::string temporary = path_.string() + ".new-" + std::to_string(::getpid()) + "-" +
+                                std::to_string(reinterpret_cast<std::uintptr_t>(this));
+  Descriptor made(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (made.get() < 0) return failure("cannot create", errno);
+  if (const int error = made.writeOnceAndClose(header); error != 0) {
+    ::unlink(temporary.c_str());
+    return failure("cannot write", error);
+  }
+  const int linked = ::link(temporary.c_str(), path_.c_str()) == 0 ? 0 : errno;
+  ::unlink(temporary.c_str());
+  if (linked == 0 || linked == EEXIST) return {};
+  if (linked != EPERM && linked != ENOTSUP && linked != EOPNOTSUPP && linked != ENOSYS) {
+    return failure("cannot create", linked);
+  }
+  // A file system without hard links: the journal made with its header in one write.
+  Descriptor fd(::open(path_.c_str(), kAppendFlags | O_CREAT | O_EXCL, 0666));
+  if (fd.get() < 0) return errno == EEXIST ? Status() : failure("cannot create", errno);
+  if (const int error = fd.writeOnceAndClose(header); error != 0) {
+    return failure("cannot write", error);
+  }
+  return {};
+}
+
+Status FileJournal::append(std::string_view header, std::string_view row) {
+  int opened = ::open(path_.c_str(), kAppendFlags);
+  if (opened < 0 && errno == ENOENT) {
+    if (Status made = create(header); !made) return made;
+    opened = ::open(path_.c_str(), kAppendFlags);
+  }
+  if (opened < 0) return failure("cannot open", errno);
+  Descriptor fd(opened);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return failure("cannot open", errno);
+  if (!S_ISREG(info.st_mode)) return trenazher::failure(path_.string(), "not a regular file");
+  // An empty file that was there already gets its header with the first row.
+  const std::string bytes =
+      info.st_size == 0 ? std::string(header) + std::string(row) : std::string(row);
+  if (const int error = fd.writeOnceAndClose(bytes); error != 0) {
+    return failure("cannot write", error);
+  }
+  return {};
+}
+
+}  // namespace trenazher::app

@@ -1,0 +1,66 @@
+#pragma once
+// The results journal of a lesson: one CSV row per session, for a spreadsheet.
+//
+// Cells of a row (UTF-8; the header row names them in Russian):
+//   date (YYYY-MM-DD, empty when the clock knows no date), time (HH:MM:SS), student, bank
+//   folder, mode ("тестирование" or "обучение"), questions asked, right answers, then for each
+//   of the at most 40 counted question screens three cells: its record number, the number
+//   entered, and "правильно" / "неправильно", or in training "вперёд" / "назад" for a move with
+//   the Down / Up arrow (its answer cell then empty). Cells of questions not asked stay empty,
+//   so that every row has as many cells as the header.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/session.h"
+#include "platform/platform.h"
+#include "platform/result.h"
+
+namespace trenazher::app {
+
+struct JournalEntry {
+  platform::LocalTime when;
+  std::string student;  // UTF-8
+  std::string bank;     // the bank's folder
+  bool training = false;
+  SessionResult result;
+};
+
+// A cell as RFC 4180 writes it: in double quotes, with its quotes doubled, when it holds a
+// comma, a quote or a line end.
+std::string csvCell(std::string_view text);
+
+// The header row and a session's row, each with its CRLF line end.
+std::string journalHeader();
+std::string journalRow(const JournalEntry& entry);
+
+// Where the rows go: a file on the desktop, the browser's storage on the web.
+class JournalWriter {
+ public:
+  virtual ~JournalWriter() = default;
+  // Appends `row` whole, the journal made first with `header` when it does not exist yet; an
+  // empty row only makes it. A failure names the journal.
+  virtual Status append(std::string_view header, std::string_view row) = 0;
+};
+
+// The journal of one run: the first time the journal cannot be written it is named on `errors`,
+// and the lesson goes on without it.
+class Journal {
+ public:
+  Journal(JournalWriter& writer, std::ostream& errors) : writer_(writer), errors_(errors) {}
+
+  // Makes the journal at the start, so that a journal that cannot be written shows at once.
+  void open();
+  void record(const JournalEntry& entry);
+
+ private:
+  void write(std::string_view row);
+
+  JournalWriter& writer_;
+  std::ostream& errors_;
+  bool failed_ = false;
+};
+
+}  // namespace trenazher::app

@@ -1,0 +1,24 @@
+#pragma once
+// Options for a lesson, all off by default: without them every session runs as it always has.
+
+#include <string>
+
+namespace trenazher::app {
+
+struct LessonOptions {
+  // Every screen that goes on by itself after some seconds waits for a key instead: the menu
+  // never chooses by itself, so no session answers by itself.
+  bool patient = false;
+  // A test asks each record once, in table order from record 1, and ends when the table is
+  // through or the most questions of a session have been asked.
+  bool once = false;
+  // The student's name for the journal, in UTF-8.
+  std::string student;
+};
+
+// The limit of a key wait that would end after `seconds`: none at all for a patient lesson.
+inline int keyWaitSeconds(int seconds, const LessonOptions& options) {
+  return options.patient ? 0 : seconds;
+}
+
+}  // namespace trenazher::app
