@@ -3,6 +3,7 @@
 #include <string>
 
 #include "graphics/number_field.h"
+#include "graphics/video_modes.h"
 
 namespace trenazher::graphics {
 namespace {
@@ -21,10 +22,10 @@ bool fieldAllowed(const GraphicsState& state, int row, int column, double value,
   return true;
 }
 
+// The current mode's character cells; without a graphics mode, those of the first one.
 int cellHeight(const GraphicsState& state) {
-  if (state.modeIndex == 4) return 14;
-  if (state.modeIndex == 5) return 16;
-  return 8;
+  const bool inTable = state.modeIndex >= 0 && state.modeIndex < std::ssize(kModeTable);
+  return modeOfIndex(inTable ? static_cast<std::size_t>(state.modeIndex) : 0).cellHeight;
 }
 
 // The underline of the cursor's cell, in `colour`.

@@ -7,6 +7,7 @@
 
 #include "graphics/arguments.h"
 #include "graphics/module.h"
+#include "graphics/raster/video_mode_table.h"
 
 namespace trenazher::graphics {
 
@@ -18,6 +19,11 @@ struct ModeTableEntry {
 // Index 0..5: video modes 4, 6, 13, 14, 16, 18.
 inline constexpr std::array<ModeTableEntry, 6> kModeTable = {
     {{4, 1}, {6, 1}, {13, 2}, {14, 3}, {16, 4}, {18, 5}}};
+
+// The geometry of the mode at an index of the table.
+constexpr const raster::VideoConfig& modeOfIndex(std::size_t index) {
+  return *raster::findVideoMode(kModeTable[index].videoMode);
+}
 
 struct AdapterInfo {
   char adapterKind = 0;  // 'E' or 'V'

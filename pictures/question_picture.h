@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "graphics/raster/raster_services.h"
+#include "graphics/raster/video_mode_table.h"
+#include "graphics/video_modes.h"
 #include "pictures/display_target.h"
 #include "pictures/sequential_source.h"
 
@@ -18,7 +20,7 @@ inline constexpr int kQuestionLoaded = 0;
 inline constexpr int kQuestionFailed = -1;
 
 inline constexpr std::array<std::uint8_t, 3> kQuestionSignature = {'C', 'G', 'r'};
-inline constexpr std::uint16_t kOddHalfOffset = 8192;
+inline constexpr std::uint16_t kOddHalfOffset = raster::kOddLinesOffset;
 
 // Where each mode index puts a question picture.
 struct ModePlacement {
@@ -31,13 +33,25 @@ struct ModePlacement {
   int largestY;
   bool interleaved;  // even half, then odd half, in screen memory; else four bit planes
 };
-inline constexpr std::array<ModePlacement, 5> kModePlacements = {{
-    {2, 4, 80, 100, 80, 319, 199, true},
-    {2, 8, 80, 100, 80, 639, 199, true},
-    {1, 8, 40, 200, 40, 319, 199, false},
-    {1, 8, 80, 200, 80, 639, 199, false},
-    {1, 8, 80, 350, 80, 639, 349, false},
-}};
+constexpr ModePlacement placementOf(const raster::VideoConfig& mode) {
+  const bool halves = raster::interleaved(mode);
+  const int rowDivisor = halves ? 2 : 1;
+  const int bytesPerLine = raster::bytesPerLine(mode);
+  return {rowDivisor,
+          raster::pixelsPerByte(mode),
+          static_cast<std::uint16_t>(bytesPerLine),
+          mode.height / rowDivisor,
+          bytesPerLine,
+          mode.width - 1,
+          mode.height - 1,
+          halves};
+}
+
+// Mode indexes 0 to 4 of the mode table.
+inline constexpr std::array<ModePlacement, 5> kModePlacements = {
+    placementOf(graphics::modeOfIndex(0)), placementOf(graphics::modeOfIndex(1)),
+    placementOf(graphics::modeOfIndex(2)), placementOf(graphics::modeOfIndex(3)),
+    placementOf(graphics::modeOfIndex(4))};
 
 // One block of H rows: the even or odd half, or one bit plane.
 struct RowBlock {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "graphics/raster/emulated_adapter.h"
+#include "graphics/raster/raster_services.h"
 
 namespace trenazher::pictures {
 

@@ -7,65 +7,18 @@
 
 namespace trenazher::raster {
 
-const std::array<ColorValue, 16> kStandardColors = {
-    colorValue(0, 0, 0),    colorValue(0, 0, 42),   colorValue(0, 42, 0),   colorValue(0, 42, 42),
-    colorValue(42, 0, 0),   colorValue(42, 0, 42),  colorValue(42, 21, 0),  colorValue(42, 42, 42),
-    colorValue(21, 21, 21), colorValue(21, 21, 63), colorValue(21, 63, 21), colorValue(21, 63, 63),
-    colorValue(63, 21, 21), colorValue(63, 21, 63), colorValue(63, 63, 21), colorValue(63, 63, 63)};
-
-namespace {
-
-struct ModeGeometry {
-  std::int16_t mode;
-  std::int16_t width;
-  std::int16_t height;
-  std::int16_t colors;
-  std::int16_t cellHeight;
-  std::int16_t rows;
-  std::int16_t columns;
-};
-
-constexpr std::array<ModeGeometry, 10> kModes = {{
-    {0, 0, 0, 16, 16, 25, 40},
-    {1, 0, 0, 16, 16, 25, 40},
-    {2, 0, 0, 16, 16, 25, 80},
-    {3, 0, 0, 16, 16, 25, 80},
-    {4, 320, 200, 4, 8, 25, 40},
-    {6, 640, 200, 2, 8, 25, 80},
-    {13, 320, 200, 16, 8, 25, 40},
-    {14, 640, 200, 16, 8, 25, 80},
-    {16, 640, 350, 16, 14, 25, 80},
-    {18, 640, 480, 16, 16, 30, 80},
-}};
-
-const ModeGeometry* findMode(std::int16_t mode) {
-  for (const auto& m : kModes) {
-    if (m.mode == mode) return &m;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 EmulatedAdapter::EmulatedAdapter(AdapterPreset preset) : preset_(preset) {
   palette_ = kStandardColors;
-  config_ = VideoConfig{3, 0, 0, 25, 80, 16, 16, false};
+  config_ = *findVideoMode(3);
   cells_.fill(TextCell{});
 }
 
 bool EmulatedAdapter::rasterSetMode(std::int16_t mode) {
-  const ModeGeometry* geometry = findMode(mode);
-  if (geometry == nullptr) return false;
-  const bool graphics = geometry->width > 0;
+  const VideoConfig* config = findVideoMode(mode);
+  if (config == nullptr) return false;
+  const bool graphics = config->graphics;
   if (graphics && mode > 6 && mode > preset_.highestMode) return false;
-  config_ = VideoConfig{mode,
-                        geometry->width,
-                        geometry->height,
-                        geometry->rows,
-                        geometry->columns,
-                        geometry->colors,
-                        geometry->cellHeight,
-                        graphics};
+  config_ = *config;
   for (auto& p : planes_) p.fill(0);
   screen_.fill(0);
   cells_.fill(TextCell{});
@@ -104,7 +57,7 @@ void EmulatedAdapter::rasterClear() {
     const auto bytes = static_cast<std::size_t>(bytesPerLine()) * config_.height;
     for (auto& p : planes_) std::memset(p.data(), 0, bytes);
   } else {
-    const std::size_t half = 80u * (config_.height / 2u);
+    const auto half = static_cast<std::size_t>(bytesPerLine()) * (config_.height / 2u);
     std::memset(screen_.data(), 0, half);
     std::memset(screen_.data() + kOddLinesOffset, 0, half);
   }
@@ -120,8 +73,8 @@ void EmulatedAdapter::rasterSetTextColor(std::int16_t index) {
 }
 
 std::size_t EmulatedAdapter::screenOffset(int x, int y) const {
-  const int pixelsPerByte = config_.colors == 4 ? 4 : 8;
-  return static_cast<std::size_t>((y & 1) * kOddLinesOffset + (y >> 1) * 80 + x / pixelsPerByte);
+  return static_cast<std::size_t>((y & 1) * kOddLinesOffset + (y >> 1) * bytesPerLine() +
+                                  x / pixelsPerByte(config_));
 }
 
 void EmulatedAdapter::setPixel(int x, int y, std::uint8_t color) {

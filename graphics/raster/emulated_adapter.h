@@ -10,12 +10,10 @@
 
 #include "graphics/raster/adapter_presets.h"
 #include "graphics/raster/raster_services.h"
+#include "graphics/raster/video_mode_table.h"
 #include "platform/platform.h"
 
 namespace trenazher::raster {
-
-// The standard colours that a mode switch gives the 16 palette indexes.
-extern const std::array<ColorValue, 16> kStandardColors;
 
 // A 0..63 component widened to 0..255.
 constexpr std::uint32_t widenComponent(std::uint32_t c) {
@@ -38,7 +36,6 @@ class EmulatedAdapter final : public RasterServices,
                               public platform::FrameSource {
  public:
   static constexpr std::size_t kPlaneBytes = 65536;
-  static constexpr std::uint16_t kOddLinesOffset = 0x2000;
 
   explicit EmulatedAdapter(AdapterPreset preset = {});
 
@@ -91,11 +88,10 @@ class EmulatedAdapter final : public RasterServices,
   int textColumn() const { return textColumn_; }  // from 0; may be one past the last column
   // Display memory as `trenazher-call --memory` writes it.
   std::vector<std::uint8_t> memoryDump() const;
-  const AdapterPreset& preset() const { return preset_; }
 
  private:
   bool planar() const { return config_.graphics && config_.colors == 16; }
-  int bytesPerLine() const { return config_.width / 8; }
+  int bytesPerLine() const { return raster::bytesPerLine(config_); }
   std::int16_t highestIndex() const;
   std::size_t screenOffset(int x, int y) const;
   void setPixel(int x, int y, std::uint8_t color);

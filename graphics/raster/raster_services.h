@@ -2,6 +2,7 @@
 // The raster services that every drawing call and both picture loaders go through. Coordinates
 // are pixels with the origin at the top left; colours are palette indexes of the current mode.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -15,6 +16,13 @@ using ColorValue = std::uint32_t;
 constexpr ColorValue colorValue(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
   return red | (green << 8) | (blue << 16);
 }
+
+// The standard colours that a mode switch gives the 16 palette indexes.
+inline constexpr std::array<ColorValue, 16> kStandardColors = {
+    colorValue(0, 0, 0),    colorValue(0, 0, 42),   colorValue(0, 42, 0),   colorValue(0, 42, 42),
+    colorValue(42, 0, 0),   colorValue(42, 0, 42),  colorValue(42, 21, 0),  colorValue(42, 42, 42),
+    colorValue(21, 21, 21), colorValue(21, 21, 63), colorValue(21, 63, 21), colorValue(21, 63, 63),
+    colorValue(63, 21, 21), colorValue(63, 21, 63), colorValue(63, 63, 21), colorValue(63, 63, 63)};
 
 enum class FillStyle { kFilled, kOutline };
 

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/raster/video_mode_table.h"
+#include "graphics/video_modes.h"
+
 namespace trenazher::picture_tool {
 
 // The picture modes 0 to 4 of the mode table.
@@ -21,13 +24,14 @@ struct PictureMode {
   int colours;
   int pixelsPerByte;
 };
-inline constexpr std::array<PictureMode, 5> kPictureModes = {{
-    {320, 200, 4, 4},
-    {640, 200, 2, 8},
-    {320, 200, 16, 8},
-    {640, 200, 16, 8},
-    {640, 350, 16, 8},
-}};
+constexpr PictureMode pictureModeOf(const raster::VideoConfig& mode) {
+  return {mode.width, mode.height, mode.colors, raster::pixelsPerByte(mode)};
+}
+
+inline constexpr std::array<PictureMode, 5> kPictureModes = {
+    pictureModeOf(graphics::modeOfIndex(0)), pictureModeOf(graphics::modeOfIndex(1)),
+    pictureModeOf(graphics::modeOfIndex(2)), pictureModeOf(graphics::modeOfIndex(3)),
+    pictureModeOf(graphics::modeOfIndex(4))};
 
 struct IndexedImage {
   int width = 0;
