@@ -14,4 +14,11 @@ class KeyReader {
   virtual void setLastKeyCode(std::int16_t code) = 0;
 };
 
+// A keyboard without a user: every wait gives Esc, as for a picture drawn by a tool.
+class NoKeys final : public KeyReader {
+ public:
+  int waitKey() override { return 27; }
+  void setLastKeyCode(std::int16_t) override {}
+};
+
 }  // namespace trenazher::graphics

@@ -119,6 +119,32 @@ TEST(Rectangles, OutlineIsOnePixelWide) {
   EXPECT_EQ(around(bench.adapter), expected);
 }
 
+// Corners one past the screen: the top and left edges stay, the others fall off the screen. The
+// bottom right of the screen, x 630..639 and y 340..349, one bit per pixel.
+TEST(Rectangles, OutlineOnePastTheCornerKeepsItsVisibleEdges) {
+  ModuleBench bench;
+  bench.call(GRECTANGLE, {640, 350, 633, 342, 4});
+  const std::uint16_t expected[] = {
+      0b0000000000,  //
+      0b0000000000,  //
+      0b0001111111,  //
+      0b0001000000,  //
+      0b0001000000,  //
+      0b0001000000,  //
+      0b0001000000,  //
+      0b0001000000,  //
+      0b0001000000,  //
+      0b0001000000,  //
+  };
+  for (int y = 340; y < 350; ++y) {
+    std::uint16_t row = 0;
+    for (int x = 630; x < 640; ++x)
+      row = static_cast<std::uint16_t>(row << 1 | (bench.adapter.pixel(x, y) == 4));
+    EXPECT_EQ(row, expected[y - 340]) << "row " << y;
+  }
+  EXPECT_EQ(litPixels(bench.adapter), 7 + 7) << "nothing drawn outside the window";
+}
+
 // A colour set by one call, even a refused one, is the colour of the next call that gives none.
 TEST(Rectangles, ColourCarriesToTheNextCall) {
   ModuleBench bench;

@@ -9,11 +9,6 @@
 namespace trenazher::graphics {
 namespace {
 
-struct NoKeys final : KeyReader {
-  int waitKey() override { return 27; }
-  void setLastKeyCode(std::int16_t) override {}
-};
-
 struct Fixture {
   explicit Fixture(raster::AdapterPreset preset = {})
       : adapter(preset), module(adapter, adapter, keys) {}
@@ -38,6 +33,8 @@ TEST(SetGrMode, EveryPresetAgainstEveryIndex) {
   const int rows[] = {25, 25, 25, 25, 25, 30};
   const int widths[] = {320, 640, 320, 640, 640, 640};
   const int heights[] = {200, 200, 200, 200, 350, 480};
+  const int videoModes[] = {4, 6, 13, 14, 16, 18};
+  const int cellHeights[] = {8, 8, 8, 8, 14, 16};
   for (const auto& c : cases) {
     for (int index = -1; index <= 6; ++index) {
       SCOPED_TRACE(std::string(c.preset) + " index " + std::to_string(index));
@@ -49,7 +46,8 @@ TEST(SetGrMode, EveryPresetAgainstEveryIndex) {
         EXPECT_EQ(f.module.state().modeIndex, index);
         EXPECT_EQ(f.module.state().screenWidth, widths[index]);
         EXPECT_EQ(f.module.state().screenHeight, heights[index]);
-        EXPECT_EQ(f.adapter.mode(), kModeTable[static_cast<std::size_t>(index)].videoMode);
+        EXPECT_EQ(f.adapter.mode(), videoModes[index]);
+        EXPECT_EQ(f.adapter.rasterQueryConfig().cellHeight, cellHeights[index]);
       } else {
         EXPECT_EQ(result, Value(-1));
         EXPECT_EQ(f.module.state().modeIndex, -1);

@@ -18,15 +18,9 @@
 
 namespace trenazher::pictures {
 
-class NoKeys final : public graphics::KeyReader {
- public:
-  int waitKey() override { return 27; }
-  void setLastKeyCode(std::int16_t) override {}
-};
-
 struct TestScreen {
   raster::EmulatedAdapter adapter;
-  NoKeys keys;
+  graphics::NoKeys keys;
   graphics::GraphicsModule module{adapter, adapter, keys};
 
   explicit TestScreen(int modeIndex) {

@@ -13,12 +13,6 @@
 namespace trenazher::picture_tool {
 namespace {
 
-class NoKeys final : public graphics::KeyReader {
- public:
-  int waitKey() override { return 27; }
-  void setLastKeyCode(std::int16_t) override {}
-};
-
 std::string firstDamage(std::span<const std::uint8_t> bytes, const char* otherwise) {
   const PictureReport report = examinePicture(bytes);
   return report.damage.empty() ? otherwise : report.damage.front();
@@ -70,7 +64,7 @@ DecodeOutcome decodePicture(const std::string& fileName, const DecodeOptions& op
   }
 
   raster::EmulatedAdapter adapter;
-  NoKeys keys;
+  graphics::NoKeys keys;
   graphics::GraphicsModule module(adapter, adapter, keys);
   const std::vector<graphics::Value> mode = {outcome.modeIndex};
   graphics::SETGRMODE(module, graphics::Arguments(mode));
