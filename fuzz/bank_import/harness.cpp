@@ -46,13 +46,7 @@ struct Scratch {
 
 // The table the source builds, as the import builds it, or empty when it builds none.
 std::optional<bank::BuiltTable> built(std::string_view source, bank::SourceFormat format) {
-  auto text = bank::sourceToCp866(source);
-  if (!std::holds_alternative<std::string>(text)) return std::nullopt;
-  auto read = format == bank::SourceFormat::kCsv
-                  ? bank::readCsvSource(std::get<std::string>(text))
-                  : bank::readJsonSource(std::get<std::string>(text));
-  if (!std::holds_alternative<bank::SourceTable>(read)) return std::nullopt;
-  auto table = bank::buildTable(std::get<bank::SourceTable>(read));
+  auto table = bank::buildTable(format, source);
   if (!std::holds_alternative<bank::BuiltTable>(table)) return std::nullopt;
   return std::get<bank::BuiltTable>(std::move(table));
 }

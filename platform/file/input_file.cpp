@@ -55,6 +55,13 @@ InputFile::~InputFile() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
+bool InputFile::isSameFile(const std::filesystem::path& other) const {
+  struct stat mine {};
+  struct stat theirs {};
+  return ::fstat(descriptor_, &mine) == 0 && ::lstat(other.c_str(), &theirs) == 0 &&
+         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
 Result<std::size_t> InputFile::readSome(std::span<std::uint8_t> out) {
   for (;;) {
     const ssize_t got = ::read(descriptor_, out.data(), out.size());

@@ -32,6 +32,9 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile();
 
+  // `other` names this very file (compared by device and inode; a symbolic link is itself, not
+  // the file it names), so that writing it would overwrite what is being read.
+  bool isSameFile(const std::filesystem::path& other) const;
   // The size when the file was opened.
   std::uint64_t size() const { return size_; }
   // The next bytes from the current position, at most out.size(): the count read, 0 at the end.

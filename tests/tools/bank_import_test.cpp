@@ -38,12 +38,7 @@ std::string cp866(std::string_view utf8) {
 
 // The fields built from a UTF-8 source as "NAME:T:LENGTH[:DECIMALS]", or its first error.
 std::string buildFrom(SourceFormat format, std::string_view utf8, BuiltTable* built = nullptr) {
-  auto text = sourceToCp866(utf8);
-  if (auto* error = std::get_if<SourceError>(&text)) return error->describe();
-  auto source = format == SourceFormat::kCsv ? readCsvSource(std::get<std::string>(text))
-                                             : readJsonSource(std::get<std::string>(text));
-  if (auto* error = std::get_if<SourceError>(&source)) return error->describe();
-  auto table = buildTable(std::get<SourceTable>(source));
+  auto table = buildTable(format, utf8);
   if (auto* error = std::get_if<SourceError>(&table)) return error->describe();
   std::string columns;
   for (const TableField& field : std::get<BuiltTable>(table).fields) {

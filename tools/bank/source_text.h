@@ -1,12 +1,17 @@
 #pragma once
-// The text of a CSV or JSON source of a question bank. It is taken as CP866 first, a byte per
-// character, so that a character's place in the CP866 text is its line and column in the UTF-8
-// source, and every later error can name it.
+// The text of a CSV or JSON source of a question bank, read a piece at a time. The UTF-8 source
+// is taken as CP866 piece by piece, a byte per character, so that a character's place in the
+// CP866 text is its line and column in the UTF-8 source, and every later error can name it.
+// Memory does not grow with the source: only the current piece is held.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "platform/file/input_file.h"
 
 namespace trenazher::bank {
 
@@ -22,21 +27,86 @@ struct SourceError {
   std::string describe() const;
 };
 
-// The UTF-8 source as CP866; a leading byte order mark is dropped. A character with no CP866
-// form, or bytes that are not UTF-8, give the error at that character.
-std::variant<std::string, SourceError> sourceToCp866(std::string_view utf8);
+// The longest cell or string a source may hold, in characters: far more than any field holds
+// (254), so that only hostile input meets it, and small enough that a record stays small.
+inline constexpr std::size_t kMaxCellCharacters = 4096;
 
-// Lines and columns of a text, counted on from the last position asked for.
-class PositionCounter {
+// Text quoted in a message: at most a short excerpt of it, in UTF-8, with control characters
+// escaped so that they cannot act on the terminal: 'QWEST1', 'ab\x01...'.
+std::string inQuotes(std::string_view cp866, char mark = '\'');
+// The same without the quotes.
+std::string excerpt(std::string_view cp866);
+
+class SourceText {
  public:
-  explicit PositionCounter(std::string_view text) : text_(text) {}
-  // The position of text[offset] (or of the end of the text).
-  SourcePosition at(std::size_t offset);
+  static constexpr std::size_t kPieceSize = 64 * 1024;
+
+  // UTF-8 bytes read from `file` (which must outlive the text), up to its size when it was
+  // opened; a leading byte order mark is dropped.
+  static SourceText utf8File(const platform::InputFile& file);
+  // UTF-8 bytes held by the caller, which must outlive the text.
+  static SourceText utf8(std::string_view bytes);
+  // Text that is CP866 already (held by the caller).
+  static SourceText cp866(std::string_view text);
+
+  // The characters not yet consumed in the current piece; empty at the end of the text, or
+  // where it stops being readable (see failure).
+  const char* begin() const { return cur_; }
+  const char* end() const { return end_; }
+  void advanceTo(const char* at) { cur_ = at; }
+  bool atEnd() { return cur_ == end_ && !refill(); }
+  // The next character, or -1 at the end.
+  int peek() { return atEnd() ? -1 : static_cast<unsigned char>(*cur_); }
+  void skip() { ++cur_; }
+
+  // The consumed text has passed a line break just before `at` (a pointer into the piece).
+  void lineBreakBefore(const char* at) {
+    ++line_;
+    lineStart_ = offsetOf(at);
+  }
+  SourcePosition positionOf(const char* at) const { return {line_, offsetOf(at) - lineStart_ + 1}; }
+  SourcePosition position() const { return positionOf(cur_); }
+
+  // Why the text ended early: bytes that are not UTF-8, a character with no CP866 form, or a
+  // read error; nothing when it ended at the end of the source. Valid once atEnd() is true.
+  const std::optional<std::string>& failure() const { return failure_; }
+
+  // Starts again from the first character, for a second pass over the source.
+  void rewind();
 
  private:
-  std::string_view text_;
-  std::size_t counted_ = 0;
-  SourcePosition position_;
+  enum class Kind { kUtf8File, kUtf8Memory, kCp866Memory };
+  SourceText(Kind kind, const platform::InputFile* file, std::string_view memory)
+      : kind_(kind), file_(file), memory_(memory) {}
+
+  std::size_t offsetOf(const char* at) const {
+    return pieceOffset_ + static_cast<std::size_t>(at - base_);
+  }
+  // Makes the next piece current; false at the end or at a failure.
+  bool refill();
+  // Reads more UTF-8 bytes into raw_ after its unconverted tail; false at the end of the source.
+  bool readRaw();
+
+  Kind kind_;
+  const platform::InputFile* file_ = nullptr;
+  std::string_view memory_;
+  std::uint64_t readOffset_ = 0;  // in the source's bytes
+  std::string raw_;               // UTF-8 bytes read but not yet converted
+  bool sourceEnded_ = false;
+  bool started_ = false;
+  std::string piece_;            // CP866
+  const char* base_ = nullptr;   // the current piece: piece_, or the CP866 text itself
+  std::size_t pieceOffset_ = 0;  // characters before the current piece
+  std::size_t pieceSize_ = 0;
+  const char* cur_ = nullptr;
+  const char* end_ = nullptr;
+  std::size_t line_ = 1;
+  std::size_t lineStart_ = 0;
+  std::optional<std::string> failure_;
 };
+
+// The UTF-8 text as CP866 (all of it in memory); a leading byte order mark is dropped. A
+// character with no CP866 form, or bytes that are not UTF-8, give the error at that character.
+std::variant<std::string, SourceError> sourceToCp866(std::string_view utf8);
 
 }  // namespace trenazher::bank
