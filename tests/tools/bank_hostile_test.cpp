@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file/input_file.h"
 #include "tools/bank/bank_import.h"
 #include "tools/bank/table_file.h"
 
@@ -170,7 +171,7 @@ class ImportFiles : public testing::Test {
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   static std::string contents(const std::filesystem::path& path) {
-    return std::get<std::string>(readWholeFile(path));
+    return platform::readWholeFile(path, 1 << 20).value();
   }
   std::vector<std::string> names() const {
     std::vector<std::string> found;
