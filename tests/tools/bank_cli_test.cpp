@@ -342,3 +342,19 @@ TEST_F(RealTables, GdalAndDbfreadReadWhatWeWrite) {
 }
 
 }  // namespace
+
+// A write that fails is a failure: standard output on a full disk ends every command with a
+// message and status 2, whether the command found problems or not.
+TEST_F(BankProgram, FullStandardOutputIsAFailure) {
+  write("bank.csv", kGoodBank);
+  ASSERT_EQ(run("import bank.csv QWEST.DBF").status, 0);
+  write("bad.csv", kGoodBank + "Вопрос,,да,,нет,,,,,,,,,,3\r\n");
+  ASSERT_EQ(run("import bad.csv BAD.DBF").status, 0);
+  for (const char* command : {"check", "check BAD.DBF", "export QWEST.DBF",
+                              "export --format json QWEST.DBF", "--help", "check --help"}) {
+    runCommand("{ '" + kProgram + "' " + command + " >/dev/full 2>err.txt; echo $? >status; }");
+    EXPECT_EQ(slurp(folder_ / "status"), "2\n") << command;
+    EXPECT_EQ(slurp(folder_ / "err.txt").rfind("trenazher-bank: standard output: ", 0), 0u)
+        << command << ": " << slurp(folder_ / "err.txt");
+  }
+}

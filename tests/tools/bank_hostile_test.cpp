@@ -25,6 +25,15 @@ namespace {
 
 constexpr TableDate kDate{2024, 5, 17};
 
+// The message of a failed import; empty when it succeeded.
+std::optional<std::string> importing(const std::filesystem::path& source, SourceFormat format,
+                                     const std::filesystem::path& table, bool replace,
+                                     TableDate date) {
+  const Status imported = importBank(source, format, table, replace, date);
+  if (imported) return std::nullopt;
+  return imported.error().message();
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSpaceLimitWorks = false;  // the sanitizer reserves terabytes up front
 #else
@@ -138,7 +147,7 @@ TEST_P(HostileImport, EndsWithItsMessageInBoundedMemory) {
     const rlim_t limit = addressSpace() + (48u << 20);
     const rlimit bound{limit, limit};
     ::setrlimit(RLIMIT_AS, &bound);
-    const auto failure = importBank(source, c.format, table, true, kDate);
+    const auto failure = importing(source, c.format, table, true, kDate);
     std::ofstream(outcome) << failure.value_or("");
     std::_Exit(0);
   }
@@ -188,16 +197,16 @@ class ImportFiles : public testing::Test {
 
 TEST_F(ImportFiles, RefusesToWriteOverItsOwnSource) {
   const std::string before = contents(source_);
-  EXPECT_EQ(importBank(source_, SourceFormat::kCsv, source_, true, kDate),
+  EXPECT_EQ(importing(source_, SourceFormat::kCsv, source_, true, kDate),
             source_.string() + ": the same file as the source; the table must go elsewhere");
   const auto link = folder_ / "LINKED.DBF";
   std::filesystem::create_hard_link(source_, link);
-  EXPECT_NE(importBank(source_, SourceFormat::kCsv, link, true, kDate), std::nullopt);
+  EXPECT_NE(importing(source_, SourceFormat::kCsv, link, true, kDate), std::nullopt);
   EXPECT_EQ(contents(source_), before);
   // A symbolic link is what gets replaced, not the file it names.
   const auto symbolic = folder_ / "SYMBOLIC.DBF";
   std::filesystem::create_symlink(source_, symbolic);
-  EXPECT_EQ(importBank(source_, SourceFormat::kCsv, symbolic, true, kDate), std::nullopt);
+  EXPECT_EQ(importing(source_, SourceFormat::kCsv, symbolic, true, kDate), std::nullopt);
   EXPECT_EQ(contents(source_), before);
   EXPECT_FALSE(std::filesystem::is_symlink(symbolic));
 }
@@ -207,7 +216,7 @@ TEST_F(ImportFiles, ReplacedTableKeepsItsPermissions) {
   for (const mode_t mode : {0600, 0640, 0604}) {
     write(table, "old");
     ASSERT_EQ(::chmod(table.c_str(), mode), 0);
-    ASSERT_EQ(importBank(source_, SourceFormat::kCsv, table, true, kDate), std::nullopt);
+    ASSERT_EQ(importing(source_, SourceFormat::kCsv, table, true, kDate), std::nullopt);
     struct stat info {};
     ASSERT_EQ(::stat(table.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, mode);
@@ -217,7 +226,7 @@ TEST_F(ImportFiles, ReplacedTableKeepsItsPermissions) {
 TEST_F(ImportFiles, TargetNamesUpToTheLongestFileNameWork) {
   for (const std::size_t length : {247, 248, 251, 255}) {
     const auto table = folder_ / std::string(length, 'q');
-    EXPECT_EQ(importBank(source_, SourceFormat::kCsv, table, false, kDate), std::nullopt) << length;
+    EXPECT_EQ(importing(source_, SourceFormat::kCsv, table, false, kDate), std::nullopt) << length;
     EXPECT_TRUE(std::filesystem::exists(table));
     std::filesystem::remove(table);
   }
@@ -228,11 +237,11 @@ TEST_F(ImportFiles, SourcesThatAreNotRegularFilesAreRefusedWithoutWaiting) {
   const auto fifo = folder_ / "pipe.csv";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const auto table = folder_ / "QWEST.DBF";
-  EXPECT_EQ(importBank(fifo, SourceFormat::kCsv, table, false, kDate),
+  EXPECT_EQ(importing(fifo, SourceFormat::kCsv, table, false, kDate),
             fifo.string() + ": not a regular file");
-  EXPECT_EQ(importBank("/dev/zero", SourceFormat::kCsv, table, false, kDate),
+  EXPECT_EQ(importing("/dev/zero", SourceFormat::kCsv, table, false, kDate),
             "/dev/zero: not a regular file");
-  EXPECT_EQ(importBank(folder_, SourceFormat::kCsv, table, false, kDate),
+  EXPECT_EQ(importing(folder_, SourceFormat::kCsv, table, false, kDate),
             folder_.string() + ": Is a directory");
   EXPECT_FALSE(std::filesystem::exists(table));
 }

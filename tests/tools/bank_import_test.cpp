@@ -158,12 +158,13 @@ class BankFiles : public testing::Test {
   std::string exported(const std::filesystem::path& path, SourceFormat format) {
     auto opened = app::DbfReader::openFile(path);
     if (!opened) return "cannot open: " + opened.error().message();
-    std::ostringstream out;
+    std::string text;
+    StringOutput out(text);
     auto& reader = *opened;
     if (Status done = format == kCsv ? exportCsv(reader, out) : exportJson(reader, out); !done) {
       return "cannot export: " + done.error().message();
     }
-    return out.str();
+    return text;
   }
 
   std::filesystem::path folder_;

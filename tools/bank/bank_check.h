@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,7 +33,15 @@ struct CheckResult {
 // reason when several files differ only in case.
 Result<std::filesystem::path> findTable(const std::filesystem::path& path);
 
-// Looks at the table's layout and every record; pictures are looked for in `pictureFolder`.
+// Takes each finding as it is made; false stops the check.
+using FindingReport = std::function<bool(const Finding&)>;
+
+// Looks at the table's layout and every record, and reports each finding as it comes, so that
+// memory does not grow with their number; pictures are looked for in `pictureFolder`. Fails
+// when a record cannot be read; the check stops there.
+Status checkBank(app::DbfReader& reader, const std::filesystem::path& pictureFolder,
+                 const FindingReport& report);
+// The same with every finding kept, for a small table.
 CheckResult checkBank(app::DbfReader& reader, const std::filesystem::path& pictureFolder);
 
 // "QWEST.DBF: record 7: RNQ: 3, but the question has 2 variants",

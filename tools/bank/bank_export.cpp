@@ -1,5 +1,10 @@
 #include "tools/bank/bank_export.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
 #include "app/question_table/dbf_values.h"
 #include "platform/blanks.h"
 #include "platform/cp866.h"
@@ -47,32 +52,147 @@ std::string exportedText(const app::DbfField& field, std::string_view stored,
       page, isNumberField(field) ? trimSpaces(stored) : platform::dropTrailingBlanks(stored));
 }
 
-Status exportCsv(app::DbfReader& reader, std::ostream& out, const CodePage& page) {
+namespace {
+
+// A table's bytes as UTF-8, looked up a byte at a time: the page's characters, encoded once.
+class Utf8Bytes {
+ public:
+  explicit Utf8Bytes(const CodePage& page) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      std::string utf8;
+      platform::appendUtf8(utf8,
+                           page.character(static_cast<std::uint8_t>(byte)).value_or(U'\uFFFD'));
+      length_[byte] = static_cast<std::uint8_t>(utf8.size());
+      std::copy(utf8.begin(), utf8.end(), bytes_[byte].begin());
+    }
+  }
+  static constexpr std::size_t kMost = 4;  // bytes of one character
+  char* put(char* out, unsigned char byte) const {
+    std::memcpy(out, bytes_[byte].data(), kMost);
+    return out + length_[byte];
+  }
+
+ private:
+  std::array<std::array<char, kMost>, 256> bytes_{};
+  std::array<std::uint8_t, 256> length_{};
+};
+
+constexpr std::array<bool, 256> bytesIn(std::string_view special) {
+  std::array<bool, 256> table{};
+  for (const char c : special) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
+// Bytes that make a CSV cell quoted; bytes that a JSON string escapes (all below 0x20 too).
+constexpr auto kCsvSpecial = bytesIn(",\"\r\n");
+constexpr auto kJsonSpecial = [] {
+  auto table = bytesIn("\"\\");
+  for (unsigned c = 0; c < 0x20; ++c) table[c] = true;
+  return table;
+}();
+
+std::string_view storedText(const app::DbfField& field, std::string_view stored) {
+  return isNumberField(field) ? trimSpaces(stored) : platform::dropTrailingBlanks(stored);
+}
+
+// Writes the text of a field as a CSV cell; as appendCsvCell does with the UTF-8 text.
+char* putCsvCell(char* out, std::string_view text, const Utf8Bytes& utf8) {
+  bool quoted = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+  for (std::size_t i = 0; i < text.size() && !quoted; ++i) {
+    quoted = kCsvSpecial[static_cast<unsigned char>(text[i])];
+  }
+  if (quoted) *out++ = '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      if (byte == '"') *out++ = '"';
+      *out++ = c;
+    } else {
+      out = utf8.put(out, byte);
+    }
+  }
+  if (quoted) *out++ = '"';
+  return out;
+}
+
+// Writes the text of a field as a JSON string; as appendJsonString does with the UTF-8 text.
+char* putJsonString(char* out, std::string_view text, const Utf8Bytes& utf8) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  *out++ = '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      out = utf8.put(out, byte);
+    } else if (!kJsonSpecial[byte]) {
+      *out++ = c;
+    } else {
+      *out++ = '\\';
+      switch (c) {
+        case '"':
+        case '\\':
+          *out++ = c;
+          break;
+        case '\n':
+          *out++ = 'n';
+          break;
+        case '\r':
+          *out++ = 'r';
+          break;
+        case '\t':
+          *out++ = 't';
+          break;
+        default:
+          out = std::copy_n("u00", 3, out);
+          *out++ = kHex[byte >> 4];
+          *out++ = kHex[byte & 15];
+      }
+    }
+  }
+  *out++ = '"';
+  return out;
+}
+
+std::size_t recordLength(std::span<const app::DbfField> fields) {
+  std::size_t length = 1;
+  for (const app::DbfField& field : fields) length += field.length;
+  return length;
+}
+
+}  // namespace
+
+Status exportCsv(app::DbfReader& reader, TextOutput& out, const CodePage& page) {
   std::string line;
   for (const app::DbfField& field : reader.fields()) {
     if (!line.empty()) line += ',';
     appendCsvCell(line, decodeText(page, fieldSpec(field)));
   }
-  out << line << "\r\n";
+  out.write(line);
+  out.write("\r\n");
+  const Utf8Bytes utf8(page);
+  const auto fields = reader.fields();
+  // Every byte as a character of 4 bytes at most, quotes, commas and the line break.
+  const std::size_t most = Utf8Bytes::kMost * recordLength(fields) + 3 * fields.size() + 4;
   std::string record;
-  for (std::uint32_t n = 1; n <= reader.recordCount(); ++n) {
+  for (std::uint32_t n = 1; n <= reader.recordCount() && !out.failed(); ++n) {
     if (Status read = reader.readRecord(n, record); !read) return read;
-    line.clear();
-    bool first = true;
-    for (const app::DbfField& field : reader.fields()) {
-      if (!first) line += ',';
-      first = false;
-      appendCsvCell(line, exportedText(field, app::fieldBytes(record, field), page));
+    char* const start = out.room(most);
+    char* at = start;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) *at++ = ',';
+      at = putCsvCell(at, storedText(fields[i], app::fieldBytes(record, fields[i])), utf8);
     }
     // An empty line would be skipped on import; a one-field record that is blank is "".
-    out << (line.empty() ? "\"\"" : line) << "\r\n";
+    if (at == start) at = std::copy_n("\"\"", 2, at);
+    at = std::copy_n("\r\n", 2, at);
+    out.commit(at);
   }
-  return {};
+  return out.flush();
 }
 
-Status exportJson(app::DbfReader& reader, std::ostream& out, const CodePage& page) {
+Status exportJson(app::DbfReader& reader, TextOutput& out, const CodePage& page) {
   std::string text = "{\n  \"fields\": [\n";
   const auto fields = reader.fields();
+  std::vector<std::string> keys;  // "NAME": before each value
+  std::size_t keyBytes = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     text += "    {\"name\": ";
     appendJsonString(text, decodeText(page, fields[i].name));
@@ -81,30 +201,38 @@ Status exportJson(app::DbfReader& reader, std::ostream& out, const CodePage& pag
     text += ", \"length\": " + std::to_string(fields[i].length) +
             ", \"decimals\": " + std::to_string(fields[i].decimals) + "}";
     text += i + 1 < fields.size() ? ",\n" : "\n";
+    std::string key = i > 0 ? ", " : "";
+    appendJsonString(key, decodeText(page, fields[i].name));
+    key += ": ";
+    keyBytes += key.size();
+    keys.push_back(std::move(key));
   }
   text += "  ],\n  \"records\": [";
-  out << text;
+  out.write(text);
+  const Utf8Bytes utf8(page);
+  // Every byte escaped as \u00XX at most, the keys, quotes and the record's frame.
+  const std::size_t most = 6 * recordLength(fields) + keyBytes + 2 * fields.size() + 16;
   std::string record;
-  for (std::uint32_t n = 1; n <= reader.recordCount(); ++n) {
+  for (std::uint32_t n = 1; n <= reader.recordCount() && !out.failed(); ++n) {
     if (Status read = reader.readRecord(n, record); !read) return read;
-    text = n == 1 ? "\n    {" : ",\n    {";
+    char* at = out.room(most);
+    at = n == 1 ? std::copy_n("\n    {", 6, at) : std::copy_n(",\n    {", 7, at);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (i > 0) text += ", ";
-      appendJsonString(text, decodeText(page, fields[i].name));
-      text += ": ";
-      const std::string value = exportedText(fields[i], app::fieldBytes(record, fields[i]), page);
+      at = std::copy(keys[i].begin(), keys[i].end(), at);
+      const std::string_view value = storedText(fields[i], app::fieldBytes(record, fields[i]));
       if (isNumberField(fields[i]) && value.empty()) {
-        text += "null";
+        at = std::copy_n("null", 4, at);
       } else if (isNumberField(fields[i]) && isJsonNumber(value)) {
-        text += value;
+        at = std::copy(value.begin(), value.end(), at);
       } else {
-        appendJsonString(text, value);
+        at = putJsonString(at, value, utf8);
       }
     }
-    out << text << "}";
+    *at++ = '}';
+    out.commit(at);
   }
-  out << (reader.recordCount() > 0 ? "\n  ]\n}\n" : "]\n}\n");
-  return {};
+  out.write(reader.recordCount() > 0 ? "\n  ]\n}\n" : "]\n}\n");
+  return out.flush();
 }
 
 }  // namespace trenazher::bank

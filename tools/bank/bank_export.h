@@ -8,6 +8,7 @@
 
 #include "app/question_table/dbf_reader.h"
 #include "tools/bank/code_pages.h"
+#include "tools/bank/text_output.h"
 
 namespace trenazher::bank {
 
@@ -18,8 +19,9 @@ std::string fieldSpec(const app::DbfField& field);
 std::string exportedText(const app::DbfField& field, std::string_view stored,
                          const CodePage& page = cp866Page());
 
-// Texts are read in `page`: the table's own, as pageOfTable finds it.
-Status exportCsv(app::DbfReader& reader, std::ostream& out, const CodePage& page = cp866Page());
-Status exportJson(app::DbfReader& reader, std::ostream& out, const CodePage& page = cp866Page());
+// The table as CSV or JSON; the failure to read a record or to write. Texts are read in `page`: the
+// table's own, as pageOfTable finds it.
+Status exportCsv(app::DbfReader& reader, TextOutput& out, const CodePage& page = cp866Page());
+Status exportJson(app::DbfReader& reader, TextOutput& out, const CodePage& page = cp866Page());
 
 }  // namespace trenazher::bank

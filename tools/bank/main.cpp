@@ -1,5 +1,8 @@
 // trenazher-bank: checks a question bank, exports it as CSV, JSON or a learning platform's format
 // (Moodle XML, GIFT, Aiken), builds one from them, recodes one from another code page.
+#include <unistd.h>
+
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -26,6 +29,7 @@ enum ExitStatus : int {
   kUnreadable = 2,   // the table cannot be read
   kWrongUsage = 2,   // the command line is refused
   kSomeSkipped = 3,  // import from a learning platform: written, with questions skipped
+  kCannotWrite = 2,  // check, export: standard output cannot be written
 };
 
 int fail(const std::string& message, int status = kUnreadable) {
@@ -50,19 +54,24 @@ int runCheck(const std::filesystem::path& given, bool afterImport = false) {
   const std::filesystem::path folder =
       path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   const bank::CheckResult result = bank::checkBank(reader, folder);
+  bank::FileOutput out(STDOUT_FILENO, "standard output");
   std::size_t errors = 0;
   std::size_t warnings = 0;
   for (const bank::Finding& finding : result.findings) {
-    std::cout << bank::formatFinding(reader.name(), finding) << "\n";
+    out.write(bank::formatFinding(reader.name(), finding) + "\n");
     (finding.severity == bank::Severity::kError ? errors : warnings) += 1;
   }
-  if (!result.read) return fail(result.read.error().message());
-  std::cout << reader.name() << ": "
-            << (afterImport ? counted(reader.recordCount(), "question", "questions") + ", " +
-                                  counted(result.pictures, "picture", "pictures")
-                            : counted(reader.recordCount(), "record", "records"))
-            << ", " << counted(errors, "error", "errors") << ", "
-            << counted(warnings, "warning", "warnings") << "\n";
+  if (!result.read) {
+    (void)out.flush();
+    return fail(result.read.error().message());
+  }
+  out.write(reader.name() + ": " +
+            (afterImport ? counted(reader.recordCount(), "question", "questions") + ", " +
+                               counted(result.pictures, "picture", "pictures")
+                         : counted(reader.recordCount(), "record", "records")) +
+            ", " + counted(errors, "error", "errors") + ", " +
+            counted(warnings, "warning", "warnings") + "\n");
+  if (Status written = out.flush(); !written) return fail(written.error().message(), kCannotWrite);
   return errors > 0 ? kProblems : kClean;
 }
 
@@ -89,14 +98,13 @@ int runExport(const std::filesystem::path& path, const std::string& format,
       std::cerr << "trenazher-bank: " << reader.name() << ": " << note << "\n";
     }
     if (!result.status) return fail(result.status.error().message());
-    if (!std::cout) return fail("standard output: cannot write");
+    if (!std::cout) return fail("standard output: cannot write", kCannotWrite);
     return kClean;
   }
-  const Status exported = format == "json" ? bank::exportJson(reader, std::cout, page->page)
-                                           : bank::exportCsv(reader, std::cout, page->page);
-  std::cout.flush();
-  if (!exported) return fail(exported.error().message());
-  if (!std::cout) return fail("standard output: cannot write");
+  bank::FileOutput out(STDOUT_FILENO, "standard output");
+  const Status exported = format == "json" ? bank::exportJson(reader, out, page->page)
+                                           : bank::exportCsv(reader, out, page->page);
+  if (!exported) return fail(exported.error().message(), out.failed() ? kCannotWrite : kUnreadable);
   return kClean;
 }
 
@@ -159,9 +167,7 @@ e.g. QWEST1:C:78 or RNQ:N:1; every other row is a record. JSON: {"fields": [{"na
 "type": "C", "length": 78}, ...], "records": [{"QWEST1": "...", "RNQ": 1}, ...]}, "fields" being
 optional. A field without a type is C (RNQ: N); without a length, as long as its longest value.)";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   CLI::App app{"Checks, exports, builds and recodes trenazher question banks (dBASE III tables).",
                "trenazher-bank"};
   tools::addHelpAndVersion(app);
@@ -173,7 +179,8 @@ int main(int argc, char** argv) {
       "Reports, one line each, everything in the bank that would make a session go wrong or "
       "show wrongly on the screen: variant lines a picture covers, pictures that reach the "
       "prompt, damaged or missing pictures and tren.pic. "
-      "Exit status: 0 clean (warnings allowed), 1 errors, 2 the table cannot be read.");
+      "Exit status: 0 clean (warnings allowed), 1 errors, 2 the table cannot be read or "
+      "standard output cannot be written.");
   check
       ->add_option("bank", checkTable,
                    "The bank folder, or its question table (QWEST.DBF in any letter case)")
@@ -186,7 +193,8 @@ int main(int argc, char** argv) {
       "Writes every record to standard output, in UTF-8: with every field as CSV or JSON, or as "
       "a single-answer multiple-choice question for a learning platform's question bank "
       "(Moodle XML with the pictures, GIFT, Aiken); what a format cannot keep is said on "
-      "standard error. Exit status: 0, or 2 when the table cannot be read.");
+      "standard error. Exit status: 0, or 2 when the table cannot be read or standard output "
+      "cannot be written.");
   exportCommand->add_option("--format", exportFormat, "csv, json, moodle-xml, gift or aiken")
       ->check(CLI::IsMember({"csv", "json", "moodle-xml", "gift", "aiken"}))
       ->capture_default_str();
@@ -241,4 +249,17 @@ int main(int argc, char** argv) {
   if (exportCommand->parsed()) return runExport(exportTable, exportFormat, exportEncoding);
   if (recodeCommand->parsed()) return runRecode(recodeIn, recodeOut, recodeFrom, recodeForce);
   return runImport(importSource, importFormat, importTable, force);
+}
+
+}  // namespace
+
+// Whatever went to std::cout (help, recode's report) must have arrived, as all else does.
+int main(int argc, char** argv) {
+  const int status = run(argc, argv);
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "trenazher-bank: standard output: cannot write\n";
+    return status == kClean ? kCannotWrite : status;
+  }
+  return status;
 }
