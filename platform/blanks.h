@@ -2,7 +2,10 @@
 // Blanks around a text, as the trainer's texts and its table's fields have them: leading blanks
 // are spaces, tabs, CRs and LFs; trailing blanks are spaces only.
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace trenazher::platform {
 
@@ -16,6 +19,16 @@ constexpr std::string_view dropLeadingBlanks(std::string_view text) {
 }
 
 constexpr std::string_view dropTrailingBlanks(std::string_view text) {
+  if (!std::is_constant_evaluated()) {
+    // Eight spaces at a time: a table's fields are mostly their padding.
+    constexpr std::uint64_t kSpaces = 0x2020202020202020;
+    while (text.size() >= 8) {
+      std::uint64_t last = 0;
+      std::memcpy(&last, text.data() + text.size() - 8, 8);
+      if (last != kSpaces) break;
+      text.remove_suffix(8);
+    }
+  }
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }

@@ -144,12 +144,24 @@ std::string decodeText(const CodePage& page, std::string_view bytes) {
 }
 
 void CodePageGuess::add(std::string_view bytes) {
-  for (char c : bytes) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte >= 0x80 && byte <= 0xAF) ++cp866Letters_;
-    // Windows-1251's А to Я and р to я: CP866's box drawing and the signs after ё.
-    if ((byte >= 0xC0 && byte <= 0xDF) || byte >= 0xF2) ++windows1251Letters_;
+  // Bit 0: one of CP866's letters А to п; bit 1: Windows-1251's А to Я and р to я, which are
+  // CP866's box drawing and the signs after ё. A table and locals: this runs over every text.
+  static constexpr auto kLetters = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned byte = 0x80; byte <= 0xAF; ++byte) table[byte] |= 1;
+    for (unsigned byte = 0xC0; byte <= 0xDF; ++byte) table[byte] |= 2;
+    for (unsigned byte = 0xF2; byte <= 0xFF; ++byte) table[byte] |= 2;
+    return table;
+  }();
+  std::uint64_t cp866 = 0;
+  std::uint64_t windows1251 = 0;
+  for (const char c : bytes) {
+    const std::uint8_t letter = kLetters[static_cast<std::uint8_t>(c)];
+    cp866 += letter & 1;
+    windows1251 += letter >> 1;
   }
+  cp866Letters_ += cp866;
+  windows1251Letters_ += windows1251;
 }
 
 bool CodePageGuess::looksLikeWindows1251() const {
