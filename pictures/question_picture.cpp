@@ -113,8 +113,8 @@ RowsResult unpackPictureRows(ByteReader& file, DisplayTarget target, const RowBl
 
 PlacementRange placementRange(std::int16_t modeIndex, int width, std::int16_t height) {
   const ModePlacement& mode = kModePlacements[static_cast<std::size_t>(modeIndex)];
-  return {static_cast<std::int16_t>(-mode.pixelsPerByte * width), mode.largestX,
-          static_cast<std::int16_t>(-mode.rowDivisor * height), mode.largestY};
+  return {-mode.pixelsPerByte * width, mode.largestX, -mode.rowDivisor * int{height},
+          mode.largestY};
 }
 
 Placement checkPlacement(std::int16_t modeIndex, int width, std::int16_t height, std::int16_t x,

@@ -77,8 +77,9 @@ RowsResult unpackPictureRows(ByteReader& file, DisplayTarget target, const RowBl
 // Why a position is refused, in the order the tests are made.
 enum class Placement { kAccepted, kXTooLarge, kYTooLarge, kYTooSmall, kXTooSmall };
 
-// The accepted ranges. The smallest x and y are 16-bit values like every coordinate: -H and
-// -2 * H wrap for the tallest pictures (H = -32768 gives -32768 in mode index 4).
+// The accepted ranges, in plain integers: -2 * H reaches -65534 for the tallest pictures of
+// mode indexes 0 and 1, and a negative H gives a smallest y above zero (-32768 refuses every
+// position). Only the row offsets in display memory are 16-bit.
 struct PlacementRange {
   int smallestX, largestX, smallestY, largestY;
 };

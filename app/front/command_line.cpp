@@ -1,4 +1,5 @@
 #include "app/front/command_line.h"
+#include "platform/excerpt.h"
 
 #include <CLI/CLI.hpp>
 #include <ostream>
@@ -6,6 +7,7 @@
 
 #include "app/exit_status.h"
 #include "graphics/raster/adapter_presets.h"
+#include "platform/excerpt.h"
 
 #ifndef TRENAZHER_VERSION
 #define TRENAZHER_VERSION "0"
@@ -27,7 +29,7 @@ constexpr const char* kInWindow =
 
 std::string knownPreset(const std::string& name) {
   if (raster::findAdapterPreset(name)) return {};
-  return "unknown adapter preset '" + name + "'";
+  return "unknown adapter preset '" + platform::excerpt(name) + "'";
 }
 
 void addWindowOptions(CLI::App& app, CommandLine& line) {

@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "app/screen_files.h"
 #include "graphics/trace_format.h"
+#include "platform/excerpt.h"
 #include "platform/file/input_file.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/time_of_day.h"
@@ -42,7 +43,7 @@ std::optional<platform::KeyScript> readScript(const std::string& path) {
 std::optional<std::int32_t> startTime(const std::string& text) {
   if (text.empty()) return 0;
   auto time = platform::parseTimeOfDay(text);
-  if (!time) complain("--start-time: expected HH:MM:SS, got '" + text + "'");
+  if (!time) complain("--start-time: expected HH:MM:SS, got '" + platform::excerpt(text) + "'");
   return time;
 }
 
@@ -118,7 +119,14 @@ int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& pre
   headless.setShotHandler([&shots](const std::string& name) { shots(name); });
 
   int status = runLesson(machine, lesson);
-  trace.flush();
+  if (trace.is_open()) {
+    trace.close();
+    if (!trace) {
+      // A trace cut off (a full disk, say) is no record of the run.
+      complain(options.trace + ": the trace could not be written in full");
+      if (status == kExitLeft) status = kExitCannotGoOn;
+    }
+  }
   if (shots.failures != 0 && status == kExitLeft) status = kExitCannotGoOn;
   return status;
 }

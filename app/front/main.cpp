@@ -12,6 +12,7 @@
 #include "app/machine.h"
 #include "app/program.h"
 #include "graphics/raster/adapter_presets.h"
+#include "platform/guarded_main.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
@@ -38,9 +39,7 @@ int runInWindow(const app::CommandLine& line, const raster::AdapterPreset& prese
   return app::runLesson(machine, line.lesson);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const auto parsed = app::parseCommandLine(arguments, std::cout, std::cerr);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
@@ -48,4 +47,10 @@ int main(int argc, char** argv) {
   const raster::AdapterPreset preset = *raster::findAdapterPreset(line.adapter);
   if (line.headless) return app::runHeadless(line.headlessRun, preset, line.lesson);
   return runInWindow(line, preset);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return platform::guardedMain("trenazher", app::kExitCannotGoOn, [&] { return run(argc, argv); });
 }

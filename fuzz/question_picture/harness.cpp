@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int width = accepted ? file[5] : 0;
   const auto height = static_cast<std::int16_t>(accepted ? file[6] | (file[7] << 8) : 0);
   if (accepted) {
-    const auto smallestX = static_cast<std::int16_t>(-g.pixelsPerByte * width);
-    const auto smallestY = static_cast<std::int16_t>(-g.rowDivisor * height);
+    const int smallestX = -g.pixelsPerByte * width;
+    const int smallestY = -g.rowDivisor * height;
     accepted = x <= g.largestX && y <= g.largestY && y >= smallestY && x >= smallestX;
   }
   if (!accepted) FUZZ_CHECK(load.result == pictures::kQuestionFailed);

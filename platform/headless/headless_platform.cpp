@@ -1,11 +1,13 @@
 #include "platform/headless/headless_platform.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <limits>
 
 #include "platform/cp866.h"
+#include "platform/excerpt.h"
 #include "platform/pc_keys.h"
 
 namespace trenazher::platform {
@@ -38,6 +40,8 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
   std::int64_t time = 0;
   int lineNumber = 1;
   std::size_t pos = 0;
+  // A text editor may begin the file with a UTF-8 byte order mark: it is no command.
+  if (text.starts_with("\xEF\xBB\xBF")) pos = 3;
   while (pos <= text.size()) {
     std::size_t stop = text.find_first_of("\n;", pos);
     if (stop == std::string_view::npos) stop = text.size();
@@ -54,11 +58,11 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
     if (command == "wait") {
       auto hundredths = parseSeconds(argument);
       if (!hundredths)
-        return fail("wait: expected a number of seconds, got '" + std::string(argument) + "'");
+        return fail("wait: expected a number of seconds, got '" + excerpt(argument) + "'");
       time += *hundredths;
     } else if (command == "key") {
       auto key = keyEventFromName(argument);
-      if (!key) return fail("key: unknown key name '" + std::string(argument) + "'");
+      if (!key) return fail("key: unknown key name '" + excerpt(argument) + "'");
       script.events.push_back({time, key, {}});
     } else if (command == "type") {
       // `type` keeps inner blanks; only the separator after the command is dropped.
@@ -71,14 +75,18 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
         script.events.push_back({time, KeyEvent{code, scanCodeOfAscii(code)}, {}});
       }
     } else if (command == "shot") {
-      if (argument.empty() || argument.find('/') != std::string_view::npos ||
+      // The name becomes a file name: no folders, and no control bytes (a NUL would cut it).
+      const bool control = std::any_of(argument.begin(), argument.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+      });
+      if (argument.empty() || control || argument.find('/') != std::string_view::npos ||
           argument.find("..") != std::string_view::npos) {
         return fail("shot: expected a plain file name");
       }
       script.events.push_back({time, std::nullopt, std::string(argument)});
       if (script.firstShotLine == 0) script.firstShotLine = thisLine;
     } else {
-      return fail("unknown command '" + std::string(command) + "'");
+      return fail("unknown command '" + excerpt(command) + "'");
     }
     if (stop == text.size()) break;
   }

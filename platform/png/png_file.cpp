@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/file/input_file.h"
+
 namespace trenazher::platform {
 namespace {
 
@@ -53,8 +55,16 @@ std::optional<std::string> writePng(const std::filesystem::path& path, const Fra
 namespace {
 
 // Finishes a read begun by one of libpng's begin_read calls.
-PngReadResult finishRead(png_image& image, const std::string& name, std::size_t maxPixels) {
+PngReadResult finishRead(png_image& image, const std::string& name, std::size_t maxPixels,
+                         const PngSizeCheck& sizeCheck = {}) {
   PngReadResult result;
+  if (image.width <= 16384 && image.height <= 16384 && sizeCheck) {
+    if (auto refused = sizeCheck(static_cast<int>(image.width), static_cast<int>(image.height))) {
+      png_image_free(&image);
+      result.error = name + ": " + *refused;
+      return result;
+    }
+  }
   if (image.width > 16384 || image.height > 16384 ||
       std::size_t{image.width} * image.height > maxPixels) {
     png_image_free(&image);
@@ -82,16 +92,22 @@ PngReadResult finishRead(png_image& image, const std::string& name, std::size_t 
 
 }  // namespace
 
-PngReadResult readPng(const std::filesystem::path& path) {
+PngReadResult readPng(const std::filesystem::path& path, const PngSizeCheck& sizeCheck) {
+  const auto bytes = readWholeFile(path, kPngFileLimitBytes);
+  if (!bytes) {
+    PngReadResult result;
+    result.error = bytes.error().message();
+    return result;
+  }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+  if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())) {
     PngReadResult result;
     result.error = path.string() + ": " + image.message;
     return result;
   }
-  return finishRead(image, path.string(), std::size_t{16384} * 16384);
+  return finishRead(image, path.string(), std::size_t{16384} * 16384, sizeCheck);
 }
 
 PngReadResult readPngBytes(std::span<const std::uint8_t> bytes, const std::string& name,

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,7 +26,13 @@ struct PngReadResult {
   std::optional<PngImage> image;
   std::string error;
 };
-PngReadResult readPng(const std::filesystem::path& path);
+// Why a PNG of width x height is refused, or nothing when it may be decoded.
+using PngSizeCheck = std::function<std::optional<std::string>(int width, int height)>;
+// A PNG file: a regular file only (a pipe or a device is refused unread), of at most
+// kPngFileLimitBytes. `sizeCheck` is asked with the size its header gives, before anything is
+// allocated for the pixels; its reason becomes the error.
+inline constexpr std::uint64_t kPngFileLimitBytes = 256 * 1024 * 1024;
+PngReadResult readPng(const std::filesystem::path& path, const PngSizeCheck& sizeCheck = {});
 // A PNG held in memory, `name` naming it in the error; one of more than `maxPixels` pixels is
 // refused before it is decoded.
 PngReadResult readPngBytes(std::span<const std::uint8_t> bytes, const std::string& name,

@@ -205,7 +205,18 @@ const PlacementCase kPlacements[] = {
      {screenByte(80, 0x77)},
      8 + 5},
     {"HeightZeroDrawsNothing", 4, 10, 0, 320, 70, kTenWide, kQuestionLoaded, kNoWrites, 8},
-    {"Height32768DrawsNothing", 4, 10, 0x8000, 320, 70, kTenWide, kQuestionLoaded, kNoWrites, 8},
+    {"NegativeHeightDrawsNothingWhereAccepted", 4, 10, 0xFFFF, 320, 70, kTenWide, kQuestionLoaded,
+     kNoWrites, 8},
+    {"Height32768IsRefusedAtEveryPosition",
+     4,
+     10,
+     0x8000,
+     320,
+     0,
+     kTenWide,
+     kQuestionFailed,
+     {},
+     8},
     {"NegativeHeightNeedsYOfAtLeastMinusH",
      4,
      10,
@@ -244,6 +255,41 @@ TEST_P(QuestionPlacement, WritesAndConsumes) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuestionPlacement, testing::ValuesIn(kPlacements),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The edges of the accepted ranges, in plain integers: -2 * H is far below -32768 for the
+// tallest pictures of the interleaved modes, and a negative H lifts the smallest y above 0.
+TEST(QuestionPlacementRange, EdgesOfTheRanges) {
+  const struct {
+    const char* name;
+    std::int16_t modeIndex;
+    int width;
+    std::uint16_t height;
+    std::int16_t x, y;
+    Placement expected;
+  } cases[] = {
+      {"Mode0Height16385AtTop", 0, 10, 16385, 0, 0, Placement::kAccepted},
+      {"Mode0Height16385AtLowestY", 0, 10, 16385, 0, -32768, Placement::kAccepted},
+      {"Mode1Height32767AtLowestY", 1, 10, 32767, 0, -32768, Placement::kAccepted},
+      {"Mode1Height32767AtBottom", 1, 10, 32767, 0, 199, Placement::kAccepted},
+      {"Mode1Height32767BelowBottom", 1, 10, 32767, 0, 200, Placement::kYTooLarge},
+      {"Mode0Height100AtMinus2H", 0, 10, 100, 0, -200, Placement::kAccepted},
+      {"Mode0Height100BelowMinus2H", 0, 10, 100, 0, -201, Placement::kYTooSmall},
+      {"Mode4Height32767AtMinusH", 4, 10, 32767, 0, -32767, Placement::kAccepted},
+      {"Mode4Height32767BelowMinusH", 4, 10, 32767, 0, -32768, Placement::kYTooSmall},
+      {"Mode4Height32768AtTop", 4, 10, 0x8000, 0, 0, Placement::kYTooSmall},
+      {"Mode4Height32768AtLargestY", 4, 10, 0x8000, 0, 349, Placement::kYTooSmall},
+      {"Mode4HeightMinus1AtY1", 4, 10, 0xFFFF, 0, 1, Placement::kAccepted},
+      {"Mode4HeightMinus1AtTop", 4, 10, 0xFFFF, 0, 0, Placement::kYTooSmall},
+      {"Mode0HeightMinus16384AtBottom", 0, 10, 0xC000, 0, 199, Placement::kYTooSmall},
+      {"Mode4Width255AtMinus8B", 4, 255, 10, -2040, 0, Placement::kAccepted},
+      {"Mode4Width255BelowMinus8B", 4, 255, 10, -2041, 0, Placement::kXTooSmall},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(checkPlacement(c.modeIndex, c.width, static_cast<std::int16_t>(c.height), c.x, c.y),
+              c.expected)
+        << c.name;
+  }
+}
 
 struct HeaderCase {
   const char* name;

@@ -35,6 +35,31 @@ KeyScript script(const char* text) {
   return std::get<KeyScript>(parseKeyScript(text));
 }
 
+// What a script brings that it should not: a byte order mark an editor put first is skipped;
+// a control byte in a shot name (a NUL would cut the file name) is refused; and a message
+// quotes a bad word with its control bytes escaped and cut short.
+TEST(KeyScript, HostileText) {
+  EXPECT_EQ(script("\xEF\xBB\xBFkey Enter\nshot a").events.size(), 2u);
+  const struct {
+    const char* name;
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"NulInAShotName", std::string("shot a\0b", 8), "shot: expected a plain file name"},
+      {"EscapeInAShotName", "shot a\x1B[2Jb", "shot: expected a plain file name"},
+      {"BomOnlyAtTheStart", "key Enter\n\xEF\xBB\xBFkey Enter",
+       "unknown command '\xEF\xBB\xBFkey'"},
+      {"ControlBytesEscaped", "key \x1B[31mred", "key: unknown key name '\\x1B[31mred'"},
+      {"LongWordCut", "fly" + std::string(100'000, 'y'),
+       "unknown command 'fly" + std::string(77, 'y') + "...'"},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parseKeyScript(c.text);
+    ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed)) << c.name;
+    EXPECT_EQ(std::get<ScriptError>(parsed).message, c.message) << c.name;
+  }
+}
+
 TEST(HeadlessPlatform, WaitJumpsToTheEarlierOfDeadlineAndNextKey) {
   HeadlessPlatform headless(script("wait 5; key a"));
   EXPECT_FALSE(headless.waitForKey(300));

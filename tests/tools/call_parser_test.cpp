@@ -58,5 +58,20 @@ TEST(CallParser, Errors) {
   }
 }
 
+// Nesting is read by recursion: 64 levels are arrays, one more is refused with a message, and
+// a million opening braces end the same way instead of running out of stack.
+TEST(CallParser, NestingIsBounded) {
+  const auto nested = [](std::size_t depth) {
+    return "GBAR(" + std::string(depth, '{') + std::string(depth, '}') + ")";
+  };
+  EXPECT_TRUE(parseCall(nested(64)));
+  for (const std::string& text : {nested(65), "GBAR(" + std::string(1'000'000, '{')}) {
+    const auto parsed = parseCall(text);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().reason, "arrays nested deeper than 64");
+    EXPECT_EQ(parsed.error().subject, "GBAR(" + std::string(75, '{') + "...");  // cut short
+  }
+}
+
 }  // namespace
 }  // namespace trenazher::tools

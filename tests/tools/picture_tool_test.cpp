@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <sys/wait.h>
+#include <zlib.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,24 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
     std::ofstream cutFile(path("cut.pic"), std::ios::binary);
     cutFile.write("TRENPIC\x01\x00\x00\x04\x00\x85", 13);  // a run without its byte
   }
+  // A PNG whose header says 16384 x 16384 and whose pixels are missing: refused from its header,
+  // the size named, before the pixels are looked for.
+  {
+    ASSERT_FALSE(platform::writePng(path("huge.png"), picture(1, 1)));
+    std::fstream huge(path("huge.png"), std::ios::binary | std::ios::in | std::ios::out);
+    unsigned char ihdr[17];  // the chunk type, then its 13 bytes of data
+    huge.seekg(12);
+    huge.read(reinterpret_cast<char*>(ihdr), sizeof ihdr);
+    for (int at : {4, 8}) ihdr[at] = 0, ihdr[at + 1] = 0, ihdr[at + 2] = 0x40, ihdr[at + 3] = 0;
+    const auto crc = static_cast<std::uint32_t>(::crc32(0, ihdr, sizeof ihdr));
+    const unsigned char crcBytes[] = {static_cast<unsigned char>(crc >> 24),
+                                      static_cast<unsigned char>(crc >> 16),
+                                      static_cast<unsigned char>(crc >> 8),
+                                      static_cast<unsigned char>(crc)};
+    huge.seekp(12);
+    huge.write(reinterpret_cast<const char*>(ihdr), sizeof ihdr);
+    huge.write(reinterpret_cast<const char*>(crcBytes), sizeof crcBytes);
+  }
   struct Case {
     const char* name;
     std::string arguments;
@@ -126,6 +145,18 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
       {"DecodeTruncated", "decode " + path("cut.pic") + " -o " + path("cut.png"), 1,
        tool + path("cut.pic") + ": the file ends inside plane 0"},
       {"BadPosition", "decode a.pic -o b.png --at 1", 2, tool + "--at needs X,Y"},
+      {"DecodeOverItsOwnSource", "decode " + path("cut.pic") + " -o " + path("./cut.pic"), 1,
+       tool + path("./cut.pic") + ": is the same file as " + path("cut.pic")},
+      {"EncodeOverItsOwnSource",
+       "encode " + path("small.png") + " -o " + path("small.png") + " --kind question", 1,
+       tool + path("small.png") + ": is the same file as " + path("small.png")},
+      {"HugeQuestionRefusedFromItsHeader",
+       "encode " + path("huge.png") + " -o " + path("h.pic") + " --kind question", 1,
+       tool + path("huge.png") + ": is 16384x16384: the width is more than 2040 pixels"},
+      {"HugeScreenRefusedFromItsHeader",
+       "encode " + path("huge.png") + " -o " + path("h.pic") + " --kind screen", 1,
+       tool + path("huge.png") + ": is 16384x16384; a screen picture in mode index 4 must be "
+                                 "640x350"},
       {"Help", "--help", 0, ""},
       {"Version", "--version", 0, ""},
   };
@@ -136,6 +167,8 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
     EXPECT_EQ(errors.substr(0, c.error.size()), c.error);
   }
   EXPECT_TRUE(std::filesystem::exists(path("cut.png")));  // what was drawn, as the trainer shows it
+  EXPECT_EQ(std::filesystem::file_size(path("cut.pic")), 13u);  // not written over
+  EXPECT_FALSE(std::filesystem::exists(path("h.pic")));
 }
 
 }  // namespace

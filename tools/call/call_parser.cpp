@@ -5,9 +5,14 @@
 #include <optional>
 
 #include "platform/cp866.h"
+#include "platform/excerpt.h"
 
 namespace trenazher::tools {
 namespace {
+
+// Arrays in arrays are read by recursion: a deeper nesting is refused before it can use up the
+// stack. No graphics-module call takes more than an array of arrays.
+constexpr int kDeepestNesting = 64;
 
 class Parser {
  public:
@@ -40,7 +45,10 @@ class Parser {
   }
 
  private:
-  Error refused(std::string reason) const { return failure(std::string(text_), std::move(reason)); }
+  // The error names the call, cut short and with its control bytes escaped.
+  Error refused(std::string reason) const {
+    return failure(platform::excerpt(text_), std::move(reason));
+  }
   void skipBlanks() {
     while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
   }
@@ -134,6 +142,16 @@ class Parser {
   }
 
   std::optional<graphics::Value> parseArray() {
+    if (depth_ == kDeepestNesting) {
+      return fail("arrays nested deeper than " + std::to_string(kDeepestNesting));
+    }
+    ++depth_;
+    auto array = parseArrayElements();
+    --depth_;
+    return array;
+  }
+
+  std::optional<graphics::Value> parseArrayElements() {
     ++pos_;
     graphics::Array elements;
     skipBlanks();
@@ -150,6 +168,7 @@ class Parser {
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  int depth_ = 0;
   std::string error_;
 };
 

@@ -8,6 +8,8 @@
 #include "app/screen_files.h"
 #include "graphics/raster/adapter_presets.h"
 #include "graphics/trace_format.h"
+#include "platform/excerpt.h"
+#include "platform/guarded_main.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/time_of_day.h"
 #include "tools/call/call_parser.h"
@@ -66,26 +68,28 @@ void addOptions(CLI::App& app, Options& options) {
   app.add_option("CALL", options.callTexts, kCallHelp)->required();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   CLI::App app(kAbout, "trenazher-call");
   tools::addHelpAndVersion(app);
   Options options;
   addOptions(app, options);
-  app.footer("Exit status: 0 done, 1 a file not written, 2 wrong usage, 3 the keys ran out.");
+  app.footer(
+      "Exit status: 0 done, 1 a file or standard output not written, 2 wrong usage, 3 the keys "
+      "ran out.");
   if (auto status = tools::parseOrExit(app, argc, argv, kExitWrongUsage)) return *status;
   const std::string& adapterName = options.adapterName;
   const std::string& startTime = options.startTime;
   const std::vector<std::string>& callTexts = options.callTexts;
 
   auto preset = raster::findAdapterPreset(adapterName);
-  if (!preset) return fail("unknown adapter preset '" + adapterName + "'", kExitWrongUsage);
+  if (!preset)
+    return fail("unknown adapter preset '" + platform::excerpt(adapterName) + "'", kExitWrongUsage);
   std::int32_t start = 0;
   if (!startTime.empty()) {
     auto parsed = platform::parseTimeOfDay(startTime);
     if (!parsed) {
-      return fail("--start-time: expected HH:MM:SS, got '" + startTime + "'", kExitWrongUsage);
+      return fail("--start-time: expected HH:MM:SS, got '" + platform::excerpt(startTime) + "'",
+                  kExitWrongUsage);
     }
     start = *parsed;
   }
@@ -106,7 +110,9 @@ int main(int argc, char** argv) {
   app::Machine machine({headless, headless, headless}, *preset);
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (!machine.table().contains(calls[i].name)) {
-      return fail(callTexts[i] + ": unknown function " + calls[i].name, kExitWrongUsage);
+      return fail(platform::excerpt(callTexts[i]) + ": unknown function " +
+                      platform::excerpt(calls[i].name),
+                  kExitWrongUsage);
     }
   }
   machine.setTraceObserver(
@@ -115,7 +121,8 @@ int main(int argc, char** argv) {
     if (platform::runUntilStopped(
             [&] { machine.table().call(calls[i].name, calls[i].arguments); })) {
       std::cout.flush();
-      return fail(callTexts[i] + ": waits for a key that --keys does not give", kExitKeysRanOut);
+      return fail(platform::excerpt(callTexts[i]) + ": waits for a key that --keys does not give",
+                  kExitKeysRanOut);
     }
   }
   std::cout.flush();
@@ -130,4 +137,10 @@ int main(int argc, char** argv) {
     }
   }
   return kExitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return platform::guardedMain("trenazher-call", kExitNotWritten, [&] { return run(argc, argv); });
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/file/input_file.h"
+#include "platform/guarded_main.h"
 
 #include "tools/cli/command_line.h"
 #include "tools/font_import/cp866_font.h"
@@ -39,9 +40,7 @@ int fail(std::string_view file, std::string_view reason) {
   return kExitFailed;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   CLI::App app(
       "Reads uncompressed PSF1 or PSF2 fonts, 8 pixels wide, with a Unicode table, and writes\n"
       "the glyphs of all 256 CP866 codes of each as a C++ array kFont8x<height>.",
@@ -80,11 +79,17 @@ int main(int argc, char** argv) {
   writeFontSource(source, fonts, comments);
   if (outputPath.empty()) {
     std::cout << source.str();
-    return std::cout.flush() ? kExitDone : fail("standard output", "write error");
+    return kExitDone;  // written out and checked as the program ends
   }
   std::ofstream out(outputPath, std::ios::binary);
   if (!out) return fail(outputPath, std::strerror(errno));
   out << source.str();
   out.close();
   return out ? kExitDone : fail(outputPath, "write error");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return trenazher::platform::guardedMain(kProgram, kExitFailed, [&] { return run(argc, argv); });
 }

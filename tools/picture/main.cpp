@@ -2,6 +2,7 @@
 // pictures for a question bank.
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/guarded_main.h"
 #include "platform/png/png_file.h"
 #include "tools/cli/command_line.h"
 #include "tools/picture/colours.h"
@@ -40,6 +42,19 @@ int failed(const std::string& file, const std::string& reason) {
 }
 void warn(const std::string& file, const std::string& message) {
   std::cerr << kTool << file << ": warning: " << message << '\n';
+}
+
+// Writing over a file that is read would lose it: the output must be another file (another
+// device and inode, whatever the names).
+std::optional<int> refuseOverwritingInput(const std::string& output,
+                                          std::initializer_list<std::string> inputs) {
+  for (const std::string& input : inputs) {
+    std::error_code error;
+    if (!input.empty() && std::filesystem::equivalent(input, output, error)) {
+      return failed(output, "is the same file as " + input + "; give another output file");
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<int> parseInt(std::string_view text) {
@@ -123,6 +138,9 @@ CLI::App* addInfo(CLI::App& app, Options& options) {
 }
 
 int decode(const Options& options) {
+  if (auto refused = refuseOverwritingInput(options.output, {options.input, options.palette})) {
+    return *refused;
+  }
   DecodeOptions decodeOptions;
   decodeOptions.modeIndex = options.modeIndex;
   decodeOptions.paletteFile = options.palette;
@@ -145,22 +163,40 @@ int decode(const Options& options) {
 }
 
 int encode(const Options& options) {
+  if (auto refused = refuseOverwritingInput(options.output, {options.input})) return *refused;
   const int modeIndex = options.modeIndex.value_or(4);
   const PictureMode& mode = kPictureModes[static_cast<std::size_t>(modeIndex)];
   const PictureKind kind =
       *options.kind == "screen" ? PictureKind::kScreen : PictureKind::kQuestion;
-  const auto png = platform::readPng(options.input);
+  // The size the picture file will have: a question picture's padded to whole display bytes
+  // (and, in the interleaved modes, to an even count of lines).
+  const auto paddedWidth = [&](int width) {
+    return (width + mode.pixelsPerByte - 1) / mode.pixelsPerByte * mode.pixelsPerByte;
+  };
+  const auto paddedHeight = [&](int height) {
+    return modeIndex <= 1 ? (height + 1) / 2 * 2 : height;
+  };
+  const auto sizeText = [](int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+  };
+  // Refused from the PNG's header, before its pixels are decoded.
+  const auto sizeCheck = [&](int width, int height) -> std::optional<std::string> {
+    if (kind == PictureKind::kScreen) {
+      if (width == mode.width && height == mode.height) return std::nullopt;
+      return "is " + sizeText(width, height) + "; a screen picture in mode index " +
+             std::to_string(modeIndex) + " must be " + sizeText(mode.width, mode.height);
+    }
+    auto problem = questionSizeProblem(paddedWidth(width), paddedHeight(height), modeIndex);
+    if (!problem) return std::nullopt;
+    return "is " + sizeText(width, height) + ": " + *problem;
+  };
+  const auto png = platform::readPng(options.input, sizeCheck);
   if (!png.image) {
     std::cerr << kTool << png.error << '\n';
     return kExitFailed;
   }
   const auto& image = *png.image;
-  const std::string size = std::to_string(image.width) + "x" + std::to_string(image.height);
-  if (kind == PictureKind::kScreen && (image.width != mode.width || image.height != mode.height)) {
-    return failed(options.input,
-                  "is " + size + "; a screen picture in mode index " + std::to_string(modeIndex) +
-                      " must be " + std::to_string(mode.width) + "x" + std::to_string(mode.height));
-  }
+  const std::string size = sizeText(image.width, image.height);
 
   MappedImage mapped = mapToMode(image, modeIndex, kind);
   if (mapped.distinctColours > mode.colours) {
@@ -176,12 +212,8 @@ int encode(const Options& options) {
   if (kind == PictureKind::kScreen) {
     file = encodeScreenPicture(mapped.image, modeIndex, mapped.colours);
   } else {
-    const int perByte = mode.pixelsPerByte;
-    int width = (image.width + perByte - 1) / perByte * perByte;
-    int height = modeIndex <= 1 ? (image.height + 1) / 2 * 2 : image.height;
-    if (auto problem = questionSizeProblem(width, height, modeIndex)) {
-      return failed(options.input, "is " + size + ": " + *problem);
-    }
+    const int width = paddedWidth(image.width);
+    const int height = paddedHeight(image.height);
     if (width != image.width || height != image.height) {
       warn(options.input, "padded from " + size + " to " + std::to_string(width) + "x" +
                               std::to_string(height) + " with colour 0 at the right and bottom");
@@ -218,9 +250,7 @@ int info(const Options& options) {
   return failed(options.input, report.damage.front());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   CLI::App app("Shows, makes and checks the trainer's picture files.", "trenazher-picture");
   tools::addHelpAndVersion(app);
   app.require_subcommand(1);
@@ -237,4 +267,10 @@ int main(int argc, char** argv) {
   if (decodeCommand->parsed()) return decode(options);
   if (encodeCommand->parsed()) return encode(options);
   return info(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return platform::guardedMain("trenazher-picture", kExitFailed, [&] { return run(argc, argv); });
 }

@@ -1,0 +1,45 @@
+#pragma once
+// How every program's main ends: with a message and its status whatever happens. Memory that
+// runs out, or any other exception that escapes, ends the program with `failedStatus` after a
+// message naming the program; and standard output is flushed and checked, so that output lost
+// on a full disk or a closed pipe is a failure, not a success.
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <new>
+#include <string_view>
+
+namespace trenazher::platform {
+
+// Flushes standard output: false when anything written to it was lost.
+inline bool flushStandardOutput() {
+  std::cout.flush();
+  const bool streamFailed = !std::cout;
+  const bool fileFailed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  return !streamFailed && !fileFailed;
+}
+
+template <typename Body>
+int guardedMain(std::string_view program, int failedStatus, Body&& body) noexcept {
+  int status = failedStatus;
+  try {
+    status = body();
+  } catch (const std::bad_alloc&) {
+    std::cerr << program << ": out of memory\n";
+    status = failedStatus;
+  } catch (const std::exception& error) {
+    std::cerr << program << ": cannot go on: " << error.what() << '\n';
+    status = failedStatus;
+  } catch (...) {
+    std::cerr << program << ": cannot go on\n";
+    status = failedStatus;
+  }
+  if (!flushStandardOutput()) {
+    std::cerr << program << ": standard output: write error\n";
+    if (status == 0) status = failedStatus;
+  }
+  return status;
+}
+
+}  // namespace trenazher::platform

@@ -1,0 +1,133 @@
+// Every program, run as its users run it, ends with a message and its documented status on
+// input it cannot use: folders, devices and pipes where files belong, input built to exhaust
+// the stack or the memory, and output that cannot be written.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace trenazher {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBin = TRENAZHER_BINARY_DIR;
+const std::string kPicture = kBin + "/tools/picture/trenazher-picture";
+const std::string kCall = kBin + "/tools/call/trenazher-call";
+const std::string kFontImport = kBin + "/tools/font_import/trenazher-font-import";
+const std::string kTrainer = kBin + "/app/trenazher";
+
+class HostileInput : public testing::Test {
+ protected:
+  fs::path folder =
+      fs::temp_directory_path() / ("trenazher-hostile-" + std::to_string(::getpid()) + "-" +
+                                   testing::UnitTest::GetInstance()->current_test_info()->name());
+
+  void SetUp() override {
+    fs::remove_all(folder);
+    fs::create_directories(folder / "sub");
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    // A question picture of mode index 4, one byte wide and one row high.
+    write("q.pic", std::string("CGr\x04\x00\x01\x01\x00", 8) + std::string("\x81\x00", 2) +
+                       std::string("\x81\x00", 2) + std::string("\x81\x00", 2) +
+                       std::string("\x81\x00", 2));
+    write("keys.txt", "wait 1\nkey Esc\nwait 1\nkey Esc\n");
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  std::string path(const std::string& name) const { return (folder / name).string(); }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+
+  // Runs `command` in the folder (as `sh -c` does, limits set with `ulimit` included), its
+  // standard output going to `output`; the exit status, with standard error in `errors`.
+  int run(const std::string& command, const std::string& output, std::string& errors) const {
+    const std::string line = "cd '" + folder.string() + "' && (" + command + ") >" + output +
+                             " 2>'" + path("stderr.txt") + "'";
+    const int status = std::system(line.c_str());
+    std::ifstream in(path("stderr.txt"));
+    errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+struct HostileCase {
+  const char* name;
+  std::string command;
+  const char* output;  // where standard output goes
+  int status;
+  const char* message;  // a part of the message on standard error
+};
+
+TEST_F(HostileInput, EveryProgramEndsWithAMessageAndItsStatus) {
+  const std::string deepNesting = "'GBAR(" + std::string(100'000, '{') + ")'";
+  const HostileCase cases[] = {
+      {"PictureInfoOfAFolder", kPicture + " info sub", "/dev/null", 1, "sub: Is a directory"},
+      {"PictureDecodeOfAFolder", kPicture + " decode sub -o out.png", "/dev/null", 1,
+       "sub: Is a directory"},
+      {"PictureInfoOfADevice", kPicture + " info /dev/zero", "/dev/null", 1,
+       "/dev/zero: not a regular file"},
+      {"PictureEncodeFromADevice", kPicture + " encode /dev/zero -o out.pic --kind screen",
+       "/dev/null", 1, "/dev/zero: not a regular file"},
+      {"PictureEncodeFromAPipe", kPicture + " encode fifo -o out.pic --kind question", "/dev/null",
+       1, "fifo: not a regular file"},
+      {"PictureInfoOnAFullDisk", kPicture + " info q.pic", "/dev/full", 1,
+       "trenazher-picture: standard output: write error"},
+      {"CallOnAFullDisk", kCall + " 'SETGRMODE(4)'", "/dev/full", 1,
+       "trenazher-call: standard output: write error"},
+      {"CallNestedTooDeeply", kCall + " " + deepNesting, "/dev/null", 2,
+       "arrays nested deeper than 64"},
+      {"FontImportOfADevice", kFontImport + " /dev/zero", "/dev/null", 1,
+       "/dev/zero: not a regular file"},
+      {"FontImportHelpOnAFullDisk", kFontImport + " --help", "/dev/full", 1,
+       "trenazher-font-import: standard output: write error"},
+      {"TrainerHelpOnAFullDisk", kTrainer + " --help", "/dev/full", 1,
+       "trenazher: standard output: write error"},
+      {"TrainerScriptIsAFolder", kTrainer + " --headless --script sub", "/dev/null", 2,
+       "sub: Is a directory"},
+      {"TrainerTraceOnAFullDisk", kTrainer + " --headless --script keys.txt --trace /dev/full",
+       "/dev/null", 1, "/dev/full: the trace could not be written in full"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string errors;
+    EXPECT_EQ(run(c.command, c.output, errors), c.status) << errors.substr(0, 400);
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors.substr(0, 400);
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TRENAZHER_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRENAZHER_UNDER_ASAN 1
+#endif
+#endif
+
+// Memory that runs out ends the program with a message and its failure status, not an abort.
+TEST_F(HostileInput, MemoryRunningOutEndsWithAMessage) {
+#ifdef TRENAZHER_UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+  std::string script;
+  for (int i = 0; i < 1'500'000; ++i) script += "key Esc\n";
+  write("long.txt", script);
+  const std::string limit = "ulimit -v 150000; ";
+  std::string errors;
+  // The same limit lets a small run through: what fails is the long script's memory.
+  ASSERT_EQ(run(limit + kTrainer + " --headless --script keys.txt", "/dev/null", errors), 0)
+      << errors;
+  EXPECT_EQ(run(limit + kTrainer + " --headless --script long.txt", "/dev/null", errors), 1);
+  EXPECT_EQ(errors, "trenazher: out of memory\n");
+#endif
+}
+
+}  // namespace
+}  // namespace trenazher
