@@ -70,11 +70,20 @@ class RowWriter {
 };
 
 // Reads packets until the row has produced at least `width` bytes; false when the file ends first.
+// Empty packets draw nothing, and a file of nothing else would be read to its end however large
+// it is: a row that has had this many is taken as the end of the file. No picture needs more
+// than one in a row (a row 0 bytes wide).
+constexpr int kMostEmptyPacketsInARow = 256;
+
 bool unpackRow(ByteReader& file, RowWriter& row, int width, int& produced) {
+  int emptyPackets = 0;
   do {
     const int c = file.read();
     if (c < 0) return false;
-    if (c == 0) continue;
+    if (c == 0) {
+      if (++emptyPackets > kMostEmptyPacketsInARow) return false;
+      continue;
+    }
     if (c <= 128) {
       for (auto left = static_cast<std::uint32_t>(c); left > 0;) {
         const auto bytes = file.take(left);

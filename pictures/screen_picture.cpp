@@ -6,12 +6,18 @@
 
 namespace trenazher::pictures {
 
+// Fillers write nothing, and a stream of nothing else would be read to the file's end however
+// large it is: a stream that has had this many is taken as ending with the file. A picture's
+// fillers only pad blocks: a stream of 29000 display bytes spans some 120 blocks.
+constexpr std::uint32_t kMostFillersInAStream = 65536;
+
 StreamResult unpackScreenStream(ByteReader& file, DisplayTarget target) {
   // The stream's display bytes are collected and handed to display memory in one piece when the
   // stream ends, however it ends: the same writes to offsets 0 up, in the same order.
   // Room for a whole run past the last packet that may start (below 29000).
   std::array<std::uint8_t, kStreamLimit + 128> display;
   std::uint32_t i = 0;
+  std::uint32_t fillers = 0;
   auto ended = [&](StreamEnd end) {
     target.writeBytes(0, std::span<const std::uint8_t>(display.data(), i));
     return StreamResult{end, i};
@@ -34,6 +40,7 @@ StreamResult unpackScreenStream(ByteReader& file, DisplayTarget target) {
       }
     } else if (c == 128) {
       // A filler that is the last byte of a block stands alone; elsewhere it takes one more.
+      if (++fillers > kMostFillersInAStream) return ended(StreamEnd::kEndOfFile);
       if (file.position() % kBlockBytes != 0 && file.read() < 0) {
         return ended(StreamEnd::kEndOfFile);
       }

@@ -122,9 +122,9 @@ int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& pre
   if (trace.is_open()) {
     trace.close();
     if (!trace) {
-      // A trace cut off (a full disk, say) is no record of the run.
+      // A trace cut off (a full disk, say) is no record of the run, however the run ended.
       complain(options.trace + ": the trace could not be written in full");
-      if (status == kExitLeft) status = kExitCannotGoOn;
+      if (status == kExitLeft || status == kExitScriptEnded) status = kExitCannotGoOn;
     }
   }
   if (shots.failures != 0 && status == kExitLeft) status = kExitCannotGoOn;

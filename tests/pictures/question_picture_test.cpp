@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "pictures/loaders.h"
@@ -289,6 +293,27 @@ TEST(QuestionPlacementRange, EdgesOfTheRanges) {
               c.expected)
         << c.name;
   }
+}
+
+// A header followed by 4 GB of zeros (a sparse file) is empty packets without end: the loader
+// stops after 256 of them in a row, as at the end of the file, instead of reading them all.
+TEST(QuestionPictureFile, EndlessEmptyPacketsStopTheReading) {
+  const std::filesystem::path name = std::filesystem::temp_directory_path() /
+                                     ("trenazher-zeros-" + std::to_string(::getpid()) + ".pic");
+  {
+    const auto header = questionFile(4, 10, 10, {});
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(header.data()), std::ssize(header));
+  }
+  std::filesystem::resize_file(name, std::uint64_t{4} << 30);
+  auto file = SequentialFile::open(name.string());
+  ASSERT_TRUE(file);
+  RecordingRaster raster;
+  const QuestionPictureLoad load = loadQuestionPicture(raster, 4, *file, 0, 0);
+  std::filesystem::remove(name);
+  EXPECT_EQ(load.result, kQuestionFailed);
+  EXPECT_FALSE(load.rows.complete);
+  EXPECT_EQ(load.bytesRead, 8u + 257);
 }
 
 struct HeaderCase {

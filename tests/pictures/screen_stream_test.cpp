@@ -148,6 +148,24 @@ TEST(ScreenStreamLimit, EndsAt29000BytesWithoutAMarkerAndSkipsNothing) {
   EXPECT_EQ(reader.position(), 458u);
 }
 
+// A stream of nothing but fillers (here 4 MB of them, with a literal at the end) is not read to
+// its end: after 65536 fillers the stream ends as if the file did, what was drawn kept.
+TEST(ScreenStreamLimit, EndlessFillersStopTheReading) {
+  std::vector<std::uint8_t> file = {0x02, 0x11, 0x22};
+  while (file.size() < 4'000'000) file.insert(file.end(), {0x80, 0x80});
+  file.insert(file.end(), {0x01, 0x33, 0x00});
+  SequentialMemory source(file);
+  ByteReader reader(source);
+  RecordingRaster raster;
+
+  const StreamResult result =
+      unpackScreenStream(reader, DisplayTarget(raster, DisplayMemory::kPlanes));
+
+  EXPECT_EQ(result.end, StreamEnd::kEndOfFile);
+  EXPECT_EQ(result.displayBytes, 2u);
+  EXPECT_LE(reader.position(), 3u + 2 * 65537);
+}
+
 TEST(ScreenStreamLimit, CompletesTheLiteralUnderWayPastTheMark) {
   std::vector<std::uint8_t> file = runsTo29000();
   file.end()[-2] = 0xAB;  // the last run 43 bytes long: 28999 written

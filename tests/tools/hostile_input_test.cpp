@@ -121,8 +121,9 @@ TEST_F(HostileInput, MemoryRunningOutEndsWithAMessage) {
   write("long.txt", script);
   const std::string limit = "ulimit -v 150000; ";
   std::string errors;
-  // The same limit lets a small run through: what fails is the long script's memory.
-  ASSERT_EQ(run(limit + kTrainer + " --headless --script keys.txt", "/dev/null", errors), 0)
+  // The same limit lets a small run through to the end of its script: what fails is the long
+  // script's memory.
+  ASSERT_EQ(run(limit + kTrainer + " --headless --script keys.txt", "/dev/null", errors), 3)
       << errors;
   EXPECT_EQ(run(limit + kTrainer + " --headless --script long.txt", "/dev/null", errors), 1);
   EXPECT_EQ(errors, "trenazher: out of memory\n");
