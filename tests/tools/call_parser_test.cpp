@@ -69,7 +69,7 @@ TEST(CallParser, NestingIsBounded) {
     const auto parsed = parseCall(text);
     ASSERT_FALSE(parsed);
     EXPECT_EQ(parsed.error().reason, "arrays nested deeper than 64");
-    EXPECT_EQ(parsed.error().subject, "GBAR(" + std::string(75, '{') + "...");  // cut short
+    EXPECT_EQ(parsed.error().subject, text.substr(0, 80) + "...");  // the call, cut short
   }
 }
 
