@@ -19,10 +19,14 @@ EM_JS(void, trenazher_page_detach, (void), {
 EM_JS(void, trenazher_page_sleep, (int timeoutMs), {
   Asyncify.handleSleep(function(wakeUp) { Module.trenazherPage.sleep(timeoutMs, wakeUp); });
 });
-EM_JS(int, trenazher_page_time_of_day, (void), {
+// The browser's local date and time of day from one reading: year, month, day, hundredths.
+EM_JS(void, trenazher_page_local_time, (int* out), {
   var now = new Date();
-  return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
-         Math.floor(now.getMilliseconds() / 10);
+  HEAP32[out >> 2] = now.getFullYear();
+  HEAP32[(out >> 2) + 1] = now.getMonth() + 1;
+  HEAP32[(out >> 2) + 2] = now.getDate();
+  HEAP32[(out >> 2) + 3] = ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
+                           Math.floor(now.getMilliseconds() / 10);
 });
 EM_JS(void, trenazher_page_show, (const void* rgba, int width, int height), {
   Module.trenazherPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
@@ -79,9 +83,17 @@ bool WebPlatform::waitForKey(std::int32_t timeoutHundredths) {
   return !keys_.empty();
 }
 
+LocalTime WebPlatform::localTime() {
+  int now[4] = {};
+  trenazher_page_local_time(now);
+  const std::int32_t time = now[3] < 0                    ? 0
+                            : now[3] >= kHundredthsPerDay ? kHundredthsPerDay - 1
+                                                          : now[3];
+  return {CivilDate{now[0], now[1], now[2]}, time};
+}
+
 std::int32_t WebPlatform::timeOfDayHundredths() {
-  const std::int32_t now = trenazher_page_time_of_day();
-  return now < 0 ? 0 : now >= kHundredthsPerDay ? kHundredthsPerDay - 1 : now;
+  return localTime().timeOfDayHundredths;
 }
 
 void WebPlatform::present(const FrameSource& source) {

@@ -1,6 +1,6 @@
 #pragma once
 // The platform in a web page (Emscripten): keys from the page's keyboard events, the time of day
-// from the browser, and the emulated screen in the page's canvas #screen.
+// (and the date) from the browser, and the emulated screen in the page's canvas #screen.
 //
 // A wait suspends the program (Asyncify) and returns to the browser, which wakes it again when a
 // key arrives or the wait's deadline passes; nothing runs in between. The page (page.js) sends
@@ -36,6 +36,7 @@ class WebPlatform final : public KeySource, public Clock, public Display {
   std::optional<KeyEvent> pollKey() override;
   bool waitForKey(std::int32_t timeoutHundredths) override;
   std::int32_t timeOfDayHundredths() override;
+  LocalTime localTime() override;
   void present(const FrameSource& source) override;
 
   // The page's keydown event; returns kPage... bits.
