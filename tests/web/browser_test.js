@@ -62,7 +62,7 @@ const kStartTime = '10:00:00';
 // What the pages reported as errors.
 const pageErrors = [];
 
-function headlessShots(steps, folder, work) {
+function headlessShots(steps, folder, work, lesson = []) {
   const lines = [];
   for (const step of steps) {
     if (step.key) lines.push('key ' + (kKeys[step.key].native || step.key), 'wait 0.5');
@@ -73,7 +73,7 @@ function headlessShots(steps, folder, work) {
   const shots = path.join(work, 'headless');
   fs.writeFileSync(script, lines.join('\n') + '\n');
   childProcess.spawnSync(trenazher, ['--headless', '--script', script, '--shots', shots,
-                                     '--start-time', kStartTime],
+                                     '--start-time', kStartTime, ...lesson],
                          { cwd: folder, stdio: ['ignore', 'inherit', 'inherit'] });
   const out = {};
   for (const step of steps) {
@@ -204,6 +204,12 @@ function copyBank(from, to, names) {
   for (const name of names) fs.copyFileSync(path.join(from, name), path.join(to, name));
 }
 
+// The rows of a journal, without its line ends, each split into its cells (no cell here holds a
+// comma or a quote).
+function journalRows(text) {
+  return text.split('\r\n').filter((line) => line !== '').map((line) => line.split(','));
+}
+
 const cases = {
   // Each screen of a walk through both sessions as the headless run shows it, and the menu's
   // 10 s time-out on the page's clock.
@@ -294,6 +300,53 @@ const cases = {
     await until(session.page, 'the page after the second reload', waiting);
     const sample = await session.page.evaluate(() => window.trenazher.bankName);
     if (sample !== null) failures.push('after going back to the sample and a reload the bank is ' + sample);
+  },
+
+  // The lesson's settings from the address: with ?patient the menu does not choose by itself
+  // over a minute, and the test session that the keys run is the one row of the downloaded
+  // journal, with the student's name and the cells the desktop trainer writes for the same keys.
+  async lesson_settings_and_journal(browser, url, work, failures) {
+    const student = 'Иванова Анна';
+    const minute = [{ wait: 60 }];
+    const keys = ['Up', 'Enter', '1', 'Enter', 'Enter', 'Esc', 'Enter'].map((key) => ({ key }));
+    const nativeJournal = path.join(work, 'native.csv');
+    headlessShots([...minute, ...keys], sampleDir, fs.mkdtempSync(path.join(work, 'lesson-')),
+                  ['--patient', '--student', student, '--journal', nativeJournal]);
+    const session = await openPage(browser, url + '?patient&student=' + encodeURIComponent(student), work);
+    const settings = await session.page.evaluate(() => [document.getElementById('patient').checked,
+      document.getElementById('once').checked, document.getElementById('student').value]);
+    if (JSON.stringify(settings) !== JSON.stringify([true, false, student])) {
+      failures.push('settings from the address: ' + JSON.stringify(settings));
+    }
+    const canvas = () => [window.trenazher.frames, document.getElementById('screen').toDataURL()];
+    const before = await session.page.evaluate(canvas);
+    await walk(session, minute, {}, failures);
+    const after = await session.page.evaluate(canvas);
+    if (after[0] !== before[0] || after[1] !== before[1]) {
+      failures.push('the menu changed over a minute with ?patient (' + before[0] + ' -> ' + after[0] + ' frames)');
+    }
+    await walk(session, keys, {}, failures);
+    const [download] = await Promise.all([session.page.waitForEvent('download'), session.page.click('#journal')]);
+    const file = path.join(work, download.suggestedFilename());
+    await download.saveAs(file);
+    const got = journalRows(fs.readFileSync(file, 'utf8'));
+    const want = journalRows(fs.readFileSync(nativeJournal, 'utf8'));
+    console.log('journal ' + download.suggestedFilename() + ': ' + got.length + ' rows');
+    if (download.suggestedFilename() !== 'trenazher-journal.csv') failures.push('journal named ' + download.suggestedFilename());
+    if (got.length !== 2 || want.length !== 2) {
+      failures.push('journal rows: ' + got.length + ' in the page, ' + want.length + ' from the desktop trainer');
+      return;
+    }
+    if (got[0].join(',') !== want[0].join(',')) failures.push('header: ' + got[0].join(','));
+    const row = got[1];
+    if (row[0] !== '2024-01-02' || row[2] !== student || row[3] !== '/sample' || row[4] !== 'тестирование') {
+      failures.push('row: ' + row.slice(0, 7).join(','));
+    }
+    // The date is the page's and the bank's folder differs; the rest is the same.
+    const same = (cells) => [cells[1], ...cells.slice(4)].join(',');
+    if (same(row) !== same(want[1])) {
+      failures.push('row ' + row.join(',') + '\n  instead of ' + want[1].join(','));
+    }
   },
 
   // trenazher.html opened from disk shows the menu; leaving through Выход says the trainer has

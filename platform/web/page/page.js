@@ -7,6 +7,9 @@
   const kMaxBankBytes = 64 * 1024 * 1024;
   const kSampleFolder = '/sample';
   const kBankFolder = '/bank';
+  const kJournalKey = 'trenazher.journal';
+  const kJournalFile = 'trenazher-journal.csv';
+  const kMaxStudentLength = 100;
 
   const $ = (id) => document.getElementById(id);
   const stage = $('stage'), view = $('view'), screen = $('screen');
@@ -31,6 +34,21 @@
   let stringBuffers = null;
   let presentationBuffer = 0;
   let printScreenDown = false;
+
+  function saveFile(name, blob) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  // The results journal: the CSV text in localStorage, one row per session.
+  function storedJournal() {
+    try { return localStorage.getItem(kJournalKey) || ''; } catch (e) { return ''; }
+  }
 
   function wake() {
     if (wakeTimer !== null) clearTimeout(wakeTimer);
@@ -64,15 +82,18 @@
       canvas.width = width;
       canvas.height = height;
       canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
-      canvas.toBlob((blob) => {
-        const link = document.createElement('a');
-        link.href = URL.createObjectURL(blob);
-        link.download = name;
-        document.body.appendChild(link);
-        link.click();
-        link.remove();
-        setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-      }, 'image/png');
+      canvas.toBlob((blob) => saveFile(name, blob), 'image/png');
+    },
+    // False when the browser does not keep the row: its storage full or closed to the page.
+    journalAppend(header, row) {
+      try {
+        const text = localStorage.getItem(kJournalKey) || '';
+        localStorage.setItem(kJournalKey, (text === '' ? header : text) + row);
+        return true;
+      } catch (error) {
+        showNotice('Браузер не сохранил строку журнала: ' + error);
+        return false;
+      }
     },
   };
 
@@ -284,7 +305,10 @@
     state.running = true;
     state.status = null;
     stage.focus();
-    runDone = Module.ccall('trenazher_web_run', 'number', ['string'], [folder], { async: true });
+    const patient = $('patient').checked ? 1 : 0, once = $('once').checked ? 1 : 0;
+    const student = $('student').value.slice(0, kMaxStudentLength);
+    runDone = Module.ccall('trenazher_web_run', 'number', ['string', 'number', 'number', 'string'],
+                           [folder, patient, once, student], { async: true });
     const status = await runDone;
     runDone = null;
     platform = 0;
@@ -393,6 +417,25 @@
         navigator.keyboard.unlock();
       }
       redraw();
+    });
+    // The lesson's settings, first from the address (?patient&once&student=NAME), are read at
+    // each start of the trainer.
+    const address = new URLSearchParams(window.location.search);
+    $('patient').checked = address.has('patient');
+    $('once').checked = address.has('once');
+    $('student').value = (address.get('student') || '').slice(0, kMaxStudentLength);
+    for (const id of ['patient', 'once']) $(id).addEventListener('change', () => stage.focus());
+    $('journal').addEventListener('click', () => {
+      const text = storedJournal();
+      if (text === '') showNotice('Журнал пуст: в нём ещё нет ни одного занятия.');
+      else saveFile(kJournalFile, new Blob([text], { type: 'text/csv;charset=utf-8' }));
+      stage.focus();
+    });
+    $('clear-journal').addEventListener('click', () => {
+      if (window.confirm('Стереть журнал результатов, хранимый браузером?')) {
+        try { localStorage.removeItem(kJournalKey); } catch (e) {}
+      }
+      stage.focus();
     });
     $('restart').addEventListener('click', () => start(bank));
     stage.addEventListener('dragover', (event) => {
