@@ -112,10 +112,9 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
     huge.read(reinterpret_cast<char*>(ihdr), sizeof ihdr);
     for (int at : {4, 8}) ihdr[at] = 0, ihdr[at + 1] = 0, ihdr[at + 2] = 0x40, ihdr[at + 3] = 0;
     const auto crc = static_cast<std::uint32_t>(::crc32(0, ihdr, sizeof ihdr));
-    const unsigned char crcBytes[] = {static_cast<unsigned char>(crc >> 24),
-                                      static_cast<unsigned char>(crc >> 16),
-                                      static_cast<unsigned char>(crc >> 8),
-                                      static_cast<unsigned char>(crc)};
+    const unsigned char crcBytes[] = {
+        static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+        static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
     huge.seekp(12);
     huge.write(reinterpret_cast<const char*>(ihdr), sizeof ihdr);
     huge.write(reinterpret_cast<const char*>(crcBytes), sizeof crcBytes);
@@ -155,8 +154,9 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
        tool + path("huge.png") + ": is 16384x16384: the width is more than 2040 pixels"},
       {"HugeScreenRefusedFromItsHeader",
        "encode " + path("huge.png") + " -o " + path("h.pic") + " --kind screen", 1,
-       tool + path("huge.png") + ": is 16384x16384; a screen picture in mode index 4 must be "
-                                 "640x350"},
+       tool + path("huge.png") +
+           ": is 16384x16384; a screen picture in mode index 4 must be "
+           "640x350"},
       {"Help", "--help", 0, ""},
       {"Version", "--version", 0, ""},
   };
