@@ -10,8 +10,8 @@ format=$1 bank=$2 source=$3
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-"$bank" import "$source/tests/fixtures/platform/special.csv" "$work/SPECIAL.DBF"
-tables=("$source/sample/QWEST.DBF" "$work/SPECIAL.DBF")
+"$bank" import "$source/tests/fixtures/platform/gift_marks.csv" "$work/MARKS.DBF"
+tables=("$source/sample/QWEST.DBF" "$work/MARKS.DBF")
 
 if [ "$format" = gift ]; then
   gift="$source/tests/tools/gift"
@@ -61,7 +61,7 @@ if [ "$(xmllint --xpath "count(/quiz/question/questiontext/file)" "$work/QWEST.x
   echo "the sample bank's 9 pictures are not all in its Moodle XML" >&2
   failed=1
 fi
-if [ "$(xmllint --xpath "count(/quiz/question[2]/answer[@fraction='100'])" "$work/SPECIAL.xml")" != 0 ]; then
+if [ "$(xmllint --xpath "count(/quiz/question[2]/answer[@fraction='100'])" "$work/MARKS.xml")" != 0 ]; then
   echo "a record whose RNQ names no variant has a right answer in Moodle XML" >&2
   failed=1
 fi
