@@ -8,22 +8,20 @@
 
 namespace trenazher::app {
 
-std::optional<std::string> writeScreenPng(const raster::EmulatedAdapter& adapter,
-                                          const std::filesystem::path& path) {
+Status writeScreenPng(const raster::EmulatedAdapter& adapter, const std::filesystem::path& path) {
   platform::Frame frame;
   adapter.render(frame);
   return platform::writePng(path, frame);
 }
 
-std::optional<std::string> writeMemoryDump(const raster::EmulatedAdapter& adapter,
-                                           const std::filesystem::path& path) {
+Status writeMemoryDump(const raster::EmulatedAdapter& adapter, const std::filesystem::path& path) {
   const auto dump = adapter.memoryDump();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (out)
     out.write(reinterpret_cast<const char*>(dump.data()),
               static_cast<std::streamsize>(dump.size()));
-  if (!out) return path.string() + ": " + std::strerror(errno);
-  return std::nullopt;
+  if (!out) return osFailure(path.string(), errno);
+  return {};
 }
 
 }  // namespace trenazher::app

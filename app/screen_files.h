@@ -2,19 +2,15 @@
 // The screen as files: a PNG of what it shows, and a dump of display memory and palette.
 
 #include <filesystem>
-#include <optional>
-#include <string>
-
 #include "graphics/raster/emulated_adapter.h"
+#include "platform/result.h"
 
 namespace trenazher::app {
 
 // Errors name the file and the reason.
-std::optional<std::string> writeScreenPng(const raster::EmulatedAdapter& adapter,
-                                          const std::filesystem::path& path);
+Status writeScreenPng(const raster::EmulatedAdapter& adapter, const std::filesystem::path& path);
 // 16-colour modes: the four planes of 65536 bytes, plane 0 first; 4- and 2-colour modes: the
 // 65536 bytes of screen memory; then 16 palette entries as shown, 4-byte little-endian each.
-std::optional<std::string> writeMemoryDump(const raster::EmulatedAdapter& adapter,
-                                           const std::filesystem::path& path);
+Status writeMemoryDump(const raster::EmulatedAdapter& adapter, const std::filesystem::path& path);
 
 }  // namespace trenazher::app

@@ -33,11 +33,11 @@ std::optional<platform::KeyScript> readScript(const std::string& path) {
     return std::nullopt;
   }
   auto parsed = platform::parseKeyScript(*text);
-  if (auto* error = std::get_if<platform::ScriptError>(&parsed)) {
-    complain(path + ": line " + std::to_string(error->line) + ": " + error->message);
+  if (!parsed) {
+    complain(path + ": " + parsed.error().message());
     return std::nullopt;
   }
-  return std::get<platform::KeyScript>(std::move(parsed));
+  return std::move(parsed).value();
 }
 
 std::optional<std::int32_t> startTime(const std::string& text) {
@@ -62,10 +62,10 @@ class ShotWriter {
 
   void operator()(const std::string& name) {
     const std::string base = (folder_ / name).string();
-    for (auto error :
+    for (const Status& written :
          {writeScreenPng(adapter_, base + ".png"), writeMemoryDump(adapter_, base + ".mem")}) {
-      if (error) {
-        complain(*error);
+      if (!written) {
+        complain(written.error().message());
         ++failures;
       }
     }

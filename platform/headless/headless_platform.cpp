@@ -35,7 +35,7 @@ std::optional<std::int64_t> parseSeconds(std::string_view text) {
 
 }  // namespace
 
-std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
+Result<KeyScript> parseKeyScript(std::string_view text) {
   KeyScript script;
   std::int64_t time = 0;
   int lineNumber = 1;
@@ -54,7 +54,9 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
     std::string_view command = line.substr(0, space);
     std::string_view argument =
         space == std::string_view::npos ? std::string_view{} : trim(line.substr(space + 1));
-    auto fail = [&](std::string message) { return ScriptError{thisLine, std::move(message)}; };
+    auto fail = [&](std::string message) {
+      return failure("line " + std::to_string(thisLine), std::move(message));
+    };
     if (command == "wait") {
       auto hundredths = parseSeconds(argument);
       if (!hundredths)

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/result.h"
 #include "platform/stop.h"
 
 namespace trenazher::platform {
@@ -29,14 +29,10 @@ struct KeyScript {
   int firstShotLine = 0;            // the line of the first `shot`; 0 when there is none
 };
 
-struct ScriptError {
-  int line = 0;
-  std::string message;
-};
-
 // Script lines, separated by line ends or ';': `wait SECONDS`, `key NAME`, `type TEXT` (UTF-8),
-// `shot NAME`, `# comment`, blank lines.
-std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text);
+// `shot NAME`, `# comment`, blank lines. An error's subject is the line ("line 2"), its reason
+// what is wrong there.
+Result<KeyScript> parseKeyScript(std::string_view text);
 
 class HeadlessPlatform final : public KeySource, public Clock, public Display {
  public:

@@ -18,19 +18,19 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
-std::optional<std::string> writePng(const std::filesystem::path& path, const Frame& frame) {
+Status writePng(const std::filesystem::path& path, const Frame& frame) {
   FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file) return path.string() + ": " + std::strerror(errno);
+  if (!file) return osFailure(path.string(), errno);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, &info);
-    return path.string() + ": cannot start the PNG encoder";
+    return failure(path.string(), "cannot start the PNG encoder");
   }
   std::vector<png_byte> row(static_cast<std::size_t>(frame.width) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return path.string() + ": cannot write the PNG";
+    return failure(path.string(), "cannot write the PNG");
   }
   png_init_io(png, file.get());
   png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
@@ -48,35 +48,33 @@ std::optional<std::string> writePng(const std::filesystem::path& path, const Fra
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) return path.string() + ": " + std::strerror(errno);
-  return std::nullopt;
+  if (std::fflush(file.get()) != 0) return osFailure(path.string(), errno);
+  return {};
 }
 
 namespace {
 
 // Finishes a read begun by one of libpng's begin_read calls.
-PngReadResult finishRead(png_image& image, const std::string& name, std::size_t maxPixels,
-                         const PngSizeCheck& sizeCheck = {}) {
-  PngReadResult result;
+Result<PngImage> finishRead(png_image& image, const std::string& name, std::size_t maxPixels,
+                            const PngSizeCheck& sizeCheck = {}) {
   if (image.width <= 16384 && image.height <= 16384 && sizeCheck) {
-    if (auto refused = sizeCheck(static_cast<int>(image.width), static_cast<int>(image.height))) {
+    const Status allowed = sizeCheck(static_cast<int>(image.width), static_cast<int>(image.height));
+    if (!allowed) {
       png_image_free(&image);
-      result.error = name + ": " + *refused;
-      return result;
+      return failure(name, allowed.error().message());
     }
   }
   if (image.width > 16384 || image.height > 16384 ||
       std::size_t{image.width} * image.height > maxPixels) {
     png_image_free(&image);
-    result.error = name + ": image too large";
-    return result;
+    return failure(name, "image too large");
   }
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
-    result.error = name + ": " + image.message;
+    Error error = failure(name, image.message);
     png_image_free(&image);
-    return result;
+    return error;
   }
   PngImage out;
   out.width = static_cast<int>(image.width);
@@ -86,39 +84,30 @@ PngReadResult finishRead(png_image& image, const std::string& name, std::size_t 
     out.pixels[i] = (std::uint32_t{buffer[i * 3]} << 16) | (std::uint32_t{buffer[i * 3 + 1]} << 8) |
                     buffer[i * 3 + 2];
   }
-  result.image = std::move(out);
-  return result;
+  return out;
 }
 
 }  // namespace
 
-PngReadResult readPng(const std::filesystem::path& path, const PngSizeCheck& sizeCheck) {
+Result<PngImage> readPng(const std::filesystem::path& path, const PngSizeCheck& sizeCheck) {
   const auto bytes = readWholeFile(path, kPngFileLimitBytes);
-  if (!bytes) {
-    PngReadResult result;
-    result.error = bytes.error().message();
-    return result;
-  }
+  if (!bytes) return bytes.error();
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())) {
-    PngReadResult result;
-    result.error = path.string() + ": " + image.message;
-    return result;
+    return failure(path.string(), image.message);
   }
   return finishRead(image, path.string(), std::size_t{16384} * 16384, sizeCheck);
 }
 
-PngReadResult readPngBytes(std::span<const std::uint8_t> bytes, const std::string& name,
-                           std::size_t maxPixels) {
+Result<PngImage> readPngBytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                              std::size_t maxPixels) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    PngReadResult result;
-    result.error = name + ": " + image.message;
-    return result;
+    return failure(name, image.message);
   }
   return finishRead(image, name, maxPixels);
 }

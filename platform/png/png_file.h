@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/result.h"
 
 namespace trenazher::platform {
 
 // Writes the frame as an 8-bit RGB PNG; an error names the file and the reason.
-std::optional<std::string> writePng(const std::filesystem::path& path, const Frame& frame);
+Status writePng(const std::filesystem::path& path, const Frame& frame);
 
 // Reads a PNG as 0x00RRGGBB pixels (alpha dropped, palettes and grey expanded).
 struct PngImage {
@@ -22,21 +23,18 @@ struct PngImage {
   int height = 0;
   std::vector<std::uint32_t> pixels;
 };
-struct PngReadResult {
-  std::optional<PngImage> image;
-  std::string error;
-};
-// Why a PNG of width x height is refused, or nothing when it may be decoded.
-using PngSizeCheck = std::function<std::optional<std::string>(int width, int height)>;
+// Whether a PNG of width x height may be decoded; a refusal's message is the reason the file's
+// error gives.
+using PngSizeCheck = std::function<Status(int width, int height)>;
 // A PNG file: a regular file only (a pipe or a device is refused unread), of at most
 // kPngFileLimitBytes. `sizeCheck` is asked with the size its header gives, before anything is
-// allocated for the pixels; its reason becomes the error.
+// allocated for the pixels. Errors name the file.
 inline constexpr std::uint64_t kPngFileLimitBytes = 256 * 1024 * 1024;
-PngReadResult readPng(const std::filesystem::path& path, const PngSizeCheck& sizeCheck = {});
+Result<PngImage> readPng(const std::filesystem::path& path, const PngSizeCheck& sizeCheck = {});
 // A PNG held in memory, `name` naming it in the error; one of more than `maxPixels` pixels is
 // refused before it is decoded.
-PngReadResult readPngBytes(std::span<const std::uint8_t> bytes, const std::string& name,
-                           std::size_t maxPixels);
+Result<PngImage> readPngBytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                              std::size_t maxPixels);
 
 // The frame as the bytes of an 8-bit RGB PNG file; nothing when the encoder fails.
 std::optional<std::vector<std::uint8_t>> encodePng(const Frame& frame);

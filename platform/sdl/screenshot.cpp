@@ -20,20 +20,24 @@ std::vector<std::filesystem::path> screenshotPaths(const std::filesystem::path& 
   }
 }
 
-SavedScreen saveScreen(const std::filesystem::path& folder, const Frame& frame,
-                       const std::tm& when) {
+Result<std::vector<std::filesystem::path>> saveScreen(const std::filesystem::path& folder,
+                                                      const Frame& frame, const std::tm& when) {
   const Frame shaped = aspectCorrected(frame);
   const bool differs = shaped.width != frame.width || shaped.height != frame.height;
-  SavedScreen saved;
+  std::vector<std::filesystem::path> files;
   const auto paths = screenshotPaths(folder, when, differs);
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (auto error = writePng(paths[i], i == 0 ? frame : shaped)) {
-      saved.error = *error;
-      return saved;
+    const Status written = writePng(paths[i], i == 0 ? frame : shaped);
+    if (!written) {
+      for (const auto& file : files) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+      }
+      return written.error();
     }
-    saved.files.push_back(paths[i]);
+    files.push_back(paths[i]);
   }
-  return saved;
+  return files;
 }
 
 std::vector<ScreenshotAttempt> saveScreenInFirst(const std::vector<std::filesystem::path>& folders,
@@ -41,13 +45,7 @@ std::vector<ScreenshotAttempt> saveScreenInFirst(const std::vector<std::filesyst
   std::vector<ScreenshotAttempt> attempts;
   for (const auto& folder : folders) {
     attempts.push_back({folder, saveScreen(folder, frame, when)});
-    SavedScreen& saved = attempts.back().saved;
-    if (saved.error.empty()) break;
-    for (const auto& written : saved.files) {
-      std::error_code ignored;
-      std::filesystem::remove(written, ignored);
-    }
-    saved.files.clear();
+    if (attempts.back().saved) break;
   }
   return attempts;
 }
@@ -56,18 +54,19 @@ std::string screenshotNotice(const std::vector<ScreenshotAttempt>& attempts) {
   std::string notice;
   for (const auto& attempt : attempts) {
     if (!notice.empty()) notice += "; ";
-    if (!attempt.saved.error.empty()) {
+    if (!attempt.saved) {
       notice += "cannot save in " + attempt.folder.string();
       continue;
     }
+    const auto& files = *attempt.saved;
     notice += "saved";
-    for (std::size_t i = 0; i < attempt.saved.files.size(); ++i) {
-      notice += (i == 0 ? " " : ", ") + attempt.saved.files[i].filename().string();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      notice += (i == 0 ? " " : ", ") + files[i].filename().string();
     }
     return notice + " in " + attempt.folder.string();
   }
   return attempts.empty() ? "the screen was not saved: no folder to save it in"
-                          : "the screen was not saved: " + attempts.back().saved.error;
+                          : "the screen was not saved: " + attempts.back().saved.error().message();
 }
 
 }  // namespace trenazher::platform::sdl

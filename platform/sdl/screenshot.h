@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/result.h"
 
 namespace trenazher::platform::sdl {
 
@@ -17,20 +18,16 @@ namespace trenazher::platform::sdl {
 std::vector<std::filesystem::path> screenshotPaths(const std::filesystem::path& folder,
                                                    const std::tm& when, bool withMonitorShape);
 
-struct SavedScreen {
-  std::vector<std::filesystem::path> files;
-  std::string error;  // empty when every file was written
-};
-SavedScreen saveScreen(const std::filesystem::path& folder, const Frame& frame,
-                       const std::tm& when);
+// The files written, all of them; on a failure, none is left behind.
+Result<std::vector<std::filesystem::path>> saveScreen(const std::filesystem::path& folder,
+                                                      const Frame& frame, const std::tm& when);
 
 // One folder a screenshot was tried in, and what came of it.
 struct ScreenshotAttempt {
   std::filesystem::path folder;
-  SavedScreen saved;
+  Result<std::vector<std::filesystem::path>> saved;
 };
-// Saves in the first of `folders` that takes every file, trying them in order; a folder that
-// fails keeps none of the files tried there.
+// Saves in the first of `folders` that takes every file, trying them in order.
 std::vector<ScreenshotAttempt> saveScreenInFirst(const std::vector<std::filesystem::path>& folders,
                                                  const Frame& frame, const std::tm& when);
 // What the window's title says of the attempts: where the files went, after the folders that

@@ -399,8 +399,11 @@ void SdlPlatform::Window::saveScreen() {
   const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   const auto attempts = saveScreenInFirst(folders, frame_, calendarTime(now));
   for (const auto& attempt : attempts) {
-    if (!attempt.saved.error.empty()) std::cerr << "trenazher: " << attempt.saved.error << '\n';
-    for (const auto& file : attempt.saved.files) {
+    if (!attempt.saved) {
+      std::cerr << "trenazher: " << attempt.saved.error().message() << '\n';
+      continue;
+    }
+    for (const auto& file : *attempt.saved) {
       std::cerr << "trenazher: saved " << file.string() << '\n';
     }
   }

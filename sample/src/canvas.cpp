@@ -147,8 +147,7 @@ void Canvas::shadowedText(int cx, int y, std::string_view cp866, Color color, Co
   centredText(cx, y, cp866, color, scale);
 }
 
-std::optional<std::string> Canvas::writePng(const std::filesystem::path& path, int width,
-                                            int height) const {
+Status Canvas::writePng(const std::filesystem::path& path, int width, int height) const {
   platform::Frame screen;
   adapter_.render(screen);
   platform::Frame box;

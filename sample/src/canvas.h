@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "graphics/raster/emulated_adapter.h"
+#include "platform/result.h"
 
 namespace trenazher::sample {
 
@@ -79,8 +80,8 @@ class Canvas {
   Color at(int x, int y) const { return static_cast<Color>(adapter_.pixel(x, y)); }
 
   // The box from (0, 0) of the given size, or the whole screen, as an RGB PNG.
-  std::optional<std::string> writePng(const std::filesystem::path& path, int width = kWidth,
-                                      int height = kHeight) const;
+  Status writePng(const std::filesystem::path& path, int width = kWidth,
+                  int height = kHeight) const;
 
  private:
   raster::EmulatedAdapter adapter_;

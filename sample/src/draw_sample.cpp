@@ -34,13 +34,15 @@ int main(int argc, char** argv) {
 
   Canvas screen;
   trenazher::sample::drawScreenPicture(screen);
-  if (auto e = screen.writePng(out / "tren.png")) return fail(*e);
+  if (auto e = screen.writePng(out / "tren.png"); !e) return fail(e.error().message());
 
   for (const auto& picture : trenazher::sample::questionPictures()) {
     Canvas canvas;
     picture.draw(canvas);
     const auto path = out / (std::string(picture.name) + ".png");
-    if (auto e = canvas.writePng(path, picture.width, picture.height)) return fail(*e);
+    if (auto e = canvas.writePng(path, picture.width, picture.height); !e) {
+      return fail(e.error().message());
+    }
   }
   return 0;
 }

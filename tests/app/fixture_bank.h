@@ -133,7 +133,7 @@ inline TrainerRun runTrainer(const std::string& script, raster::AdapterPreset pr
                              const app::LessonOptions& options = {},
                              app::Journal* journal = nullptr) {
   auto parsed = platform::parseKeyScript(script);
-  platform::HeadlessPlatform headless(std::get<platform::KeyScript>(std::move(parsed)), 0, true);
+  platform::HeadlessPlatform headless(std::move(parsed).value(), 0, true);
   if (onShot) headless.setShotHandler(onShot);
   app::Machine machine({headless, headless, headless}, preset);
   TrainerRun run;

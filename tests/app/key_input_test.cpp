@@ -10,7 +10,7 @@ namespace trenazher::app {
 namespace {
 
 platform::KeyScript script(const char* text) {
-  return std::get<platform::KeyScript>(platform::parseKeyScript(text));
+  return platform::parseKeyScript(text).value();
 }
 
 struct Keys {

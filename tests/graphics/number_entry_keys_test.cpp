@@ -35,8 +35,8 @@ class SessionCall : public ::testing::TestWithParam<SessionCase> {};
 TEST_P(SessionCall, ReturnsTheNumberAndTheLastKey) {
   const SessionCase& c = GetParam();
   auto script = platform::parseKeyScript(c.keys);
-  ASSERT_TRUE(std::holds_alternative<platform::KeyScript>(script));
-  platform::HeadlessPlatform headless(std::get<platform::KeyScript>(std::move(script)));
+  ASSERT_TRUE(script.ok()) << script.error().message();
+  platform::HeadlessPlatform headless(std::move(script).value());
   app::Machine machine({headless, headless, headless});
   const NameTable& table = machine.table();
   table.call("SETGRMODE", {4});

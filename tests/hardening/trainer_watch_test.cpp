@@ -182,7 +182,7 @@ TEST(TrainerWatch, ThereIsNoQuestionScreenWithoutQuestions) {
 
 // The keys of a headless script, as the drive takes them.
 std::vector<TimedKey> scriptKeys(const std::string& text) {
-  const auto script = std::get<platform::KeyScript>(platform::parseKeyScript(text));
+  const auto script = platform::parseKeyScript(text).value();
   std::vector<TimedKey> keys;
   std::int64_t time = 0;
   for (const platform::ScriptEvent& event : script.events) {

@@ -8,8 +8,8 @@ namespace {
 
 TEST(KeyScript, Lines) {
   auto parsed = parseKeyScript("# comment\nwait 1.5; key Enter\n\ntype ab\nshot menu\nwait 2");
-  ASSERT_TRUE(std::holds_alternative<KeyScript>(parsed));
-  const auto& script = std::get<KeyScript>(parsed);
+  ASSERT_TRUE(parsed.ok()) << parsed.error().message();
+  const KeyScript& script = *parsed;
   ASSERT_EQ(script.events.size(), 4u);
   EXPECT_EQ(script.events[0].timeHundredths, 150);
   EXPECT_EQ(script.events[0].key, (KeyEvent{13, 0x1C}));
@@ -21,18 +21,19 @@ TEST(KeyScript, Lines) {
 TEST(KeyScript, ErrorsNameTheLine) {
   const struct {
     const char* text;
-    int line;
-  } cases[] = {
-      {"wait x", 1}, {"key Enter\nkey Nope", 2}, {"\n\nfly", 3}, {"wait -1", 1}, {"shot ../x", 1}};
+    const char* line;
+  } cases[] = {{"wait x", "line 1"},  {"key Enter\nkey Nope", "line 2"},
+               {"\n\nfly", "line 3"}, {"wait 1; wait 2\nkey Nope; key Enter", "line 2"},
+               {"wait -1", "line 1"}, {"shot ../x", "line 1"}};
   for (const auto& c : cases) {
     auto parsed = parseKeyScript(c.text);
-    ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed)) << c.text;
-    EXPECT_EQ(std::get<ScriptError>(parsed).line, c.line) << c.text;
+    ASSERT_FALSE(parsed.ok()) << c.text;
+    EXPECT_EQ(parsed.error().subject, c.line) << c.text;
   }
 }
 
 KeyScript script(const char* text) {
-  return std::get<KeyScript>(parseKeyScript(text));
+  return parseKeyScript(text).value();
 }
 
 // What a script brings that it should not: a byte order mark an editor put first is skipped;
@@ -55,8 +56,8 @@ TEST(KeyScript, HostileText) {
   };
   for (const auto& c : cases) {
     auto parsed = parseKeyScript(c.text);
-    ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed)) << c.name;
-    EXPECT_EQ(std::get<ScriptError>(parsed).message, c.message) << c.name;
+    ASSERT_FALSE(parsed.ok()) << c.name;
+    EXPECT_EQ(parsed.error().reason, c.message) << c.name;
   }
 }
 

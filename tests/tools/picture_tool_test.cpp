@@ -58,7 +58,7 @@ class PictureTool : public testing::Test {
 
 TEST_F(PictureTool, ScreenPictureComesBackAsItWent) {
   const platform::Frame frame = picture(640, 350);
-  ASSERT_FALSE(platform::writePng(path("in.png"), frame));
+  ASSERT_TRUE(platform::writePng(path("in.png"), frame).ok());
   std::string errors;
   ASSERT_EQ(run("encode " + path("in.png") + " -o " + path("tren.pic") + " --kind screen", &errors),
             0)
@@ -66,14 +66,14 @@ TEST_F(PictureTool, ScreenPictureComesBackAsItWent) {
   EXPECT_EQ(errors, "");
   ASSERT_EQ(run("decode " + path("tren.pic") + " -o " + path("out.png")), 0);
   const auto back = platform::readPng(path("out.png"));
-  ASSERT_TRUE(back.image) << back.error;
-  EXPECT_EQ(back.image->pixels, frame.pixels);
+  ASSERT_TRUE(back.ok()) << back.error().message();
+  EXPECT_EQ(back->pixels, frame.pixels);
   EXPECT_EQ(run("info " + path("tren.pic")), 0);
 }
 
 TEST_F(PictureTool, QuestionPictureIsPaddedAndPlaced) {
   const platform::Frame frame = picture(13, 5);
-  ASSERT_FALSE(platform::writePng(path("in.png"), frame));
+  ASSERT_TRUE(platform::writePng(path("in.png"), frame).ok());
   std::string errors;
   ASSERT_EQ(run("encode " + path("in.png") + " -o " + path("q1.pic") + " --kind question", &errors),
             0);
@@ -82,22 +82,22 @@ TEST_F(PictureTool, QuestionPictureIsPaddedAndPlaced) {
                         "bottom\n");
   ASSERT_EQ(run("decode " + path("q1.pic") + " --at 8,2 -o " + path("out.png")), 0);
   const auto back = platform::readPng(path("out.png"));
-  ASSERT_TRUE(back.image) << back.error;
-  ASSERT_EQ(back.image->width, 640);
+  ASSERT_TRUE(back.ok()) << back.error().message();
+  ASSERT_EQ(back->width, 640);
   int wrong = 0;
   for (int y = 0; y < 350; ++y) {
     for (int x = 0; x < 640; ++x) {
       const bool inside = x >= 8 && x < 8 + 13 && y >= 2 && y < 2 + 5;
       const std::uint32_t expected =
           inside ? frame.pixels[static_cast<std::size_t>((y - 2) * 13 + x - 8)] : 0;
-      wrong += back.image->pixels[static_cast<std::size_t>(y * 640 + x)] != expected;
+      wrong += back->pixels[static_cast<std::size_t>(y * 640 + x)] != expected;
     }
   }
   EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(PictureTool, MessagesAndExitStatuses) {
-  ASSERT_FALSE(platform::writePng(path("small.png"), picture(16, 4)));
+  ASSERT_TRUE(platform::writePng(path("small.png"), picture(16, 4)).ok());
   {
     std::ofstream cutFile(path("cut.pic"), std::ios::binary);
     cutFile.write("TRENPIC\x01\x00\x00\x04\x00\x85", 13);  // a run without its byte
@@ -105,7 +105,7 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
   // A PNG whose header says 16384 x 16384 and whose pixels are missing: refused from its header,
   // the size named, before the pixels are looked for.
   {
-    ASSERT_FALSE(platform::writePng(path("huge.png"), picture(1, 1)));
+    ASSERT_TRUE(platform::writePng(path("huge.png"), picture(1, 1)).ok());
     std::fstream huge(path("huge.png"), std::ios::binary | std::ios::in | std::ios::out);
     unsigned char ihdr[17];  // the chunk type, then its 13 bytes of data
     huge.seekg(12);

@@ -78,9 +78,9 @@ Result<std::vector<std::uint8_t>> questionPictureAsPng(const std::filesystem::pa
 
 Result<std::vector<std::uint8_t>> pngAsQuestionPicture(std::span<const std::uint8_t> png,
                                                        const std::string& name) {
-  const platform::PngReadResult read = platform::readPngBytes(png, name, kMaxSourcePixels);
-  if (!read.image) return failure("", read.error);
-  const platform::PngImage& source = *read.image;
+  const auto read = platform::readPngBytes(png, name, kMaxSourcePixels);
+  if (!read) return read.error();
+  const platform::PngImage& source = *read;
   if (source.width <= 0 || source.height <= 0) return failure(name, "the picture is empty");
 
   // On the screen the picture is this size before it is made to fit.

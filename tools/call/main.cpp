@@ -94,10 +94,7 @@ int run(int argc, char** argv) {
     start = *parsed;
   }
   auto script = platform::parseKeyScript(options.keys);
-  if (auto* error = std::get_if<platform::ScriptError>(&script)) {
-    return fail("--keys: line " + std::to_string(error->line) + ": " + error->message,
-                kExitWrongUsage);
-  }
+  if (!script) return fail("--keys: " + script.error().message(), kExitWrongUsage);
 
   std::vector<tools::ParsedCall> calls;
   for (const auto& text : callTexts) {
@@ -106,7 +103,7 @@ int run(int argc, char** argv) {
     calls.push_back(std::move(*parsed));
   }
 
-  platform::HeadlessPlatform headless(std::get<platform::KeyScript>(std::move(script)), start);
+  platform::HeadlessPlatform headless(std::move(script).value(), start);
   app::Machine machine({headless, headless, headless}, *preset);
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (!machine.table().contains(calls[i].name)) {
@@ -127,13 +124,14 @@ int run(int argc, char** argv) {
   }
   std::cout.flush();
   if (!options.pngPath.empty()) {
-    if (auto error = app::writeScreenPng(machine.adapter(), options.pngPath)) {
-      return fail(*error, kExitNotWritten);
+    if (const auto written = app::writeScreenPng(machine.adapter(), options.pngPath); !written) {
+      return fail(written.error().message(), kExitNotWritten);
     }
   }
   if (!options.memoryPath.empty()) {
-    if (auto error = app::writeMemoryDump(machine.adapter(), options.memoryPath)) {
-      return fail(*error, kExitNotWritten);
+    if (const auto written = app::writeMemoryDump(machine.adapter(), options.memoryPath);
+        !written) {
+      return fail(written.error().message(), kExitNotWritten);
     }
   }
   return kExitDone;

@@ -151,8 +151,8 @@ int decode(const Options& options) {
     warn(options.input, "--at is for question pictures; a screen picture fills the screen");
   }
   if (outcome.frame) {
-    if (auto error = platform::writePng(options.output, *outcome.frame)) {
-      std::cerr << kTool << *error << '\n';
+    if (const auto written = platform::writePng(options.output, *outcome.frame); !written) {
+      std::cerr << kTool << written.error().message() << '\n';
       return kExitFailed;
     }
   }
@@ -180,22 +180,23 @@ int encode(const Options& options) {
     return std::to_string(width) + "x" + std::to_string(height);
   };
   // Refused from the PNG's header, before its pixels are decoded.
-  const auto sizeCheck = [&](int width, int height) -> std::optional<std::string> {
+  const auto sizeCheck = [&](int width, int height) -> Status {
     if (kind == PictureKind::kScreen) {
-      if (width == mode.width && height == mode.height) return std::nullopt;
-      return "is " + sizeText(width, height) + "; a screen picture in mode index " +
-             std::to_string(modeIndex) + " must be " + sizeText(mode.width, mode.height);
+      if (width == mode.width && height == mode.height) return {};
+      return failure("", "is " + sizeText(width, height) + "; a screen picture in mode index " +
+                             std::to_string(modeIndex) + " must be " +
+                             sizeText(mode.width, mode.height));
     }
     auto problem = questionSizeProblem(paddedWidth(width), paddedHeight(height), modeIndex);
-    if (!problem) return std::nullopt;
-    return "is " + sizeText(width, height) + ": " + *problem;
+    if (!problem) return {};
+    return failure("", "is " + sizeText(width, height) + ": " + *problem);
   };
   const auto png = platform::readPng(options.input, sizeCheck);
-  if (!png.image) {
-    std::cerr << kTool << png.error << '\n';
+  if (!png) {
+    std::cerr << kTool << png.error().message() << '\n';
     return kExitFailed;
   }
-  const auto& image = *png.image;
+  const auto& image = *png;
   const std::string size = sizeText(image.width, image.height);
 
   MappedImage mapped = mapToMode(image, modeIndex, kind);
