@@ -1,8 +1,7 @@
 #include "tools/bank/aiken_reader.h"
 
-#include <system_error>
-
 #include "tools/bank/moodle_xml_reader.h"
+#include "tools/bank/source_line.h"
 #include "tools/bank/word_wrap.h"
 
 namespace trenazher::bank {
@@ -43,25 +42,10 @@ std::variant<std::optional<Question>, SourceError> AikenReader::next() {
       pending_.reset();
       any = true;
     } else {
-      int c = 0;
-      while ((c = in_.get()) >= 0) {
-        any = true;
-        if (c == '\n') break;
-        line += static_cast<char>(c);
-        if (held + line.size() > kMaxQuestionBytes) {
-          return SourceError{{lineNumber, 1},
-                             "the question is larger than " +
-                                 std::to_string(kMaxQuestionBytes / (1024 * 1024)) +
-                                 " MiB, more than one question may be"};
-        }
-      }
-      if (in_.readError() != 0) {
-        return SourceError{in_.position(),
-                           "cannot be read: " + std::generic_category().message(in_.readError())};
-      }
-      if (line.find('\0') != std::string::npos) {
-        return SourceError{{lineNumber, 1}, "a NUL byte; not a text file"};
-      }
+      auto read = readSourceLine(in_, held, 0);
+      if (auto* error = std::get_if<SourceError>(&read)) return std::move(*error);
+      line = std::move(std::get<SourceLine>(read).text);
+      any = std::get<SourceLine>(read).any;
       if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
       if (!line.empty() && line.back() == '\r') line.pop_back();
     }

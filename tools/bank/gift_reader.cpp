@@ -1,11 +1,11 @@
 #include "tools/bank/gift_reader.h"
 
 #include <charconv>
-#include <system_error>
 #include <vector>
 
 #include "tools/bank/html_text.h"
 #include "tools/bank/moodle_xml_reader.h"
+#include "tools/bank/source_line.h"
 #include "tools/bank/word_wrap.h"
 
 namespace trenazher::bank {
@@ -186,27 +186,10 @@ std::variant<std::optional<Question>, SourceError> GiftReader::next() {
   std::string line;
   while (true) {
     const std::size_t lineNumber = in_.line();
-    line.clear();
-    int c = 0;
-    bool any = false;
-    while ((c = in_.get()) >= 0) {
-      any = true;
-      if (c == '\n') break;
-      line += static_cast<char>(c);
-      if (block.size() + line.size() > kMaxQuestionBytes) {
-        return SourceError{{start == 0 ? lineNumber : start, 1},
-                           "the question is larger than " +
-                               std::to_string(kMaxQuestionBytes / (1024 * 1024)) +
-                               " MiB, more than one question may be"};
-      }
-    }
-    if (in_.readError() != 0) {
-      return SourceError{in_.position(),
-                         "cannot be read: " + std::generic_category().message(in_.readError())};
-    }
-    if (line.find('\0') != std::string::npos) {
-      return SourceError{{lineNumber, 1}, "a NUL byte; not a text file"};
-    }
+    auto read = readSourceLine(in_, block.size(), start);
+    if (auto* error = std::get_if<SourceError>(&read)) return std::move(*error);
+    line = std::move(std::get<SourceLine>(read).text);
+    const bool any = std::get<SourceLine>(read).any;
     const std::string_view trimmed = trimmedView(line);
     const bool comment = trimmed.starts_with("//") || trimmed.starts_with("$CATEGORY:");
     if (!any || isBlankLine(line)) {

@@ -5,29 +5,29 @@
 namespace trenazher::bank {
 namespace {
 
-// Plain text as HTML: the markup characters escaped, so that the text cannot hold "]]>" and
-// sits safely in a CDATA section.
-std::string htmlEscaped(std::string_view text) {
+// The markup characters replaced by their entities; the apostrophe too when `apostrophe`.
+std::string escaped(std::string_view text, bool apostrophe) {
   std::string out;
   for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
+    const std::string_view entity = c == '&'                  ? "&amp;"
+                                    : c == '<'                ? "&lt;"
+                                    : c == '>'                ? "&gt;"
+                                    : c == '"'                ? "&quot;"
+                                    : c == '\'' && apostrophe ? "&apos;"
+                                                              : "";
+    if (entity.empty()) {
+      out += c;
+    } else {
+      out += entity;
     }
   }
   return out;
+}
+
+// Plain text as HTML: the markup characters escaped, so that the text cannot hold "]]>" and
+// sits safely in a CDATA section.
+std::string htmlEscaped(std::string_view text) {
+  return escaped(text, false);
 }
 
 // A file name as a URL path segment.
@@ -63,29 +63,7 @@ std::string feedbackElement(std::string_view name, std::string_view indent, std:
 }  // namespace
 
 std::string xmlEscaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return escaped(text, true);
 }
 
 std::string moodleXmlQuestion(const Question& question) {

@@ -1,0 +1,35 @@
+#include "tools/bank/source_line.h"
+
+#include <system_error>
+
+#include "tools/bank/moodle_xml_reader.h"
+
+namespace trenazher::bank {
+
+std::variant<SourceLine, SourceError> readSourceLine(SourceStream& in, std::size_t held,
+                                                     std::size_t questionLine) {
+  const std::size_t lineNumber = in.line();
+  SourceLine line;
+  int c = 0;
+  while ((c = in.get()) >= 0) {
+    line.any = true;
+    if (c == '\n') break;
+    line.text += static_cast<char>(c);
+    if (held + line.text.size() > kMaxQuestionBytes) {
+      return SourceError{{questionLine == 0 ? lineNumber : questionLine, 1},
+                         "the question is larger than " +
+                             std::to_string(kMaxQuestionBytes / (1024 * 1024)) +
+                             " MiB, more than one question may be"};
+    }
+  }
+  if (in.readError() != 0) {
+    return SourceError{in.position(),
+                       "cannot be read: " + std::generic_category().message(in.readError())};
+  }
+  if (line.text.find('\0') != std::string::npos) {
+    return SourceError{{lineNumber, 1}, "a NUL byte; not a text file"};
+  }
+  return line;
+}
+
+}  // namespace trenazher::bank
