@@ -15,8 +15,9 @@ trenazher_web_test_packages=(chromium nodejs)
 trenazher_package_packages=(dpkg-dev lintian)
 
 # The other programs the tests run: node for gift-pegjs (npm, pinned in
-# tests/tools/gift/package-lock.json, see ensure_test_node_modules), xmllint for Moodle XML.
-trenazher_test_tool_packages=(nodejs libxml2-utils)
+# tests/tools/gift/package-lock.json, see ensure_test_node_modules), xmllint for Moodle XML,
+# python3 for README's walkthrough.
+trenazher_test_tool_packages=(nodejs libxml2-utils python3)
 
 # Everything: the build, the tests, benchmarks and fuzz harnesses, and the package.
 trenazher_packages=(

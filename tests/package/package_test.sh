@@ -2,7 +2,7 @@
 # package_test.sh CPACK BUILD_DIR SOURCE_DIR VERSION LINTIAN: makes the Debian package of the
 # build, checks its metadata and file list and runs lintian on it, installs it into a scratch
 # root with `dpkg -x`, and runs the installed trainer: --version, and a headless session on the
-# installed sample bank.
+# installed sample bank; then README's walkthrough with the installed programs.
 set -euo pipefail
 cpack=$1 build=$2 source=$3 version=$4 lintian=$5
 work=$(mktemp -d)
@@ -38,6 +38,10 @@ done
   for program in trenazher trenazher-bank trenazher-call trenazher-picture; do
     echo "./usr/share/man/man1/$program.1.gz"
   done
+  echo ./usr/share/man/man5/trenazher-bank.5.gz
+  for file in questions.csv screen.png power.png mouse.png; do
+    echo "./usr/share/trenazher/example/$file"
+  done
   for file in "$source"/sample/QWEST.DBF "$source"/sample/*.pic; do
     echo "./usr/share/trenazher/sample/$(basename "$file")"
   done
@@ -69,4 +73,9 @@ grep -q 'LOADHALO("tren.pic") -> 0$' "$work/trace.txt" ||
   fail "the installed tren.pic was not drawn: $(grep LOADHALO "$work/trace.txt" || echo 'no call')"
 [ -s "$work/shots/menu.png" ] || fail "no screen written at the shot"
 ls -l "$sample" | diff "$work/sample-before" - >&2 || fail "the session changed the bank's folder"
+
+# README's walkthrough with the installed programs and the installed example.
+python3 "$source/tests/readme/walkthrough_test.py" "$source/README.md" "$root/usr" \
+  >"$work/walkthrough.log" 2>&1 ||
+  { cat "$work/walkthrough.log" >&2; fail "README's walkthrough fails with the installed programs"; }
 echo "package: $(basename "$deb") ($(stat -c %s "$deb") bytes) checked"
