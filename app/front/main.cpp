@@ -29,11 +29,12 @@ void reportFirstFrame() {
 
 int runInWindow(const app::CommandLine& line, const raster::AdapterPreset& preset) {
   auto opened = platform::sdl::SdlPlatform::open({line.scale, line.monitorShape});
-  if (auto* error = std::get_if<std::string>(&opened)) {
-    std::cerr << "trenazher: cannot open a window: " << *error << "; see --help for --headless\n";
+  if (!opened) {
+    std::cerr << "trenazher: cannot open a window: " << opened.error().message()
+              << "; see --help for --headless\n";
     return app::kExitCannotGoOn;
   }
-  platform::sdl::SdlPlatform& window = *std::get<0>(opened);
+  platform::sdl::SdlPlatform& window = **opened;
   if (line.reportFirstFrame) window.setFirstWaitHandler(reportFirstFrame);
   app::Machine machine({window, window, window}, preset);
   return app::runLesson(machine, line.lesson);

@@ -65,7 +65,7 @@ void readAll(Reader& reader) {
       }
     }
     auto built = bank::recordOfQuestion(*question, picture);
-    if (auto* fields = std::get_if<bank::RecordFields>(&built)) checkRecord(*fields, picture);
+    if (built) checkRecord(*built, picture);
   }
   broken("the reader does not end");
 }

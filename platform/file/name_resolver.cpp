@@ -90,14 +90,14 @@ std::string shownEntryName(std::string_view entry) {
   return std::string(entry);
 }
 
-std::variant<std::vector<std::string>, int> listFolder(const std::filesystem::path& folder) {
+Result<std::vector<std::string>> listFolder(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
     names.push_back(it->path().filename().string());
   }
-  if (error) return error.value();
+  if (error) return osFailure(folder.string(), error.value());
   return names;
 }
 
@@ -118,8 +118,8 @@ ResolvedName resolvePath(const std::filesystem::path& folder, std::string_view w
   std::filesystem::path found;  // the components resolved so far, relative to `folder`
   for (const std::string& part : parts) {
     auto listed = listFolder(folder / found);
-    if (std::holds_alternative<int>(listed)) return missing;
-    ResolvedName step = resolveName(part, std::get<std::vector<std::string>>(listed));
+    if (!listed) return missing;
+    ResolvedName step = resolveName(part, *listed);
     if (step.match == NameMatch::kMissing) return missing;
     if (step.match == NameMatch::kAmbiguous) {
       for (std::string& candidate : step.candidates) candidate = (found / candidate).string();

@@ -11,8 +11,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "platform/result.h"
 
 namespace trenazher::platform {
 
@@ -41,8 +42,8 @@ ResolvedName resolveName(std::string_view wanted, std::span<const std::string> e
 // CP866 and marked so: "три.pic (in CP866)".
 std::string shownEntryName(std::string_view entry);
 
-// The names of a folder's entries; the errno when the folder cannot be read.
-std::variant<std::vector<std::string>, int> listFolder(const std::filesystem::path& folder);
+// The names of a folder's entries; an error naming the folder when it cannot be read.
+Result<std::vector<std::string>> listFolder(const std::filesystem::path& folder);
 
 // Looks for `wanted` relative to `folder`: the exact name when something of that name exists;
 // else every component of a relative name in turn (separated by '/' or by DOS's '\'), each with

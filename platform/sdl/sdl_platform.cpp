@@ -71,7 +71,7 @@ class SdlPlatform::Window {
  public:
   explicit Window(const WindowOptions& options) : options_(options) {}
 
-  std::optional<std::string> open();
+  Status open();
 
   std::optional<KeyEvent> pollKey();
   bool waitForKey(std::int32_t timeoutHundredths);
@@ -121,26 +121,26 @@ class SdlPlatform::Window {
   TitleNotice title_{kTitle};
 };
 
-std::optional<std::string> SdlPlatform::Window::open() {
+Status SdlPlatform::Window::open() {
   if (!video_.ok()) {
     std::string where;
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
       if (!isSet(variable)) continue;
       where += (where.empty() ? " (" : ", ") + std::string(variable) + "=" + std::getenv(variable);
     }
-    if (where.empty()) return std::string("no display is set (DISPLAY is empty)");
-    return SDL_GetError() + where + ")";
+    if (where.empty()) return failure("", "no display is set (DISPLAY is empty)");
+    return failure("", SDL_GetError() + where + ")");
   }
   scale_ = std::max(1, options_.scale);
   const Size size = windowSize(scale_, kStartWidth, kStartHeight, options_.monitorShape);
   window_.reset(
       SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-  if (!window_) return std::string(SDL_GetError());
+  if (!window_) return failure("", SDL_GetError());
   if (options_.scale <= 0) fitDesktop();
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) return std::string(SDL_GetError());
+  if (!renderer_) return failure("", SDL_GetError());
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
       (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0) {
@@ -150,7 +150,7 @@ std::optional<std::string> SdlPlatform::Window::open() {
   if (SurfaceHandle icon = makeWindowIcon()) SDL_SetWindowIcon(window_.get(), icon.get());
   SDL_SetWindowMinimumSize(window_.get(), 160, 120);
   SDL_StartTextInput();
-  return std::nullopt;
+  return {};
 }
 
 void SdlPlatform::Window::fitDesktop() {
@@ -415,8 +415,7 @@ void SdlPlatform::Window::saveScreen() {
 SdlPlatform::SdlPlatform(std::unique_ptr<Window> window) : window_(std::move(window)) {}
 SdlPlatform::~SdlPlatform() = default;
 
-std::variant<std::unique_ptr<SdlPlatform>, std::string> SdlPlatform::open(
-    const WindowOptions& options) {
+Result<std::unique_ptr<SdlPlatform>> SdlPlatform::open(const WindowOptions& options) {
   // A trainer sits and waits: let the screen saver and the desktop's compositor work.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -427,7 +426,7 @@ std::variant<std::unique_ptr<SdlPlatform>, std::string> SdlPlatform::open(
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto window = std::make_unique<Window>(options);
-  if (auto error = window->open()) return *error;
+  if (const Status opened = window->open(); !opened) return opened.error();
   return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(window)));
 }
 

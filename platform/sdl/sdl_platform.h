@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "platform/platform.h"
+#include "platform/result.h"
 #include "platform/stop.h"
 
 namespace trenazher::platform::sdl {
@@ -23,8 +23,8 @@ struct WindowOptions {
 // (StopReason::windowClosed).
 class SdlPlatform final : public KeySource, public Clock, public Display {
  public:
-  // Opens the window (shown with the first frame); the error is SDL's message.
-  static std::variant<std::unique_ptr<SdlPlatform>, std::string> open(const WindowOptions& options);
+  // Opens the window (shown with the first frame); the error's reason is SDL's message.
+  static Result<std::unique_ptr<SdlPlatform>> open(const WindowOptions& options);
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;

@@ -123,8 +123,9 @@ TEST_F(ResolverFolder, AmbiguousComponentNamesItsCandidates) {
 
 TEST_F(ResolverFolder, ListingAFolderThatIsNotThere) {
   const auto listed = listFolder(folder_ / "none");
-  ASSERT_TRUE(std::holds_alternative<int>(listed));
-  EXPECT_EQ(std::get<int>(listed), ENOENT);
+  ASSERT_FALSE(listed.ok());
+  EXPECT_EQ(listed.error().osError, ENOENT);
+  EXPECT_EQ(listed.error().subject, (folder_ / "none").string());
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ Question question(std::vector<QuestionAnswer> answers, std::string text = "Во�
 
 std::string reasonOf(const Question& q, bool besidePicture = false) {
   auto built = recordOfQuestion(q, besidePicture);
-  if (auto* reason = std::get_if<std::string>(&built)) return *reason;
+  if (!built) return built.error().reason;
   return "record";
 }
 
@@ -110,8 +110,8 @@ TEST(RecordOfQuestion, LaysTheTextsOutForTheScreen) {
                "Клавиша на рисунке называется «Backspace». Что она делает — когда вы набираете "
                "текст…");
   auto built = recordOfQuestion(q, true);
-  ASSERT_TRUE(std::holds_alternative<RecordFields>(built)) << std::get<std::string>(built);
-  const RecordFields& f = std::get<RecordFields>(built);
+  ASSERT_TRUE(built.ok()) << built.error().reason;
+  const RecordFields& f = *built;
   EXPECT_EQ(utf8(f[kQwest1]),
             "Клавиша на рисунке называется \"Backspace\". Что она делает - когда вы набираете");
   EXPECT_EQ(utf8(f[kQwest2]), "текст...");
@@ -129,7 +129,7 @@ TEST(RecordOfQuestion, LaysTheTextsOutForTheScreen) {
   }
 
   q.feedback = "Общее объяснение.";
-  const RecordFields general = std::get<RecordFields>(recordOfQuestion(q, false));
+  const RecordFields general = recordOfQuestion(q, false).value();
   EXPECT_EQ(utf8(general[kAnsw1]), "Общее объяснение.");
   EXPECT_EQ(utf8(general[kVar11]), "1. Удаляет символ слева от курсора и сдвигает курсор влево");
 }

@@ -128,11 +128,11 @@ PlatformImport importPlatform(const std::filesystem::path& source, PlatformForma
       picture = std::move(*made);
     }
     auto built = recordOfQuestion(*question, !picture.empty());
-    if (auto* reason = std::get_if<std::string>(&built)) {
-      skip(*reason);
+    if (!built) {
+      skip(built.error().reason);
       continue;
     }
-    RecordFields& fields = std::get<RecordFields>(built);
+    RecordFields& fields = *built;
     if (!picture.empty()) {
       std::string pictureName;
       do {

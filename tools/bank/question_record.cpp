@@ -103,11 +103,11 @@ std::array<TableField, 15> importedTableFields() {
           TableField{"RNQ", 'N', 1, 0}};
 }
 
-PlatformText platformTextToCp866(std::string_view utf8) {
+Result<std::string> platformTextToCp866(std::string_view utf8) {
   std::string out;
   for (std::size_t at = 0; at < utf8.size();) {
     const auto decoded = platform::decodeUtf8(utf8, at);
-    if (!decoded) return {"", "not UTF-8 text"};
+    if (!decoded) return failure("", "not UTF-8 text");
     const std::string_view character = utf8.substr(at, decoded->length);
     at += decoded->length;
     const auto substitute = std::find_if(kSubstitutes.begin(), kSubstitutes.end(),
@@ -118,17 +118,17 @@ PlatformText platformTextToCp866(std::string_view utf8) {
     }
     const auto code = platform::cp866Code(decoded->value);
     if (!code) {
-      return {"", "'" + std::string(character) + "' (" + codePoint(decoded->value) +
-                      ") has no CP866 form"};
+      return failure("", "'" + std::string(character) + "' (" + codePoint(decoded->value) +
+                             ") has no CP866 form");
     }
     if (*code < 32 || *code == 127) {
-      return {"",
-              (decoded->length == 1 ? "control character " : "'" + std::string(character) + "' ") +
-                  "(" + codePoint(decoded->value) + ") is not text on the screen"};
+      return failure(
+          "", (decoded->length == 1 ? "control character " : "'" + std::string(character) + "' ") +
+                  "(" + codePoint(decoded->value) + ") is not text on the screen");
     }
     out += static_cast<char>(*code);
   }
-  return {out, ""};
+  return out;
 }
 
 ExportedQuestion questionOfRecord(const RecordFields& fields, std::uint32_t number) {
@@ -165,13 +165,13 @@ ExportedQuestion questionOfRecord(const RecordFields& fields, std::uint32_t numb
   return exported;
 }
 
-std::variant<RecordFields, std::string> recordOfQuestion(const Question& question,
-                                                         bool besidePicture) {
-  if (!question.notImportable.empty()) return question.notImportable;
+Result<RecordFields> recordOfQuestion(const Question& question, bool besidePicture) {
+  const auto refuse = [](std::string reason) { return failure("", std::move(reason)); };
+  if (!question.notImportable.empty()) return refuse(question.notImportable);
   const std::size_t count = question.answers.size();
   if (count < 2 || count > 3) {
-    return "has " + std::to_string(count) + (count == 1 ? " answer" : " answers") +
-           "; a record holds 2 or 3";
+    return refuse("has " + std::to_string(count) + (count == 1 ? " answer" : " answers") +
+                  "; a record holds 2 or 3");
   }
   std::size_t rights = 0;
   std::size_t right = 0;
@@ -181,44 +181,48 @@ std::variant<RecordFields, std::string> recordOfQuestion(const Question& questio
       right = i;
     }
   }
-  if (rights == 0) return std::string("has no right answer");
-  if (rights > 1) return "has " + std::to_string(rights) + " right answers; a record has one";
+  if (rights == 0) return refuse("has no right answer");
+  if (rights > 1)
+    return refuse("has " + std::to_string(rights) + " right answers; a record has one");
 
   RecordFields fields;
   const auto convert = [](std::string_view utf8, std::string& out,
-                          const std::string& what) -> std::optional<std::string> {
-    PlatformText converted = platformTextToCp866(utf8);
-    if (!converted.problem.empty()) return what + ": " + converted.problem;
-    out = collapseBlanks(converted.cp866);
-    return std::nullopt;
+                          const std::string& what) -> Status {
+    const auto converted = platformTextToCp866(utf8);
+    if (!converted) return failure("", what + ": " + converted.error().reason);
+    out = collapseBlanks(*converted);
+    return {};
   };
 
   std::string text;
-  if (auto problem = convert(question.text, text, "the question")) return *problem;
-  if (text.empty()) return std::string("has no question text");
+  if (auto converted = convert(question.text, text, "the question"); !converted)
+    return converted.error();
+  if (text.empty()) return refuse("has no question text");
   const auto questionLines = wrapWords(text, kQuestionLines);
   if (!questionLines) {
-    return "the question (" + std::to_string(text.size()) +
-           " characters) does not fit the two lines of the screen";
+    return refuse("the question (" + std::to_string(text.size()) +
+                  " characters) does not fit the two lines of the screen");
   }
   fields[kQwest1] = (*questionLines)[0];
   fields[kQwest2] = (*questionLines)[1];
 
   const std::size_t width = besidePicture ? kBesidePicture : kScreenColumns;
   std::string explanation;
-  if (auto problem = convert(question.feedback, explanation, "the feedback")) return *problem;
+  if (auto converted = convert(question.feedback, explanation, "the feedback"); !converted)
+    return converted.error();
   for (std::size_t i = 0; i < count; ++i) {
     const std::string what = "answer " + std::to_string(i + 1);
     std::string answer;
-    if (auto problem = convert(question.answers[i].text, answer, what)) return *problem;
-    if (answer.empty()) return what + " has no text";
+    if (auto converted = convert(question.answers[i].text, answer, what); !converted)
+      return converted.error();
+    if (answer.empty()) return refuse(what + " has no text");
     const std::string lead = std::to_string(i + 1) + ". ";
     const std::array<LineShape, 2> shapes = {{{width, lead}, {width, "   "}}};
     const auto lines = wrapWords(answer, shapes);
     if (!lines) {
-      return what + " (" + std::to_string(answer.size()) +
-             " characters) does not fit two lines of " + std::to_string(width) + " columns" +
-             (besidePicture ? " beside the picture" : "");
+      return refuse(what + " (" + std::to_string(answer.size()) +
+                    " characters) does not fit two lines of " + std::to_string(width) + " columns" +
+                    (besidePicture ? " beside the picture" : ""));
     }
     fields[kVar11 + 2 * i] = (*lines)[0];
     fields[kVar12 + 2 * i] = (*lines)[1];
@@ -226,8 +230,9 @@ std::variant<RecordFields, std::string> recordOfQuestion(const Question& questio
     // Without a general feedback, what the wrong answers say explains the question.
     if (question.feedback.empty() && !question.answers[i].right) {
       std::string said;
-      if (auto problem = convert(question.answers[i].feedback, said, what + "'s feedback"))
-        return *problem;
+      if (auto converted = convert(question.answers[i].feedback, said, what + "'s feedback");
+          !converted)
+        return converted.error();
       if (!said.empty() && explanation.find(said) == std::string::npos) {
         explanation = collapseBlanks(explanation + " " + said);
       }
@@ -235,8 +240,8 @@ std::variant<RecordFields, std::string> recordOfQuestion(const Question& questio
   }
   const auto explanationLines = wrapWords(explanation, kExplanationLines);
   if (!explanationLines) {
-    return "the feedback (" + std::to_string(explanation.size()) +
-           " characters) does not fit the five lines of the explanation";
+    return refuse("the feedback (" + std::to_string(explanation.size()) +
+                  " characters) does not fit the five lines of the explanation");
   }
   for (std::size_t k = 0; k < 5; ++k) fields[kAnsw1 + k] = (*explanationLines)[k];
   fields[kRnq] = std::to_string(right + 1);

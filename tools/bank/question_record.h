@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "platform/result.h"
 #include "tools/bank/dbf_writer.h"
 #include "tools/bank/question.h"
 
@@ -48,18 +48,13 @@ struct ExportedQuestion {
 // numbering dropped, the explanation as the feedback of every wrong answer and of the question.
 ExportedQuestion questionOfRecord(const RecordFields& fields, std::uint32_t number);
 
-// The fields of the record a question becomes, or why it cannot become one. PICT is left blank;
-// `besidePicture` makes the variants fit beside one.
-std::variant<RecordFields, std::string> recordOfQuestion(const Question& question,
-                                                         bool besidePicture);
+// The fields of the record a question becomes, or why it cannot become one (the error's reason).
+// PICT is left blank; `besidePicture` makes the variants fit beside one.
+Result<RecordFields> recordOfQuestion(const Question& question, bool besidePicture);
 
 // A platform's UTF-8 text in CP866: typographic quotes, dashes, the ellipsis and the no-break
 // space become their plain forms; any other character without a CP866 text form gives the
-// reason naming it.
-struct PlatformText {
-  std::string cp866;
-  std::string problem;  // empty when the whole text was converted
-};
-PlatformText platformTextToCp866(std::string_view utf8);
+// error's reason naming it.
+Result<std::string> platformTextToCp866(std::string_view utf8);
 
 }  // namespace trenazher::bank
