@@ -129,10 +129,14 @@ void BM_Check(benchmark::State& state) {
       state.SkipWithError(reader.error().message().c_str());
       break;
     }
-    const bank::CheckResult result = bank::checkBank(*reader, files().folder);
-    findings += result.findings.size();
-    const Status& read = result.read;
-    if (!read) state.SkipWithError(read.error().message().c_str());
+    // Each finding formatted as the tool prints it, and counted.
+    const bank::CheckSummary summary =
+        bank::checkBank(*reader, files().folder, [&](const bank::Finding& finding) {
+          benchmark::DoNotOptimize(bank::formatFinding(reader->name(), finding));
+          ++findings;
+          return true;
+        });
+    if (!summary.read) state.SkipWithError(summary.read.error().message().c_str());
   }
   state.counters["findings"] =
       static_cast<double>(findings) / static_cast<double>(state.iterations());

@@ -2,7 +2,19 @@
 
 #include <cstdio>
 
+#include "platform/cp866.h"
+#include "platform/utf8.h"
+
 namespace trenazher::platform {
+namespace {
+
+void appendEscaped(std::string& out, unsigned char code) {
+  char escaped[5];
+  std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
+  out += escaped;
+}
+
+}  // namespace
 
 std::string excerpt(std::string_view text, std::size_t limitBytes) {
   std::size_t end = text.size();
@@ -16,16 +28,40 @@ std::string excerpt(std::string_view text, std::size_t limitBytes) {
       --end;
     }
   }
+  const std::string_view kept = text.substr(0, end);
   std::string out;
   out.reserve(end + 3);
-  for (const char c : text.substr(0, end)) {
+  for (std::size_t at = 0; at < kept.size();) {
+    const auto code = static_cast<unsigned char>(kept[at]);
+    const auto character = decodeUtf8(kept, at);
+    if (!character || code < 0x20 || code == 0x7F ||
+        (character->value >= 0x80 && character->value <= 0x9F)) {
+      // A C1 control is escaped byte by byte, as is anything that is no UTF-8.
+      const std::size_t length = character ? character->length : 1;
+      for (std::size_t i = 0; i < length; ++i) {
+        appendEscaped(out, static_cast<unsigned char>(kept[at + i]));
+      }
+      at += length;
+    } else {
+      out.append(kept.substr(at, character->length));
+      at += character->length;
+    }
+  }
+  if (cut) out += "...";
+  return out;
+}
+
+std::string cp866Excerpt(std::string_view cp866, std::size_t limitCharacters) {
+  const bool cut = cp866.size() > limitCharacters;
+  if (cut) cp866 = cp866.substr(0, limitCharacters);
+  std::string out;
+  out.reserve(cp866.size() * 2 + 3);
+  for (const char c : cp866) {
     const auto code = static_cast<unsigned char>(c);
     if (code < 0x20 || code == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
-      out += escaped;
+      appendEscaped(out, code);
     } else {
-      out += c;
+      appendUtf8(out, cp866Glyph(code));
     }
   }
   if (cut) out += "...";

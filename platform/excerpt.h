@@ -12,6 +12,13 @@ namespace trenazher::platform {
 
 inline constexpr std::size_t kExcerptBytes = 80;
 
+// UTF-8 input (a command line, a key script). Besides the C0 controls and DEL, the C1 controls
+// (U+0080 to U+009F, which some terminals obey as well) and bytes that are no UTF-8 are escaped.
 std::string excerpt(std::string_view text, std::size_t limitBytes = kExcerptBytes);
+
+// A CP866 text (a table's field, a picture's name from a table), shown in UTF-8: every byte a
+// character, codes below 32 and 127 escaped (they are the PC's graphic symbols on the trainer's
+// screen but controls on a terminal), cut after `limitCharacters`.
+std::string cp866Excerpt(std::string_view cp866, std::size_t limitCharacters = kExcerptBytes);
 
 }  // namespace trenazher::platform

@@ -293,11 +293,12 @@ const DbfField* DbfReader::findField(std::string_view fieldName) const {
 }
 
 Status DbfReader::readRecord(std::uint32_t number, std::string& record) {
-  const std::string where = name_ + ": record " + std::to_string(number);
-  if (number < 1 || number > recordCount_) return Error{where, "no such record", EINVAL};
+  // The name is made only for a failure: a tool reads every record of a large table.
+  const auto where = [&] { return name_ + ": record " + std::to_string(number); };
+  if (number < 1 || number > recordCount_) return Error{where(), "no such record", EINVAL};
   record.resize(header_.recordLength);
   const std::uint64_t at = header_.headerLength + std::uint64_t{number - 1} * header_.recordLength;
-  if (const int error = source_->read(at, record)) return osFailure(where, error);
+  if (const int error = source_->read(at, record)) return osFailure(where(), error);
   return {};
 }
 

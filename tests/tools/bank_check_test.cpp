@@ -1,6 +1,8 @@
 // trenazher-bank check: the question picture rule, and one record per fault of a bank.
 #include "tools/bank/bank_check.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/question_table/session_layout.h"
 #include "platform/cp866.h"
 #include "tools/bank/dbf_writer.h"
 #include "tools/picture/encoder.h"
@@ -313,6 +316,86 @@ TEST_F(BankCheck, SaysWhatIsWrongWithTheScreenPicture) {
     ASSERT_EQ(lines.size(), 1u) << c.name;
     EXPECT_EQ(lines[0].substr(0, c.finding.size()), c.finding) << c.name;
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimitWorks = false;  // the sanitizer reserves terabytes up front
+#else
+constexpr bool kAddressSpaceLimitWorks = true;
+#endif
+
+// The address space of this process now, in bytes.
+std::size_t addressSpace() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A 4 MB table of zeros (a sparse file), every one of its 262 000 records full of findings: a
+// control byte in each text, RNQ no number, a picture named "\0". Reported as they come, they
+// fit in 32 MB of address space; kept, they took 100 times that.
+TEST_F(BankCheck, ReportsMillionsOfFindingsInBoundedMemory) {
+  if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "no address space limit under the sanitizer";
+  std::vector<TableField> fields;
+  for (std::string_view name : app::kSessionFields) {
+    fields.push_back({std::string(name), name == "RNQ" ? 'N' : 'C', 1});
+  }
+  std::string header = encodeDbf(fields, {}, {2024, 5, 17});
+  header.pop_back();  // the end mark
+  const std::uint32_t records = ((4u << 20) - static_cast<std::uint32_t>(header.size())) / 16;
+  for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<char>((records >> (8 * i)) & 0xFF);
+  const auto table = folder_ / "QWEST.DBF";
+  std::ofstream(table, std::ios::binary) << header;
+  std::filesystem::resize_file(table, header.size() + std::uint64_t{records} * 16);
+
+  const auto outcome = folder_ / "outcome.txt";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlim_t limit = addressSpace() + (32u << 20);
+    const rlimit bound{limit, limit};
+    ::setrlimit(RLIMIT_AS, &bound);
+    try {
+      std::uint64_t count = 0;
+      std::string last;
+      std::ofstream out(outcome);
+      auto reader = app::DbfReader::openFile(table);
+      if (!reader) {
+        out << reader.error().message() << std::endl;
+        std::_Exit(1);
+      }
+      const CheckSummary summary = checkBank(*reader, folder_, [&](const Finding& finding) {
+        last = formatFinding("QWEST.DBF", finding);
+        if (count++ < 17) out << last << "\n";
+        return true;
+      });
+      out << count << "\n" << last << "\n" << (summary.read ? "read" : "not read") << std::endl;
+      std::_Exit(out ? 0 : 1);
+    } catch (const std::bad_alloc&) {
+      std::_Exit(2);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the check died: " << status;
+  std::ifstream in(outcome);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::vector<std::string> expected;
+  for (std::string_view name : app::kSessionFields) {
+    if (name == "RNQ") continue;
+    expected.push_back("QWEST.DBF: record 1: " + std::string(name) +
+                       ": control byte 0x00 at column 1, not CP866 text");
+  }
+  expected.push_back("QWEST.DBF: record 1: RNQ: '\\x00' is not a number");
+  expected.push_back("QWEST.DBF: record 1: PICT: picture \\x00 is missing");
+  expected.push_back("QWEST.DBF: record 2: QWEST1: control byte 0x00 at column 1, not CP866 text");
+  expected.push_back(std::to_string(std::uint64_t{records} * 16));
+  expected.push_back("QWEST.DBF: record " + std::to_string(records) +
+                     ": PICT: picture \\x00 is missing");
+  expected.push_back("read");
+  EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

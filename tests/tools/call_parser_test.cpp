@@ -41,20 +41,31 @@ TEST(CallParser, Errors) {
   const struct {
     const char* text;
     const char* error;
-  } cases[] = {{"GSAY(1,", "expected a value"},
-               {"GSAY 1", "expected '('"},
-               {"(1)", "expected a function name"},
-               {"GSAY(1 2)", "expected ',' or ')'"},
-               {"GSAY(\"abc)", "unterminated text"},
-               {"GSAY(\"€\")", "text has a character with no CP866 form"},
-               {"GSAY(\"\xC0\xAF\")", "text has a character with no CP866 form"},
-               {"GSAY({1, 2)", "expected ',' or '}'"},
-               {"GSAY(1) x", "unexpected text after ')'"},
-               {"GSAY(1e)", "expected a number"}};
+    const char* shown = nullptr;  // how the message quotes the call; nullptr: as it is
+  } cases[] = {
+      {"GSAY(1,", "expected a value"},
+      {"GSAY 1", "expected '('"},
+      {"(1)", "expected a function name"},
+      {"GSAY(1 2)", "expected ',' or ')'"},
+      {"GSAY(\"abc)", "unterminated text"},
+      {"GSAY(\"€\")", "text has a character with no CP866 form"},
+      // Not UTF-8: overlong forms of '/' and '"', a surrogate, a value above U+10FFFF; the
+      // message quotes their bytes escaped.
+      {"GSAY(\"\xC0\xAF\")", "text has a character with no CP866 form", R"(GSAY("\xC0\xAF"))"},
+      {"GSAY(\"\xC0\xA2\")", "text has a character with no CP866 form", R"(GSAY("\xC0\xA2"))"},
+      {"GSAY(\"\xE0\x80\xAF\")", "text has a character with no CP866 form",
+       R"(GSAY("\xE0\x80\xAF"))"},
+      {"GSAY(\"\xED\xA0\x80\")", "text has a character with no CP866 form",
+       R"(GSAY("\xED\xA0\x80"))"},
+      {"GSAY(\"\xF4\x90\x80\x80\")", "text has a character with no CP866 form",
+       R"(GSAY("\xF4\x90\x80\x80"))"},
+      {"GSAY({1, 2)", "expected ',' or '}'"},
+      {"GSAY(1) x", "unexpected text after ')'"},
+      {"GSAY(1e)", "expected a number"}};
   for (const auto& c : cases) {
     auto parsed = parseCall(c.text);
     ASSERT_FALSE(parsed) << c.text;
-    EXPECT_EQ(parsed.error().message(), std::string(c.text) + ": " + c.error);
+    EXPECT_EQ(parsed.error().message(), std::string(c.shown ? c.shown : c.text) + ": " + c.error);
   }
 }
 

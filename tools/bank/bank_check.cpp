@@ -4,12 +4,14 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <unordered_set>
 #include <utility>
 
 #include "app/question_table/dbf_values.h"
 #include "app/question_table/session_layout.h"
 #include "platform/blanks.h"
 #include "platform/cp866.h"
+#include "platform/excerpt.h"
 #include "platform/file/input_file.h"
 #include "platform/file/name_resolver.h"
 #include "tools/bank/code_pages.h"
@@ -22,10 +24,25 @@ namespace layout = app::layout;
 constexpr std::size_t kScreenColumns = layout::kColumns;
 constexpr std::size_t kPictureHeaderSize = 8;
 
-// The fields shown as lines of text on the question and answer screens.
-constexpr std::array<std::string_view, 13> kScreenLines = {
-    "QWEST1", "QWEST2", "VAR11", "VAR12", "VAR21", "VAR22", "VAR31",
-    "VAR32",  "ANSW1",  "ANSW2", "ANSW3", "ANSW4", "ANSW5"};
+// Places in app::kSessionFields: the fields shown as lines of text on the question and answer
+// screens come first, then PICT and RNQ.
+constexpr std::size_t kQwest1 = 0;
+constexpr std::size_t kScreenLines = 13;
+constexpr std::size_t kPict = 13;
+constexpr std::size_t kRnq = 14;
+static_assert(app::kSessionFields[kQwest1] == "QWEST1" && app::kSessionFields[kPict] == "PICT" &&
+              app::kSessionFields[kRnq] == "RNQ");
+// Line 1 or 2 of variant 1 to 3.
+constexpr std::size_t variantField(int variant, int line) {
+  return static_cast<std::size_t>(2 + 2 * (variant - 1) + (line - 1));
+}
+static_assert(app::kSessionFields[variantField(3, 2)] == "VAR32");
+
+// The picture verdicts kept, so that a bank naming few pictures opens each once; a bank naming
+// more of them judges some again rather than holding them all.
+constexpr std::size_t kRememberedPictures = 1024;
+// The different picture names counted for the summary; past that the count says "at least".
+constexpr std::size_t kCountedPictures = 1 << 16;
 
 Severity noteSeverity(app::DbfNoteKind kind) {
   switch (kind) {
@@ -35,6 +52,11 @@ Severity noteSeverity(app::DbfNoteKind kind) {
     default:
       return Severity::kWarning;
   }
+}
+
+// A table's text in a finding: in UTF-8, with control bytes escaped and cut short.
+std::string shownText(std::string_view cp866) {
+  return platform::cp866Excerpt(cp866);
 }
 
 constexpr const char* kScreenPicture = "tren.pic";
@@ -91,20 +113,21 @@ bool isPngDrawing(std::span<const std::uint8_t> head) {
 
 class Checker {
  public:
-  Checker(app::DbfReader& reader, std::filesystem::path folder)
-      : reader_(reader), folder_(std::move(folder)) {
+  Checker(app::DbfReader& reader, std::filesystem::path folder, const FindingReport& report)
+      : reader_(reader), folder_(std::move(folder)), report_(report) {
     for (std::size_t i = 0; i < app::kSessionFields.size(); ++i) {
       fields_[i] = reader_.findField(app::kSessionFields[i]);
     }
   }
 
-  CheckResult run() {
+  CheckSummary run() {
+    CheckSummary summary;
     checkTable();
     checkScreenPicture();
     std::string record;
-    for (std::uint32_t n = 1; n <= reader_.recordCount(); ++n) {
-      result_.read = reader_.readRecord(n, record);
-      if (!result_.read) break;
+    for (std::uint32_t n = 1; n <= reader_.recordCount() && !stopped_; ++n) {
+      summary.read = reader_.readRecord(n, record);
+      if (!summary.read) break;
       checkRecord(n, record);
     }
     if (!windows1251Said_ && guess_.looksLikeWindows1251()) {
@@ -112,23 +135,29 @@ class Checker {
           "the texts look like Windows-1251, not CP866, which the trainer shows: run " +
               recodeCommand(true) + " to rewrite the table in CP866");
     }
-    result_.pictures = pictures_.size();
-    return std::move(result_);
+    summary.pictures = pictureNames_.size();
+    summary.allPicturesCounted = pictureNames_.size() < kCountedPictures;
+    summary.stopped = stopped_;
+    return summary;
   }
 
  private:
   void add(Severity severity, std::uint32_t record, std::string text) {
-    result_.findings.push_back({severity, record, std::move(text)});
+    if (!stopped_) stopped_ = !report_(Finding{severity, record, std::move(text)});
   }
 
-  // The stored text of a session field in the record; nothing when the table lacks it.
-  std::optional<std::string_view> text(std::string_view record, std::string_view name) const {
-    for (std::size_t i = 0; i < app::kSessionFields.size(); ++i) {
-      if (app::kSessionFields[i] == name && fields_[i] != nullptr) {
-        return app::fieldBytes(record, *fields_[i]);
-      }
+  // The record's stored text of each session field the table has, and the same without its
+  // trailing blanks; present_ says which the table has.
+  void readFields(std::string_view record) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      stored_[i] = fields_[i] != nullptr ? app::fieldBytes(record, *fields_[i]) : "";
+      trimmed_[i] = platform::dropTrailingBlanks(stored_[i]);
     }
-    return std::nullopt;
+  }
+  bool present(std::size_t field) const { return fields_[field] != nullptr; }
+  // Blank as the session sees it: nothing left without leading and trailing blanks.
+  bool blank(std::size_t field) const {
+    return platform::dropLeadingBlanks(trimmed_[field]).empty();
   }
 
   void checkTable() {
@@ -193,76 +222,67 @@ class Checker {
     if (app::isDeletedRecord(record)) {
       add(Severity::kWarning, n, "deleted, but asked like any other record");
     }
-    for (std::string_view name : app::kSessionFields) {
-      const auto stored = text(record, name);
-      if (!stored || name == "RNQ") continue;
-      if (name != "PICT") guess_.add(*stored);
-      for (std::size_t column = 0; column < stored->size(); ++column) {
-        const auto byte = static_cast<unsigned char>((*stored)[column]);
-        if (byte < 32) {
-          add(Severity::kError, n,
-              std::string(name) + ": control byte " + hexByte(byte) + " at column " +
-                  std::to_string(column + 1) + ", not CP866 text");
-          break;
-        }
+    readFields(record);
+    for (std::size_t field = 0; field < kRnq; ++field) {
+      if (!present(field)) continue;
+      // Trailing blanks hold neither letters nor control bytes.
+      const std::size_t control =
+          field == kPict ? firstControlByte(trimmed_[field]) : guess_.add(trimmed_[field]);
+      if (control != std::string_view::npos) {
+        add(Severity::kError, n,
+            std::string(app::kSessionFields[field]) + ": control byte " +
+                hexByte(static_cast<std::uint8_t>(trimmed_[field][control])) + " at column " +
+                std::to_string(control + 1) + ", not CP866 text");
       }
     }
-    for (std::string_view name : kScreenLines) {
-      const auto stored = text(record, name);
-      if (!stored) continue;
-      const std::size_t width = platform::dropTrailingBlanks(*stored).size();
-      if (width > kScreenColumns) {
+    for (std::size_t field = 0; field < kScreenLines; ++field) {
+      const std::size_t width = trimmed_[field].size();
+      if (present(field) && width > kScreenColumns) {
         add(Severity::kError, n,
-            std::string(name) + ": " + std::to_string(width) +
+            std::string(app::kSessionFields[field]) + ": " + std::to_string(width) +
                 " characters, wider than the 80-column screen");
       }
     }
-    if (const auto question = text(record, "QWEST1"); question && app::isBlank(*question)) {
-      add(Severity::kError, n, "QWEST1 is blank");
-    }
+    if (present(kQwest1) && blank(kQwest1)) add(Severity::kError, n, "QWEST1 is blank");
 
-    const auto var31 = text(record, "VAR31");
-    const int variants = var31 && !app::isBlank(*var31) ? 3 : 2;
+    const std::size_t var31 = variantField(3, 1);
+    const int variants = present(var31) && !blank(var31) ? 3 : 2;
     for (int v = 1; v <= 2; ++v) {
-      const std::string first = "VAR" + std::to_string(v) + "1";
-      const std::string second = "VAR" + std::to_string(v) + "2";
-      const auto line1 = text(record, first);
-      const auto line2 = text(record, second);
-      if (line1 && line2 && app::isBlank(*line1) && app::isBlank(*line2)) {
+      const std::size_t first = variantField(v, 1);
+      const std::size_t second = variantField(v, 2);
+      if (present(first) && present(second) && blank(first) && blank(second)) {
         add(Severity::kError, n,
-            "variant " + std::to_string(v) + " (" + first + ", " + second + ") is blank");
+            "variant " + std::to_string(v) + " (" + std::string(app::kSessionFields[first]) + ", " +
+                std::string(app::kSessionFields[second]) + ") is blank");
       }
     }
-    if (const auto var32 = text(record, "VAR32"); variants == 2 && var32 && !app::isBlank(*var32)) {
+    if (const std::size_t var32 = variantField(3, 2);
+        variants == 2 && present(var32) && !blank(var32)) {
       add(Severity::kWarning, n,
           "VAR32 holds text but VAR31 is blank, so the question has 2 variants and VAR32 is "
           "never shown");
     }
-    if (const auto rnq = text(record, "RNQ")) checkRightVariant(n, *rnq, variants);
-    if (const auto pict = text(record, "PICT")) {
-      const std::string_view name = platform::dropTrailingBlanks(*pict);
-      if (!app::isBlank(name)) checkPicture(n, record, name);
-    }
+    if (present(kRnq)) checkRightVariant(n, stored_[kRnq], variants);
+    if (present(kPict) && !blank(kPict)) checkPicture(n, trimmed_[kPict]);
   }
 
   // Variant lines that the picture covers from its column on, and the rows below the variants
   // that the picture runs into.
-  void checkScreenOfPicture(std::uint32_t n, std::string_view record,
-                            const PictureJudgement& picture) {
+  void checkScreenOfPicture(std::uint32_t n, const PictureJudgement& picture) {
     const int lastRow = layout::pictureLastRow(picture.height);
     for (int v = 1; v <= 3; ++v) {
       for (int line = 1; line <= 2; ++line) {
         const int row = layout::variantRow(v) + line - 1;
         if (row < layout::kPictureFirstRow || row > lastRow) continue;
-        const std::string name = "VAR" + std::to_string(v) + std::to_string(line);
-        const auto stored = text(record, name);
-        if (!stored) continue;
-        const std::size_t width = platform::dropTrailingBlanks(*stored).size();
+        const std::size_t field = variantField(v, line);
+        if (!present(field)) continue;
+        const std::size_t width = trimmed_[field].size();
         if (width > static_cast<std::size_t>(layout::kPictureColumn)) {
           add(Severity::kError, n,
-              name + ": " + std::to_string(width) + " characters, but the picture " + picture.name +
-                  " covers the line from column " + std::to_string(layout::kPictureColumn + 1) +
-                  " on: keep it to " + std::to_string(layout::kPictureColumn) +
+              std::string(app::kSessionFields[field]) + ": " + std::to_string(width) +
+                  " characters, but the picture " + picture.name + " covers the line from column " +
+                  std::to_string(layout::kPictureColumn + 1) + " on: keep it to " +
+                  std::to_string(layout::kPictureColumn) +
                   " characters beside a picture, or make the picture shorter");
         }
       }
@@ -283,7 +303,7 @@ class Checker {
       add(Severity::kError, n, "RNQ is blank, so no variant is the right one");
       return;
     }
-    const std::string shown = platform::cp866ToUtf8(platform::dropBlanks(stored));
+    const std::string shown = shownText(platform::dropBlanks(stored));
     const auto number = app::readDbfNumber(stored);
     if (!number) {
       add(Severity::kError, n, "RNQ: '" + shown + "' is not a number");
@@ -296,19 +316,24 @@ class Checker {
     }
   }
 
-  void checkPicture(std::uint32_t n, std::string_view record, std::string_view cp866Name) {
-    const std::string name(cp866Name);
-    auto cached = pictures_.find(name);
-    if (cached == pictures_.end()) cached = pictures_.emplace(name, judgePicture(name)).first;
+  void checkPicture(std::uint32_t n, std::string_view cp866Name) {
+    if (pictureNames_.size() < kCountedPictures) {
+      pictureNames_.insert(std::hash<std::string_view>{}(cp866Name));
+    }
+    auto cached = pictures_.find(cp866Name);
+    if (cached == pictures_.end()) {
+      if (pictures_.size() >= kRememberedPictures) pictures_.clear();
+      cached = pictures_.emplace(std::string(cp866Name), judgePicture(cp866Name)).first;
+    }
     const PictureJudgement& picture = cached->second;
     for (const PictureVerdict& verdict : picture.verdicts) add(verdict.severity, n, verdict.text);
-    if (picture.height > 0) checkScreenOfPicture(n, record, picture);
+    if (picture.height > 0) checkScreenOfPicture(n, picture);
   }
 
   // The picture as the trainer finds it: with the same resolver, in the table's folder.
-  PictureJudgement judgePicture(const std::string& cp866Name) {
-    const std::string name = platform::cp866ToUtf8(cp866Name);
-    const platform::ResolvedName found = platform::resolvePath(folder_, cp866Name);
+  PictureJudgement judgePicture(std::string_view cp866Name) {
+    const std::string name = shownText(cp866Name);
+    const platform::ResolvedName found = platform::resolvePath(folder_, std::string(cp866Name));
     if (found.match == platform::NameMatch::kMissing) {
       return {{{Severity::kError, "PICT: picture " + name + " is missing"}}, name};
     }
@@ -348,11 +373,15 @@ class Checker {
 
   app::DbfReader& reader_;
   std::filesystem::path folder_;
+  const FindingReport& report_;
+  bool stopped_ = false;
   CodePageGuess guess_;
   bool windows1251Said_ = false;
   std::array<const app::DbfField*, app::kSessionFields.size()> fields_{};
-  CheckResult result_;
-  std::map<std::string, PictureJudgement> pictures_;
+  std::array<std::string_view, app::kSessionFields.size()> stored_{};
+  std::array<std::string_view, app::kSessionFields.size()> trimmed_{};
+  std::map<std::string, PictureJudgement, std::less<>> pictures_;
+  std::unordered_set<std::size_t> pictureNames_;  // hashes of the names
 };
 
 }  // namespace
@@ -372,8 +401,20 @@ Result<std::filesystem::path> findTable(const std::filesystem::path& given) {
                  "not found: " + listNames(file.candidates) + " differ only in letter case");
 }
 
+CheckSummary checkBank(app::DbfReader& reader, const std::filesystem::path& pictureFolder,
+                       const FindingReport& report) {
+  return Checker(reader, pictureFolder, report).run();
+}
+
 CheckResult checkBank(app::DbfReader& reader, const std::filesystem::path& pictureFolder) {
-  return Checker(reader, pictureFolder).run();
+  CheckResult result;
+  const CheckSummary summary = checkBank(reader, pictureFolder, [&](const Finding& finding) {
+    result.findings.push_back(finding);
+    return true;
+  });
+  result.read = summary.read;
+  result.pictures = summary.pictures;
+  return result;
 }
 
 std::string formatFinding(std::string_view tableName, const Finding& finding) {

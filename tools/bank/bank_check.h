@@ -36,11 +36,18 @@ Result<std::filesystem::path> findTable(const std::filesystem::path& path);
 // Takes each finding as it is made; false stops the check.
 using FindingReport = std::function<bool(const Finding&)>;
 
+struct CheckSummary {
+  Status read;               // failed when a record could not be read; the check stopped there
+  std::size_t pictures = 0;  // the different question pictures the records name
+  bool allPicturesCounted = true;  // false: at least `pictures`, the count stopped there
+  bool stopped = false;            // the report asked to stop
+};
+
 // Looks at the table's layout and every record, and reports each finding as it comes, so that
-// memory does not grow with their number; pictures are looked for in `pictureFolder`. Fails
-// when a record cannot be read; the check stops there.
-Status checkBank(app::DbfReader& reader, const std::filesystem::path& pictureFolder,
-                 const FindingReport& report);
+// memory does not grow with the number of records or findings; pictures are looked for in
+// `pictureFolder`.
+CheckSummary checkBank(app::DbfReader& reader, const std::filesystem::path& pictureFolder,
+                       const FindingReport& report);
 // The same with every finding kept, for a small table.
 CheckResult checkBank(app::DbfReader& reader, const std::filesystem::path& pictureFolder);
 

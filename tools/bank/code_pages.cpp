@@ -143,11 +143,13 @@ std::string decodeText(const CodePage& page, std::string_view bytes) {
   return out;
 }
 
-void CodePageGuess::add(std::string_view bytes) {
+std::size_t CodePageGuess::add(std::string_view bytes) {
   // Bit 0: one of CP866's letters А to п; bit 1: Windows-1251's А to Я and р to я, which are
-  // CP866's box drawing and the signs after ё. A table and locals: this runs over every text.
+  // CP866's box drawing and the signs after ё; bit 2: a control byte. A table and locals: this
+  // runs over every text.
   static constexpr auto kLetters = [] {
     std::array<std::uint8_t, 256> table{};
+    for (unsigned byte = 0; byte < 0x20; ++byte) table[byte] |= 4;
     for (unsigned byte = 0x80; byte <= 0xAF; ++byte) table[byte] |= 1;
     for (unsigned byte = 0xC0; byte <= 0xDF; ++byte) table[byte] |= 2;
     for (unsigned byte = 0xF2; byte <= 0xFF; ++byte) table[byte] |= 2;
@@ -155,13 +157,23 @@ void CodePageGuess::add(std::string_view bytes) {
   }();
   std::uint64_t cp866 = 0;
   std::uint64_t windows1251 = 0;
+  unsigned controls = 0;
   for (const char c : bytes) {
     const std::uint8_t letter = kLetters[static_cast<std::uint8_t>(c)];
     cp866 += letter & 1;
-    windows1251 += letter >> 1;
+    windows1251 += (letter >> 1) & 1;
+    controls |= letter;
   }
   cp866Letters_ += cp866;
   windows1251Letters_ += windows1251;
+  return (controls & 4) != 0 ? firstControlByte(bytes) : std::string_view::npos;
+}
+
+std::size_t firstControlByte(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (static_cast<unsigned char>(bytes[at]) < 0x20) return at;
+  }
+  return std::string_view::npos;
 }
 
 bool CodePageGuess::looksLikeWindows1251() const {

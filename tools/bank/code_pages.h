@@ -62,12 +62,16 @@ std::string decodeText(const CodePage& page, std::string_view bytes);
 // letters А to п.
 class CodePageGuess {
  public:
-  void add(std::string_view bytes);
+  // Counts the letters of `bytes`; the place of its first control byte (below 32), or npos.
+  std::size_t add(std::string_view bytes);
   bool looksLikeWindows1251() const;
 
  private:
   std::uint64_t cp866Letters_ = 0;
   std::uint64_t windows1251Letters_ = 0;
 };
+
+// The place of the first byte below 32 in `bytes`, or npos.
+std::size_t firstControlByte(std::string_view bytes);
 
 }  // namespace trenazher::bank

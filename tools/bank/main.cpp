@@ -53,21 +53,25 @@ int runCheck(const std::filesystem::path& given, bool afterImport = false) {
   app::DbfReader& reader = *opened;
   const std::filesystem::path folder =
       path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  const bank::CheckResult result = bank::checkBank(reader, folder);
   bank::FileOutput out(STDOUT_FILENO, "standard output");
   std::size_t errors = 0;
   std::size_t warnings = 0;
-  for (const bank::Finding& finding : result.findings) {
-    out.write(bank::formatFinding(reader.name(), finding) + "\n");
-    (finding.severity == bank::Severity::kError ? errors : warnings) += 1;
-  }
-  if (!result.read) {
+  // Each finding goes out as it is made; a failed write stops the check.
+  const bank::CheckSummary summary =
+      bank::checkBank(reader, folder, [&](const bank::Finding& finding) {
+        out.write(bank::formatFinding(reader.name(), finding));
+        out.write("\n");
+        (finding.severity == bank::Severity::kError ? errors : warnings) += 1;
+        return !out.failed();
+      });
+  if (!summary.read) {
     (void)out.flush();
-    return fail(result.read.error().message());
+    return fail(summary.read.error().message());
   }
+  const std::string pictures = (summary.allPicturesCounted ? "" : "at least ") +
+                               counted(summary.pictures, "picture", "pictures");
   out.write(reader.name() + ": " +
-            (afterImport ? counted(reader.recordCount(), "question", "questions") + ", " +
-                               counted(result.pictures, "picture", "pictures")
+            (afterImport ? counted(reader.recordCount(), "question", "questions") + ", " + pictures
                          : counted(reader.recordCount(), "record", "records")) +
             ", " + counted(errors, "error", "errors") + ", " +
             counted(warnings, "warning", "warnings") + "\n");

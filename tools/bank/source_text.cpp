@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/cp866.h"
+#include "platform/excerpt.h"
 
 namespace trenazher::bank {
 namespace {
@@ -49,20 +50,7 @@ std::string SourceError::describe() const {
 }
 
 std::string excerpt(std::string_view cp866) {
-  const bool cut = cp866.size() > kExcerptCharacters;
-  if (cut) cp866 = cp866.substr(0, kExcerptCharacters);
-  std::string out;
-  for (const char c : cp866) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", code);
-      out += escape;
-    } else {
-      out += platform::cp866ToUtf8(std::string_view(&c, 1));
-    }
-  }
-  return cut ? out + "..." : out;
+  return platform::cp866Excerpt(cp866, kExcerptCharacters);
 }
 
 std::string inQuotes(std::string_view cp866, char mark) {
