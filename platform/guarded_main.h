@@ -10,6 +10,8 @@
 #include <new>
 #include <string_view>
 
+#include "platform/messages.h"
+
 namespace trenazher::platform {
 
 // Flushes standard output: false when anything written to it was lost.
@@ -20,23 +22,25 @@ inline bool flushStandardOutput() {
   return !streamFailed && !fileFailed;
 }
 
+// Also takes the user's language for the messages, first of all.
 template <typename Body>
 int guardedMain(std::string_view program, int failedStatus, Body&& body) noexcept {
   int status = failedStatus;
   try {
+    useSystemLanguage();
     status = body();
   } catch (const std::bad_alloc&) {
-    std::cerr << program << ": out of memory\n";
+    std::cerr << program << ": " << tr("out of memory") << '\n';
     status = failedStatus;
   } catch (const std::exception& error) {
-    std::cerr << program << ": cannot go on: " << error.what() << '\n';
+    std::cerr << program << ": " << tr("cannot go on: {1}", error.what()) << '\n';
     status = failedStatus;
   } catch (...) {
-    std::cerr << program << ": cannot go on\n";
+    std::cerr << program << ": " << tr("cannot go on") << '\n';
     status = failedStatus;
   }
   if (!flushStandardOutput()) {
-    std::cerr << program << ": standard output: write error\n";
+    std::cerr << program << ": " << tr("standard output: write error") << '\n';
     if (status == 0) status = failedStatus;
   }
   return status;

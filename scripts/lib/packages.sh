@@ -4,7 +4,7 @@
 # What building the trainer and the tools takes: all that scripts/run installs.
 trenazher_build_packages=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libpng-dev libcli11-dev
+  libsdl2-dev libpng-dev libcli11-dev gettext
 )
 # The web page's build (scripts/web build) and its browser tests (scripts/web prepare); scripts/run
 # needs neither.
@@ -16,8 +16,9 @@ trenazher_package_packages=(dpkg-dev lintian)
 
 # The other programs the tests run: node for gift-pegjs (npm, pinned in
 # tests/tools/gift/package-lock.json, see ensure_test_node_modules), xmllint for Moodle XML,
-# python3 for README's walkthrough.
-trenazher_test_tool_packages=(nodejs libxml2-utils python3)
+# python3 for README's walkthrough; locales: the tests run the tools in Russian too, under
+# ru_RU.UTF-8 (see ensure_russian_locale).
+trenazher_test_tool_packages=(nodejs libxml2-utils python3 locales)
 
 # Everything: the build, the tests, benchmarks and fuzz harnesses, and the package.
 trenazher_packages=(
@@ -43,9 +44,36 @@ ensure_test_node_modules() {
   done
 }
 
-# ensure_packages [PACKAGE...]: everything above and PACKAGE..., those that are missing.
+# ensure_packages [PACKAGE...]: everything above and PACKAGE..., those that are missing; and the
+# Russian locale the tests use.
 ensure_packages() {
   install_missing "${trenazher_packages[@]}" "$@"
+  ensure_russian_locale
+}
+
+# ensure_russian_locale: generates ru_RU.UTF-8 (Debian's locales) when the system lacks it, so
+# that the tests can run the tools with LC_ALL=ru_RU.UTF-8. It is kept in /etc/locale.gen, so
+# that locale-gen keeps it when the locales package is upgraded.
+ensure_russian_locale() {
+  locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8' && return 0
+  install_missing locales
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "The locale ru_RU.UTF-8 is missing, and the tests need it. Generate it with:" >&2
+      echo "  echo 'ru_RU.UTF-8 UTF-8' >> /etc/locale.gen && locale-gen" >&2
+      exit 1
+    fi
+  fi
+  echo "Generating the locale ru_RU.UTF-8" >&2
+  if grep -q '^# *ru_RU.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    "${sudo[@]}" sed -i 's/^# *ru_RU.UTF-8 UTF-8/ru_RU.UTF-8 UTF-8/' /etc/locale.gen
+  elif ! grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'ru_RU.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${sudo[@]}" locale-gen >/dev/null
 }
 
 # install_missing PACKAGE...: only PACKAGE..., those that are missing.

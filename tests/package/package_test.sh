@@ -34,7 +34,8 @@ done
   printf '%s\n' ./usr/bin/trenazher ./usr/bin/trenazher-bank ./usr/bin/trenazher-call \
     ./usr/bin/trenazher-picture ./usr/share/applications/trenazher.desktop \
     ./usr/share/doc/trenazher/changelog.Debian.gz ./usr/share/doc/trenazher/copyright \
-    ./usr/share/icons/hicolor/scalable/apps/trenazher.svg
+    ./usr/share/icons/hicolor/scalable/apps/trenazher.svg \
+    ./usr/share/locale/ru/LC_MESSAGES/trenazher.mo
   for program in trenazher trenazher-bank trenazher-call trenazher-picture; do
     echo "./usr/share/man/man1/$program.1.gz"
   done
@@ -56,6 +57,10 @@ root="$work/root"
 dpkg -x "$deb" "$root"
 shown=$("$root/usr/bin/trenazher" --version)
 [ "$shown" = "trenazher $version" ] || fail "the installed trenazher --version says '$shown'"
+# The shipped Russian catalog: the installed tools speak Russian under a Russian locale.
+refused=$(LC_ALL=ru_RU.UTF-8 TRENAZHER_LOCALEDIR="$root/usr/share/locale" \
+  "$root/usr/bin/trenazher-picture" --frobnicate 2>&1 || true)
+[[ "$refused" == *"(см. --help)"* ]] || fail "the installed catalog is not used: $refused"
 grep -qx 'Path=/usr/share/trenazher/sample' "$root/usr/share/applications/trenazher.desktop" ||
   fail "the desktop entry does not start in /usr/share/trenazher/sample: $(grep Path= \
     "$root/usr/share/applications/trenazher.desktop")"

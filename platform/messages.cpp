@@ -1,0 +1,82 @@
+#include "platform/messages.h"
+
+#include <charconv>
+#include <clocale>
+#include <cstdlib>
+
+#if defined(__EMSCRIPTEN__)
+#define TRENAZHER_HAS_GETTEXT 0
+#else
+#define TRENAZHER_HAS_GETTEXT 1
+#include <libintl.h>
+#endif
+
+#ifndef TRENAZHER_LOCALEDIR
+#define TRENAZHER_LOCALEDIR "/usr/share/locale"
+#endif
+
+namespace trenazher {
+
+#if TRENAZHER_HAS_GETTEXT
+namespace {
+constexpr const char* kDomain = "trenazher";
+}
+#endif
+
+void useSystemLanguage() {
+#if TRENAZHER_HAS_GETTEXT
+  // LC_NUMERIC and the rest stay "C": numbers in CSV, JSON and traces are read by programs.
+  std::setlocale(LC_MESSAGES, "");
+  std::setlocale(LC_CTYPE, "");
+  const char* fromEnvironment = std::getenv("TRENAZHER_LOCALEDIR");
+  const char* directory = fromEnvironment != nullptr && *fromEnvironment != '\0'
+                              ? fromEnvironment
+                              : TRENAZHER_LOCALEDIR;
+  bindtextdomain(kDomain, directory);
+  // Every text the tools write is UTF-8, whatever the locale's own character set.
+  bind_textdomain_codeset(kDomain, "UTF-8");
+#endif
+}
+
+std::string translate(const char* message) {
+#if TRENAZHER_HAS_GETTEXT
+  return dgettext(kDomain, message);
+#else
+  return message;
+#endif
+}
+
+std::string translatePlural(const char* singular, const char* plural, unsigned long count) {
+#if TRENAZHER_HAS_GETTEXT
+  return dngettext(kDomain, singular, plural, count);
+#else
+  return count == 1 ? singular : plural;
+#endif
+}
+
+std::string MessageArgument::decimal(long long number) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  return std::string(digits, end);
+}
+
+std::string fillPlaceholders(std::string_view pattern,
+                             std::initializer_list<MessageArgument> arguments) {
+  std::string filled;
+  filled.reserve(pattern.size());
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 1] >= '1' &&
+        pattern[i + 1] <= '9' && pattern[i + 2] == '}') {
+      const auto index = static_cast<std::size_t>(pattern[i + 1] - '1');
+      if (index < arguments.size()) {
+        filled += std::data(arguments)[index].text();
+        i += 2;
+        continue;
+      }
+    }
+    filled += pattern[i];
+  }
+  return filled;
+}
+
+}  // namespace trenazher

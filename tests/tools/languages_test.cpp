@@ -1,0 +1,99 @@
+// The tools speak Russian under a Russian locale and English otherwise: a few messages of each,
+// run as a user runs them, with the catalogs of the build tree.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const std::string kBinary = TRENAZHER_BINARY_DIR;
+
+struct Outcome {
+  int status = -1;
+  std::string output;  // standard output and standard error together
+};
+
+std::string slurp(const std::filesystem::path& path) {
+  std::ostringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+// Runs `command` (a tool and its arguments, for the shell) in an empty folder, in `locale`.
+Outcome runIn(const std::string& locale, const std::string& command) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("languages_test_" + std::to_string(::getpid()) + "_" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string line = "cd '" + folder.string() + "' && env -u LANGUAGE LC_ALL=" + locale +
+                           " TRENAZHER_LOCALEDIR='" + kBinary + "/locale' " + command +
+                           " >output.txt 2>&1";
+  const int status = std::system(line.c_str());
+  Outcome outcome;
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.output = slurp(folder / "output.txt");
+  std::filesystem::remove_all(folder);
+  return outcome;
+}
+
+bool russianLocaleExists() {
+  FILE* list = ::popen("locale -a", "r");
+  if (list == nullptr) return false;
+  std::string names;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, list) != nullptr) names += buffer;
+  ::pclose(list);
+  return names.find("ru_RU.utf8") != std::string::npos ||
+         names.find("ru_RU.UTF-8") != std::string::npos;
+}
+
+struct LanguageCase {
+  const char* name;
+  std::string command;  // from the build folder
+  int status;
+  std::string english;  // found in the output under C
+  std::string russian;  // found in the output under ru_RU.UTF-8
+};
+
+void PrintTo(const LanguageCase& tested, std::ostream* out) {
+  *out << tested.name;
+}
+
+class Languages : public testing::TestWithParam<LanguageCase> {};
+
+TEST_P(Languages, RussianUnderARussianLocaleEnglishOtherwise) {
+  ASSERT_TRUE(russianLocaleExists())
+      << "the locale ru_RU.UTF-8 is missing: scripts/test generates it (scripts/lib/packages.sh)";
+  const LanguageCase& c = GetParam();
+  const std::string command = kBinary + "/" + c.command;
+
+  const Outcome english = runIn("C", command);
+  EXPECT_EQ(english.status, c.status) << english.output;
+  EXPECT_NE(english.output.find(c.english), std::string::npos) << english.output;
+
+  const Outcome russian = runIn("ru_RU.UTF-8", command);
+  EXPECT_EQ(russian.status, c.status) << russian.output;
+  EXPECT_NE(russian.output.find(c.russian), std::string::npos) << russian.output;
+  EXPECT_EQ(russian.output.find(c.english), std::string::npos) << russian.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, Languages,
+    testing::Values(LanguageCase{"PictureRefusedOption",
+                                 "tools/picture/trenazher-picture --frobnicate", 2, "(see --help)",
+                                 "(см. --help)"},
+                    LanguageCase{"PictureHelpHeadings", "tools/picture/trenazher-picture --help", 0,
+                                 "Options:", "Параметры:"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+}  // namespace
