@@ -55,7 +55,20 @@ const PictureCase kPictureCases[] = {
      "P.PIC is a picture for mode index 2, not for the 640 x 350 mode (4)"},
     {"NoSignature",
      {'C', 'G', 'R', 4, 0, 1, 1, 0},
-     "P.PIC is not a question picture (it does not start with CGr)"},
+     "P.PIC is neither a picture made by trenazher-picture encode nor a drawing it reads: make "
+     "one from a drawing with trenazher-picture encode --kind question"},
+    {"JpegPhoto",
+     {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F'},
+     "P.PIC is a JPEG photo or drawing, not a picture made by encode: rename it P.jpg and run "
+     "trenazher-picture encode P.jpg --kind question -o P.PIC"},
+    {"TextFile",
+     {'Q', 'W', 'E', 'S', 'T', '1', ',', 'Q', 'W', 'E', 'S', 'T', '2', '\r', '\n'},
+     "P.PIC is a text file, not a question picture: make one from a drawing with "
+     "trenazher-picture encode --kind question"},
+    {"EmptyFile",
+     {},
+     "P.PIC is an empty file, not a question picture: make one from a drawing "
+     "with trenazher-picture encode --kind question"},
     {"HeaderCutShort",
      {'C', 'G', 'r', 4, 0},
      "P.PIC is 5 bytes long, too short for a question picture"},
@@ -78,6 +91,10 @@ std::vector<std::uint8_t> questionPicture(int width, int height) {
   picture_tool::IndexedImage image(width, height);
   for (int y = 0; y < height; ++y) image.at(y % width, y) = 14;
   return picture_tool::encodeQuestionPicture(image, 4);
+}
+std::vector<std::uint8_t> otherMode(std::vector<std::uint8_t> screen) {
+  screen[10] = 3;
+  return screen;
 }
 const std::vector<std::uint8_t> kPngHead = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0};
 
@@ -267,13 +284,13 @@ const ScreenCase kScreenCases[] = {
     {"PngDrawing",
      kPngHead,
      {},
-     {"QWEST.DBF: record 1: PICT: P.PIC is a PNG drawing, not a picture made by encode: run "
-      "trenazher-picture encode P.PIC -o NAME.pic and give NAME.pic in PICT"}},
+     {"QWEST.DBF: record 1: PICT: P.PIC is a PNG drawing, not a picture made by encode: rename "
+      "it P.png and run trenazher-picture encode P.png --kind question -o P.PIC"}},
     {"ScreenPicture",
      screenPicture(),
      {},
      {"QWEST.DBF: record 1: PICT: P.PIC is a screen picture (such as tren.pic), not a question "
-      "picture: make one with trenazher-picture encode --kind question"}},
+      "picture: make one from a drawing with trenazher-picture encode --kind question"}},
 };
 
 class ScreenRules : public BankCheck, public testing::WithParamInterface<ScreenCase> {};
@@ -303,10 +320,14 @@ TEST_F(BankCheck, SaysWhatIsWrongWithTheScreenPicture) {
        "QWEST.DBF: tren.pic is damaged, so the menu shows less than it holds: the file ends "
        "inside"},
       {"png", kPngHead,
-       "QWEST.DBF: tren.pic is a PNG drawing, not a picture made by encode: run trenazher-picture "
-       "encode --kind screen DRAWING.png -o tren.pic"},
+       "QWEST.DBF: tren.pic is a PNG drawing, not a picture made by encode: rename it tren.png "
+       "and run trenazher-picture encode tren.png --kind screen -o tren.pic"},
       {"question picture", questionPicture(8, 8),
-       "QWEST.DBF: tren.pic is not a screen picture for the 640 x 350 mode"},
+       "QWEST.DBF: tren.pic is a question picture, not a screen picture: make one from a drawing "
+       "with trenazher-picture encode --kind screen"},
+      {"other mode", otherMode(screenPicture()),
+       "QWEST.DBF: tren.pic is a screen picture for mode index 3, not for the 640 x 350 mode (4): "
+       "make it again with trenazher-picture encode --kind screen"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(folder_ / "tren.pic");

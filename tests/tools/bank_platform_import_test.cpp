@@ -107,7 +107,7 @@ TEST_F(PlatformImport, MoodleXmlQuestionsWithHtmlEntitiesAndPictures) {
   options.x = 0;
   options.y = 0;
   const auto decoded = picture_tool::decodePicture((folder_ / "FOURCOLO.PIC").string(), options);
-  ASSERT_TRUE(decoded.error.empty()) << decoded.error;
+  ASSERT_TRUE(decoded.status) << decoded.status.error().message();
   ASSERT_TRUE(decoded.frame);
   const auto colour = [&](int x, int y) {
     const std::uint32_t rgb = decoded.frame->pixels[static_cast<std::size_t>(y) * 640 + x];

@@ -119,6 +119,10 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
     huge.write(reinterpret_cast<const char*>(ihdr), sizeof ihdr);
     huge.write(reinterpret_cast<const char*>(crcBytes), sizeof crcBytes);
   }
+  {
+    std::ofstream notes(path("notes.txt"));
+    notes << "Вопрос 1\n";
+  }
   struct Case {
     const char* name;
     std::string arguments;
@@ -157,6 +161,14 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
        tool + path("huge.png") +
            ": is 16384x16384; a screen picture in mode index 4 must be "
            "640x350"},
+      {"DecodeADrawing", "decode " + path("small.png") + " -o " + path("d.png"), 1,
+       tool + path("small.png") +
+           ": this is a PNG drawing, not a picture made by encode: run trenazher-picture encode " +
+           path("small.png") + " --kind question (or screen) -o " + path("small.pic") + "\n"},
+      {"InfoOfAText", "info " + path("notes.txt"), 1,
+       tool + path("notes.txt") +
+           ": this is a text file, not a picture made by encode: make one from a drawing with "
+           "trenazher-picture encode --kind question (or screen)\n"},
       {"Help", "--help", 0, ""},
       {"Version", "--version", 0, ""},
   };
@@ -169,6 +181,7 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
   EXPECT_TRUE(std::filesystem::exists(path("cut.png")));  // what was drawn, as the trainer shows it
   EXPECT_EQ(std::filesystem::file_size(path("cut.pic")), 13u);  // not written over
   EXPECT_FALSE(std::filesystem::exists(path("h.pic")));
+  EXPECT_FALSE(std::filesystem::exists(path("d.png")));
 }
 
 }  // namespace

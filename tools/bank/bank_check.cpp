@@ -15,7 +15,9 @@
 #include "platform/file/input_file.h"
 #include "platform/file/name_resolver.h"
 #include "tools/bank/code_pages.h"
+#include "tools/cli/shell_word.h"
 #include "tools/picture/examine.h"
+#include "tools/picture/file_kinds.h"
 
 namespace trenazher::bank {
 namespace {
@@ -102,13 +104,6 @@ std::string damageOf(const std::filesystem::path& path) {
   std::string text;
   for (const std::string& damage : report.damage) text += (text.empty() ? "" : "; ") + damage;
   return text;
-}
-
-// A drawing given where a picture made by encode belongs.
-bool isPngDrawing(std::span<const std::uint8_t> head) {
-  constexpr std::array<std::uint8_t, 4> kSignature = {0x89, 'P', 'N', 'G'};
-  return head.size() >= kSignature.size() &&
-         std::equal(kSignature.begin(), kSignature.end(), head.begin());
 }
 
 class Checker {
@@ -198,18 +193,22 @@ class Checker {
               listNames(file.candidates) + " differ only in letter case; rename all but one");
       return;
     }
-    std::array<std::uint8_t, kScreenHeaderSize> head{};
+    std::array<std::uint8_t, picture_tool::kKindHeadBytes> head{};
     const std::size_t got = readHead(folder_ / file.name, head);
     const std::string shown = platform::shownEntryName(file.name);
-    if (isPngDrawing(std::span(head).first(got))) {
-      add(Severity::kError, 0,
-          shown + " is a PNG drawing, not a picture made by encode: run trenazher-picture " +
-              "encode --kind screen DRAWING.png -o " + kScreenPicture);
+    if (auto problem =
+            picture_tool::wrongKind(picture_tool::contentKindOf(std::span(head).first(got)),
+                                    picture_tool::Wanted::kScreenPicture, shown)) {
+      add(Severity::kError, 0, shown + " is " + *problem);
       return;
     }
-    if (got < head.size() || (head[7] != 1 && head[7] != 21) || head[10] != layout::kModeIndex) {
+    if (got < kScreenHeaderSize || head[10] != layout::kModeIndex) {
       add(Severity::kError, 0,
-          std::string(kScreenPicture) + " is not a screen picture for the 640 x 350 mode");
+          shown + " is a screen picture for " +
+              (got < kScreenHeaderSize ? std::string("no mode (it ends before its mode byte)")
+                                       : "mode index " + std::to_string(head[10])) +
+              ", not for the 640 x 350 mode (4): make it again with trenazher-picture encode " +
+              "--kind screen");
       return;
     }
     if (const std::string damage = damageOf(folder_ / file.name); !damage.empty()) {
@@ -343,7 +342,7 @@ class Checker {
                                       " differ only in letter case; rename all but one"}},
               name};
     }
-    std::array<std::uint8_t, kPictureHeaderSize> head{};
+    std::array<std::uint8_t, picture_tool::kKindHeadBytes> head{};
     const std::size_t got = readHead(folder_ / found.name, head);
     if (auto problem = questionPictureProblem(std::span(head).first(got), name)) {
       return {{{Severity::kError, "PICT: " + *problem}}, name};
@@ -359,14 +358,7 @@ class Checker {
 
   // The command that rewrites the table in place in CP866.
   std::string recodeCommand(bool givePage) const {
-    std::string name = reader_.name();
-    if (name.find_first_not_of(
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._/-") !=
-        std::string::npos) {
-      std::string quoted = "'";
-      for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-      name = quoted + "'";
-    }
+    const std::string name = tools::shellWord(reader_.name());
     return std::string("trenazher-bank recode") + (givePage ? " --from CP1251" : "") + " --force " +
            name + " " + name;
   }
@@ -428,20 +420,13 @@ std::string formatFinding(std::string_view tableName, const Finding& finding) {
 std::optional<std::string> questionPictureProblem(std::span<const std::uint8_t> head,
                                                   std::string_view name) {
   const std::string file(name);
+  if (auto problem = picture_tool::wrongKind(picture_tool::contentKindOf(head),
+                                             picture_tool::Wanted::kQuestionPicture, file)) {
+    return file + " is " + *problem;
+  }
   if (head.size() < kPictureHeaderSize) {
     return file + " is " + std::to_string(head.size()) +
            " bytes long, too short for a question picture";
-  }
-  if (isPngDrawing(head)) {
-    return file + " is a PNG drawing, not a picture made by encode: run trenazher-picture " +
-           "encode " + file + " -o NAME.pic and give NAME.pic in PICT";
-  }
-  if ((head[0] != 'C' || head[1] != 'G' || head[2] != 'r') && (head[7] == 1 || head[7] == 21)) {
-    return file + " is a screen picture (such as tren.pic), not a question picture: make one " +
-           "with trenazher-picture encode --kind question";
-  }
-  if (head[0] != 'C' || head[1] != 'G' || head[2] != 'r') {
-    return file + " is not a question picture (it does not start with CGr)";
   }
   if (head[3] != layout::kModeIndex) {
     return file + " is a picture for mode index " + std::to_string(head[3]) +

@@ -49,7 +49,7 @@ Result<std::vector<std::uint8_t>> questionPictureAsPng(const std::filesystem::pa
   if (outcome.kind != picture_tool::FileKind::kQuestion) {
     return failure(name, "not a question picture");
   }
-  if (!outcome.error.empty()) return failure(name, outcome.error);
+  if (!outcome.status) return outcome.status.error();
   if (!outcome.frame || outcome.frame->width != kScreenWidth ||
       outcome.frame->height != kScreenHeight) {
     return failure(name, "was not drawn");

@@ -9,6 +9,7 @@
 #include "pictures/question_picture.h"
 #include "pictures/screen_picture.h"
 #include "pictures/sequential_source.h"
+#include "tools/picture/file_kinds.h"
 
 namespace trenazher::picture_tool {
 namespace {
@@ -39,22 +40,29 @@ DecodeOutcome decodePicture(const std::string& fileName, const DecodeOptions& op
   DecodeOutcome outcome;
   const auto bytes = readPictureFile(fileName);
   if (!bytes) {
-    outcome.error = bytes.error().reason;
+    outcome.status = bytes.error();
+    return outcome;
+  }
+  const auto fail = [&](std::string reason) {
+    outcome.status = failure(fileName, std::move(reason));
+  };
+  if (auto problem = wrongKind(contentKindOf(*bytes), Wanted::kPicture, fileName)) {
+    fail("this is " + *problem);
     return outcome;
   }
   outcome.kind = kindOf(*bytes);
   outcome.modeIndex = options.modeIndex ? *options.modeIndex : modeByte(*bytes);
   const int fileMode = modeByte(*bytes);
   if (outcome.modeIndex < 0 || outcome.modeIndex > 4) {
-    outcome.error = outcome.modeIndex < 0 ? "too short to be a picture"
-                                          : "mode index " + std::to_string(outcome.modeIndex) +
-                                                " is not a picture mode (0 to 4)";
+    fail(outcome.modeIndex < 0 ? "too short to be a picture"
+                               : "mode index " + std::to_string(outcome.modeIndex) +
+                                     " is not a picture mode (0 to 4)");
     return outcome;
   }
 
   if (!options.paletteFile.empty()) {
     if (auto palette = pictures::SequentialFile::open(options.paletteFile); !palette) {
-      outcome.error = palette.error().message();
+      outcome.status = palette.error();
       return outcome;
     }
     if (outcome.modeIndex < 2) {
@@ -79,13 +87,13 @@ DecodeOutcome decodePicture(const std::string& fileName, const DecodeOptions& op
     if (!options.paletteFile.empty()) arguments.emplace_back(options.paletteFile);
     const auto result = pictures::LOADHALO(module, graphics::Arguments(arguments));
     if (result == graphics::Value(pictures::kNotScreenPicture)) {
-      outcome.error = firstDamage(*bytes, "not a screen picture");
+      fail(firstDamage(*bytes, "not a screen picture"));
       drawn = false;
     } else if (result == graphics::Value(pictures::kScreenOtherMode)) {
-      outcome.error = wrongMode ? madeFor : "the file ends before its mode byte";
+      fail(wrongMode ? madeFor : "the file ends before its mode byte");
       drawn = false;
     } else if (result != graphics::Value(pictures::kScreenLoaded)) {
-      outcome.error = firstDamage(*bytes, "the file ends before the picture is complete");
+      fail(firstDamage(*bytes, "the file ends before the picture is complete"));
     }
   } else {
     // The trainer loads the screen picture with its palette before the question pictures.
@@ -98,9 +106,9 @@ DecodeOutcome decodePicture(const std::string& fileName, const DecodeOptions& op
       const std::string placement =
           placementProblem(outcome.modeIndex, *bytes, options.x, options.y);
       drawn = !wrongMode && placement.empty() && bytes->size() >= 8;
-      outcome.error = wrongMode            ? madeFor
-                      : !placement.empty() ? placement
-                                           : firstDamage(*bytes, "the file ends inside the rows");
+      fail(wrongMode            ? madeFor
+           : !placement.empty() ? placement
+                                : firstDamage(*bytes, "the file ends inside the rows"));
     }
   }
   if (drawn) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/result.h"
 #include "tools/picture/examine.h"
 
 namespace trenazher::picture_tool {
@@ -23,7 +24,8 @@ struct DecodeOutcome {
   int modeIndex = -1;
   // What the screen shows after the loader returned, also when it failed part way.
   std::optional<platform::Frame> frame;
-  std::string error;  // empty when the picture loaded
+  // Why the picture did not load in full, naming the file; ok when it did.
+  Status status;
   std::vector<std::string> warnings;
 };
 

@@ -17,6 +17,7 @@
 #include "tools/picture/decode.h"
 #include "tools/picture/encoder.h"
 #include "tools/picture/examine.h"
+#include "tools/picture/file_kinds.h"
 
 namespace {
 
@@ -36,9 +37,12 @@ int usage(const std::string& message) {
   std::cerr << kTool << message << " (see --help)\n";
   return kExitWrongUsage;
 }
-int failed(const std::string& file, const std::string& reason) {
-  std::cerr << kTool << file << ": " << reason << '\n';
+int failed(const Error& error) {
+  std::cerr << kTool << error.message() << '\n';
   return kExitFailed;
+}
+int failed(const std::string& file, const std::string& reason) {
+  return failed(failure(file, reason));
 }
 void warn(const std::string& file, const std::string& message) {
   std::cerr << kTool << file << ": warning: " << message << '\n';
@@ -156,8 +160,10 @@ int decode(const Options& options) {
       return kExitFailed;
     }
   }
-  if (!outcome.error.empty()) {
-    return failed(options.input, outcome.error + (outcome.frame ? " (wrote what was drawn)" : ""));
+  if (!outcome.status) {
+    Error error = outcome.status.error();
+    if (outcome.frame) error.reason += " (wrote what was drawn)";
+    return failed(error);
   }
   return kExitDone;
 }
@@ -235,8 +241,11 @@ int encode(const Options& options) {
 
 int info(const Options& options) {
   const auto read = readPictureFile(options.input);
-  if (!read) return failed(options.input, read.error().reason);
+  if (!read) return failed(read.error());
   const std::vector<std::uint8_t>& bytes = *read;
+  if (auto problem = wrongKind(contentKindOf(bytes), Wanted::kPicture, options.input)) {
+    return failed(options.input, "this is " + *problem);
+  }
   const PictureReport report = examinePicture(bytes);
   std::cout << options.input << ": "
             << (report.kind == FileKind::kQuestion ? "question picture" : "screen picture");

@@ -1,0 +1,199 @@
+#include "tools/picture/file_kinds.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+
+#include "platform/file/input_file.h"
+#include "tools/cli/shell_word.h"
+
+namespace trenazher::picture_tool {
+namespace {
+
+bool startsWith(std::span<const std::uint8_t> head, std::string_view signature) {
+  return head.size() >= signature.size() &&
+         std::equal(signature.begin(), signature.end(), head.begin(),
+                    [](char s, std::uint8_t b) { return static_cast<std::uint8_t>(s) == b; });
+}
+
+std::uint32_t little32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+         (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+
+// A BMP: "BM", then at offset 14 the size of one of the known info headers.
+bool isBmp(std::span<const std::uint8_t> head) {
+  if (!startsWith(head, "BM") || head.size() < 18) return false;
+  const std::uint32_t infoSize = little32(head, 14);
+  return infoSize == 12 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
+         infoSize == 108 || infoSize == 124;
+}
+
+// Text in any of the encodings a bank's files come in (UTF-8, CP866, Windows-1251): no control
+// bytes but the line and page breaks, tabs and the old end-of-file mark.
+bool isText(std::span<const std::uint8_t> head) {
+  return std::all_of(head.begin(), head.end(), [](std::uint8_t b) {
+    return b >= 0x20 ? b != 0x7F : b == '\t' || b == '\n' || b == '\r' || b == '\f' || b == 0x1A;
+  });
+}
+
+std::string_view extensionOf(ContentKind kind) {
+  switch (kind) {
+    case ContentKind::kPng:
+      return ".png";
+    case ContentKind::kJpeg:
+      return ".jpg";
+    case ContentKind::kBmp:
+      return ".bmp";
+    case ContentKind::kGif:
+      return ".gif";
+    default:
+      return ".pic";
+  }
+}
+
+std::string_view kindOption(Wanted wanted) {
+  switch (wanted) {
+    case Wanted::kScreenPicture:
+      return "--kind screen";
+    case Wanted::kQuestionPicture:
+      return "--kind question";
+    default:
+      return "--kind question (or screen)";
+  }
+}
+
+bool isPicName(const std::filesystem::path& name) {
+  std::string extension = name.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".pic";
+}
+
+// "run trenazher-picture encode q1.png --kind question -o q1.pic"; a drawing that already has a
+// picture's name is renamed first, so that the picture can take the name the bank uses.
+std::string encodeAdvice(ContentKind drawing, Wanted wanted, std::string_view file) {
+  const std::filesystem::path given(file);
+  std::filesystem::path source = given;
+  std::filesystem::path picture = given;
+  std::string advice = "run ";
+  if (isPicName(given)) {
+    source.replace_extension(extensionOf(drawing));
+    advice = "rename it " + tools::shellWord(source.string()) + " and run ";
+  } else {
+    picture.replace_extension(".pic");
+  }
+  advice += "trenazher-picture encode " + tools::shellWord(source.string()) + " " +
+            std::string(kindOption(wanted)) + " -o " + tools::shellWord(picture.string());
+  // The table names a question's picture; the trainer finds its screen picture by name.
+  if (wanted == Wanted::kQuestionPicture && picture != given) {
+    advice += ", and give " + picture.filename().string() + " in PICT";
+  }
+  return advice;
+}
+
+std::string_view wantedName(Wanted wanted) {
+  switch (wanted) {
+    case Wanted::kScreenPicture:
+      return "a screen picture";
+    case Wanted::kQuestionPicture:
+      return "a question picture";
+    case Wanted::kPicture:
+      return "a picture made by encode";
+    case Wanted::kDrawing:
+      return "a drawing";
+  }
+  return "";
+}
+
+}  // namespace
+
+ContentKind contentKindOf(std::span<const std::uint8_t> head) {
+  if (head.empty()) return ContentKind::kEmpty;
+  if (startsWith(head, "\x89PNG\r\n\x1a\n")) return ContentKind::kPng;
+  if (startsWith(head, "\xFF\xD8\xFF")) return ContentKind::kJpeg;
+  if (startsWith(head, "GIF87a") || startsWith(head, "GIF89a")) return ContentKind::kGif;
+  if (isBmp(head)) return ContentKind::kBmp;
+  // The loaders' own tests, in the order the trainer would apply them.
+  if (startsWith(head, "CGr")) return ContentKind::kQuestionPicture;
+  if (head.size() >= 8 && (head[7] == 1 || head[7] == 21)) return ContentKind::kScreenPicture;
+  if (isText(head)) return ContentKind::kText;
+  return ContentKind::kOther;
+}
+
+std::optional<ContentKind> contentKindOfFile(const std::string& fileName) {
+  auto file = platform::InputFile::open(fileName);
+  if (!file) return std::nullopt;
+  std::array<std::uint8_t, kKindHeadBytes> head{};
+  const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(head.size(), file->size()));
+  if (file->readAt(0, std::span(reinterpret_cast<char*>(head.data()), size)) != 0) {
+    return std::nullopt;
+  }
+  return contentKindOf(std::span(head).first(size));
+}
+
+bool isDrawing(ContentKind kind) {
+  return kind == ContentKind::kPng || kind == ContentKind::kJpeg || kind == ContentKind::kBmp ||
+         kind == ContentKind::kGif;
+}
+
+std::string_view kindName(ContentKind kind) {
+  switch (kind) {
+    case ContentKind::kEmpty:
+      return "an empty file";
+    case ContentKind::kPng:
+      return "a PNG drawing";
+    case ContentKind::kJpeg:
+      return "a JPEG photo or drawing";
+    case ContentKind::kBmp:
+      return "a BMP drawing";
+    case ContentKind::kGif:
+      return "a GIF drawing";
+    case ContentKind::kScreenPicture:
+      return "a screen picture (such as tren.pic)";
+    case ContentKind::kQuestionPicture:
+      return "a question picture";
+    case ContentKind::kText:
+      return "a text file";
+    case ContentKind::kOther:
+      return "neither a picture made by trenazher-picture encode nor a drawing it reads";
+  }
+  return "";
+}
+
+std::optional<std::string> wrongKind(ContentKind found, Wanted wanted, std::string_view file) {
+  const bool picture =
+      found == ContentKind::kScreenPicture || found == ContentKind::kQuestionPicture;
+  switch (wanted) {
+    case Wanted::kScreenPicture:
+      if (found == ContentKind::kScreenPicture) return std::nullopt;
+      break;
+    case Wanted::kQuestionPicture:
+      if (found == ContentKind::kQuestionPicture) return std::nullopt;
+      break;
+    case Wanted::kPicture:
+      if (picture) return std::nullopt;
+      break;
+    case Wanted::kDrawing:
+      if (isDrawing(found)) return std::nullopt;
+      break;
+  }
+  const std::string what(kindName(found));
+  if (wanted == Wanted::kDrawing) {
+    if (picture) {
+      return what + ", not a drawing: trenazher-picture decode " + tools::shellWord(file) +
+             " -o DRAWING.png gives a drawing of it to change";
+    }
+    return what + ", not a drawing: give a PNG, JPEG, BMP or GIF file";
+  }
+  if (isDrawing(found)) {
+    return what + ", not a picture made by encode: " + encodeAdvice(found, wanted, file);
+  }
+  std::string text = what;
+  if (found != ContentKind::kOther) text += ", not " + std::string(wantedName(wanted));
+  return text + ": make one from a drawing with trenazher-picture encode " +
+         std::string(kindOption(wanted));
+}
+
+}  // namespace trenazher::picture_tool
