@@ -2,6 +2,7 @@
 // Blanks around a text, as the trainer's texts and its table's fields have them: leading blanks
 // are spaces, tabs, CRs and LFs; trailing blanks are spaces only.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -25,7 +26,14 @@ constexpr std::string_view dropTrailingBlanks(std::string_view text) {
     while (text.size() >= 8) {
       std::uint64_t last = 0;
       std::memcpy(&last, text.data() + text.size() - 8, 8);
-      if (last != kSpaces) break;
+      if (last != kSpaces) {
+        if constexpr (std::endian::native == std::endian::little) {
+          // The last byte is the word's highest: its spaces are the zero bytes at the top.
+          text.remove_suffix(static_cast<std::size_t>(std::countl_zero(last ^ kSpaces)) / 8);
+          return text;
+        }
+        break;
+      }
       text.remove_suffix(8);
     }
   }

@@ -68,5 +68,26 @@ TEST(DbfBlanks, LeadingBlanksIncludeTabCrLfButTrailingOnlySpaces) {
   EXPECT_FALSE(isBlank("   .  "));
 }
 
+// Eight bytes at a time against one at a time: every text of up to 24 bytes of spaces, 'x' and
+// bytes that differ from a space in one bit (0x00, 0x21, 0xA0).
+TEST(DbfBlanks, TrailingSpacesDroppedAsByteByByte) {
+  const char kBytes[] = {' ', 'x', '\0', '!', '\xA0'};
+  for (std::size_t length = 0; length <= 24; ++length) {
+    for (unsigned seed = 0; seed < 400; ++seed) {
+      std::string text(length, ' ');
+      unsigned state = seed * 2654435761u + static_cast<unsigned>(length);
+      for (char& c : text) {
+        state = state * 1103515245 + 12345;
+        // Mostly spaces, so that runs of them reach across the eight-byte words.
+        c = (state >> 16) % 4 != 0 ? ' ' : kBytes[(state >> 20) % std::size(kBytes)];
+      }
+      std::size_t end = text.size();
+      while (end > 0 && text[end - 1] == ' ') --end;
+      ASSERT_EQ(platform::dropTrailingBlanks(text), std::string_view(text).substr(0, end))
+          << "length " << length << ", seed " << seed;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trenazher::app

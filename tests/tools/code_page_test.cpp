@@ -155,6 +155,35 @@ TEST(CodePages, TextsThatLookLikeWindows1251) {
   }
 }
 
+// The counting, 16 bytes at a time, against a byte-by-byte reference over random texts of every
+// length around the block sizes, with bytes from all over the code page.
+TEST(CodePages, GuessCountsLettersAndFindsControlsAsByteByByte) {
+  std::uint32_t seed = 12345;
+  const auto next = [&] { return seed = seed * 1103515245 + 12345; };
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t length = round < 300 ? static_cast<std::size_t>(round) : next() % 5000;
+    std::string bytes(length, ' ');
+    const bool controls = next() % 2 == 0;
+    for (char& c : bytes) {
+      c = static_cast<char>(next() >> 16);
+      if (!controls && static_cast<unsigned char>(c) < 0x20) c = ' ';
+    }
+    std::uint64_t cp866 = 0;
+    std::uint64_t windows1251 = 0;
+    std::size_t firstControl = std::string::npos;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      cp866 += b >= 0x80 && b <= 0xAF;
+      windows1251 += (b >= 0xC0 && b <= 0xDF) || b >= 0xF2;
+      if (b < 0x20 && firstControl == std::string::npos) firstControl = i;
+    }
+    CodePageGuess guess;
+    ASSERT_EQ(guess.add(bytes), firstControl) << "length " << length;
+    ASSERT_EQ(guess.cp866Letters(), cp866) << "length " << length;
+    ASSERT_EQ(guess.windows1251Letters(), windows1251) << "length " << length;
+  }
+}
+
 std::string windows1251(std::string_view utf8) {
   std::string out;
   const auto cp866 = platform::utf8ToCp866(utf8).text;

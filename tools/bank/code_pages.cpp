@@ -1,6 +1,7 @@
 #include "tools/bank/code_pages.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/cp866.h"
 #include "platform/file/input_file.h"
@@ -143,30 +144,82 @@ std::string decodeText(const CodePage& page, std::string_view bytes) {
   return out;
 }
 
-std::size_t CodePageGuess::add(std::string_view bytes) {
-  // Bit 0: one of CP866's letters А to п; bit 1: Windows-1251's А to Я and р to я, which are
-  // CP866's box drawing and the signs after ё; bit 2: a control byte. A table and locals: this
-  // runs over every text.
-  static constexpr auto kLetters = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (unsigned byte = 0; byte < 0x20; ++byte) table[byte] |= 4;
-    for (unsigned byte = 0x80; byte <= 0xAF; ++byte) table[byte] |= 1;
-    for (unsigned byte = 0xC0; byte <= 0xDF; ++byte) table[byte] |= 2;
-    for (unsigned byte = 0xF2; byte <= 0xFF; ++byte) table[byte] |= 2;
-    return table;
-  }();
-  std::uint64_t cp866 = 0;
-  std::uint64_t windows1251 = 0;
-  unsigned controls = 0;
-  for (const char c : bytes) {
-    const std::uint8_t letter = kLetters[static_cast<std::uint8_t>(c)];
-    cp866 += letter & 1;
-    windows1251 += (letter >> 1) & 1;
-    controls |= letter;
+namespace {
+
+using Lanes = std::uint8_t __attribute__((vector_size(16)));
+
+// The sum of the 16 counts of `lanes`.
+std::uint64_t laneSum(Lanes lanes) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &lanes, sizeof halves);
+  std::uint64_t sum = 0;
+  for (std::uint64_t half : halves) {
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FF;
+    half = (half & kEvenBytes) + ((half >> 8) & kEvenBytes);  // four sums of two
+    sum += (half * 0x0001000100010001) >> 48;                 // their sum in the top 16 bits
   }
-  cp866Letters_ += cp866;
-  windows1251Letters_ += windows1251;
-  return (controls & 4) != 0 ? firstControlByte(bytes) : std::string_view::npos;
+  return sum;
+}
+
+// Adds one to each lane where the comparison `mask` holds (0xFF there).
+void count(Lanes& lanes, Lanes mask) {
+  lanes -= mask;
+}
+
+}  // namespace
+
+std::size_t CodePageGuess::add(std::string_view bytes) {
+  // CP866's letters А to п are 0x80 to 0xAF; Windows-1251's А to Я and р to я are 0xC0 to 0xDF
+  // and 0xF2 to 0xFF, CP866's box drawing and the signs after ё; controls are below 0x20. This
+  // runs over every text of a table: 16 bytes at a time, each lane counting up to 255 blocks.
+  Lanes cp866{};
+  Lanes windows1251{};
+  Lanes controls{};
+  const auto look = [&](Lanes b, Lanes valid) {
+    count(cp866, reinterpret_cast<Lanes>(static_cast<Lanes>(b - 0x80) < 0x30) & valid);
+    count(windows1251,
+          reinterpret_cast<Lanes>((static_cast<Lanes>(b - 0xC0) < 0x20) | (b >= 0xF2)) & valid);
+    controls |= reinterpret_cast<Lanes>(b < 0x20) & valid;
+  };
+  const auto collect = [&] {
+    cp866Letters_ += laneSum(cp866);
+    windows1251Letters_ += laneSum(windows1251);
+    cp866 = Lanes{};
+    windows1251 = Lanes{};
+  };
+  constexpr Lanes kAll = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  constexpr Lanes kPlace = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  const char* at = bytes.data();
+  std::size_t left = bytes.size();
+  for (std::size_t blocks = 0; left >= 16; left -= 16, at += 16) {
+    Lanes b;
+    std::memcpy(&b, at, 16);
+    look(b, kAll);
+    if (++blocks == 255) {
+      collect();
+      blocks = 0;
+    }
+  }
+  collect();
+  if (left > 0) {
+    // The last bytes: the last 16 of a longer text with the lanes already looked at left out,
+    // or a short text alone.
+    Lanes b{};
+    Lanes valid;
+    if (bytes.size() >= 16) {
+      std::memcpy(&b, bytes.data() + bytes.size() - 16, 16);
+      valid = reinterpret_cast<Lanes>(kPlace >= static_cast<std::uint8_t>(16 - left));
+    } else {
+      std::memcpy(&b, at, left);
+      valid = reinterpret_cast<Lanes>(kPlace < static_cast<std::uint8_t>(left));
+    }
+    look(b, valid);
+    collect();
+  }
+  std::uint64_t halves[2];
+  std::memcpy(halves, &controls, sizeof halves);
+  return (halves[0] | halves[1]) != 0 ? firstControlByte(bytes) : std::string_view::npos;
 }
 
 std::size_t firstControlByte(std::string_view bytes) {

@@ -65,6 +65,8 @@ class CodePageGuess {
   // Counts the letters of `bytes`; the place of its first control byte (below 32), or npos.
   std::size_t add(std::string_view bytes);
   bool looksLikeWindows1251() const;
+  std::uint64_t cp866Letters() const { return cp866Letters_; }
+  std::uint64_t windows1251Letters() const { return windows1251Letters_; }
 
  private:
   std::uint64_t cp866Letters_ = 0;
