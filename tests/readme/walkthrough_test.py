@@ -112,6 +112,9 @@ def main():
         script.write_text("set -euo pipefail\n" + commands)
         environment = {"PATH": f"{bin_dir}:/usr/bin:/bin", "LANG": "C", "LC_ALL": "C",
                        "HOME": str(home)}
+        # A sanitizer build's settings go on to its programs.
+        environment.update({name: value for name, value in os.environ.items()
+                            if name.split("_")[0] in ("ASAN", "LSAN", "UBSAN")})
         done = subprocess.run(["bash", str(script)], cwd=work, env=environment,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                               timeout=120)
