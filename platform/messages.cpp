@@ -25,16 +25,20 @@ constexpr const char* kDomain = "trenazher";
 
 void useSystemLanguage() {
 #if TRENAZHER_HAS_GETTEXT
-  // LC_NUMERIC and the rest stay "C": numbers in CSV, JSON and traces are read by programs.
+  // Only the language is taken from the locale. Numbers (LC_NUMERIC) stay "C", for CSV, JSON and
+  // traces are read by programs, and so does the character type (LC_CTYPE): no byte above 127 is
+  // a letter or a blank to <cctype>, whatever the locale, so that CP866 texts are handled alike
+  // everywhere.
   std::setlocale(LC_MESSAGES, "");
-  std::setlocale(LC_CTYPE, "");
   const char* fromEnvironment = std::getenv("TRENAZHER_LOCALEDIR");
   const char* directory = fromEnvironment != nullptr && *fromEnvironment != '\0'
                               ? fromEnvironment
                               : TRENAZHER_LOCALEDIR;
   bindtextdomain(kDomain, directory);
-  // Every text the tools write is UTF-8, whatever the locale's own character set.
+  // The messages come in UTF-8, as every text the tools write, although the character type is
+  // "C"; the system's own (strerror's, domain "libc") too.
   bind_textdomain_codeset(kDomain, "UTF-8");
+  bind_textdomain_codeset("libc", "UTF-8");
 #endif
 }
 

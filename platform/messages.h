@@ -6,8 +6,8 @@
 //
 // Only the messages a program writes to the terminal go through here: the trainer's own screens
 // (its CP866 texts on the emulated display) never change with the locale, and neither do numbers
-// in output that is read by programs (CSV, JSON, traces): only the locale's language and
-// character type are taken, never its number format.
+// in output that is read by programs (CSV, JSON, traces): only the locale's language is taken,
+// never its number format or character type.
 //
 // xgettext finds the messages by these names (scripts/update-messages): tr, trn (singular and
 // plural), trNoop (a message kept in a table, translated where it is used with tr).
@@ -20,7 +20,7 @@
 
 namespace trenazher {
 
-// Takes the language of the user's locale (LC_MESSAGES, LC_CTYPE) for the messages, reading the
+// Takes the language of the user's locale (LC_MESSAGES alone) for the messages, reading the
 // catalogs from $TRENAZHER_LOCALEDIR when it is set (a build tree), else from the installed
 // share/locale. Each program calls it first thing in main.
 void useSystemLanguage();

@@ -8,6 +8,7 @@
 
 #include "platform/cp866.h"
 #include "platform/excerpt.h"
+#include "platform/messages.h"
 #include "platform/pc_keys.h"
 
 namespace trenazher::platform {
@@ -55,23 +56,23 @@ Result<KeyScript> parseKeyScript(std::string_view text) {
     std::string_view argument =
         space == std::string_view::npos ? std::string_view{} : trim(line.substr(space + 1));
     auto fail = [&](std::string message) {
-      return failure("line " + std::to_string(thisLine), std::move(message));
+      return failure(tr("line {1}", thisLine), std::move(message));
     };
     if (command == "wait") {
       auto hundredths = parseSeconds(argument);
       if (!hundredths)
-        return fail("wait: expected a number of seconds, got '" + excerpt(argument) + "'");
+        return fail(tr("wait: expected a number of seconds, got '{1}'", excerpt(argument)));
       time += *hundredths;
     } else if (command == "key") {
       auto key = keyEventFromName(argument);
-      if (!key) return fail("key: unknown key name '" + excerpt(argument) + "'");
+      if (!key) return fail(tr("key: unknown key name '{1}'", excerpt(argument)));
       script.events.push_back({time, key, {}});
     } else if (command == "type") {
       // `type` keeps inner blanks; only the separator after the command is dropped.
       std::string_view raw =
           space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
       auto converted = utf8ToCp866(raw);
-      if (converted.error) return fail("type: a character has no CP866 form");
+      if (converted.error) return fail(tr("type: a character has no CP866 form"));
       for (char c : converted.text) {
         auto code = static_cast<std::uint8_t>(c);
         script.events.push_back({time, KeyEvent{code, scanCodeOfAscii(code)}, {}});
@@ -83,12 +84,12 @@ Result<KeyScript> parseKeyScript(std::string_view text) {
       });
       if (argument.empty() || control || argument.find('/') != std::string_view::npos ||
           argument.find("..") != std::string_view::npos) {
-        return fail("shot: expected a plain file name");
+        return fail(tr("shot: expected a plain file name"));
       }
       script.events.push_back({time, std::nullopt, std::string(argument)});
       if (script.firstShotLine == 0) script.firstShotLine = thisLine;
     } else {
-      return fail("unknown command '" + excerpt(command) + "'");
+      return fail(tr("unknown command '{1}'", excerpt(command)));
     }
     if (stop == text.size()) break;
   }

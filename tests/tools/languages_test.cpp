@@ -93,7 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  "tools/picture/trenazher-picture --frobnicate", 2, "(see --help)",
                                  "(см. --help)"},
                     LanguageCase{"PictureHelpHeadings", "tools/picture/trenazher-picture --help", 0,
-                                 "Options:", "Параметры:"}),
+                                 "Options:", "Параметры:"},
+                    LanguageCase{"CallRefusedCall", "tools/call/trenazher-call 'GBAR(1'", 2,
+                                 "expected ',' or ')'", "здесь нужна ',' или ')'"},
+                    LanguageCase{"CallKeyScript",
+                                 "tools/call/trenazher-call --keys 'key Bogus' 'GYMAX()'", 2,
+                                 "line 1: key: unknown key name",
+                                 "строка 1: key: неизвестное название клавиши"},
+                    LanguageCase{"CallKeysRanOut", "tools/call/trenazher-call 'INKEY(0)'", 3,
+                                 "waits for a key that --keys does not give", "ждёт клавишу"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

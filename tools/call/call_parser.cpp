@@ -6,6 +6,7 @@
 
 #include "platform/cp866.h"
 #include "platform/excerpt.h"
+#include "platform/messages.h"
 
 namespace trenazher::tools {
 namespace {
@@ -25,9 +26,9 @@ class Parser {
            (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_')) {
       parsed.name += static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
     }
-    if (parsed.name.empty()) return refused("expected a function name");
+    if (parsed.name.empty()) return refused(tr("expected a function name"));
     skipBlanks();
-    if (!take('(')) return refused("expected '('");
+    if (!take('(')) return refused(tr("expected '('"));
     skipBlanks();
     if (!take(')')) {
       for (;;) {
@@ -36,11 +37,11 @@ class Parser {
         parsed.arguments.push_back(std::move(*value));
         skipBlanks();
         if (take(')')) break;
-        if (!take(',')) return refused("expected ',' or ')'");
+        if (!take(',')) return refused(tr("expected ',' or ')'"));
       }
     }
     skipBlanks();
-    if (pos_ != text_.size()) return refused("unexpected text after ')'");
+    if (pos_ != text_.size()) return refused(tr("unexpected text after ')'"));
     return parsed;
   }
 
@@ -66,7 +67,7 @@ class Parser {
 
   std::optional<graphics::Value> parseValue() {
     skipBlanks();
-    if (pos_ >= text_.size()) return fail("expected a value");
+    if (pos_ >= text_.size()) return fail(tr("expected a value"));
     const char c = text_[pos_];
     if (c == '"') return parseText();
     if (c == '{') return parseArray();
@@ -80,7 +81,7 @@ class Parser {
         return graphics::Value(word == "true");
       }
     }
-    return fail("expected a value");
+    return fail(tr("expected a value"));
   }
 
   std::optional<graphics::Value> parseNumber() {
@@ -97,7 +98,7 @@ class Parser {
     }
     double number = 0;
     auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, number);
-    if (ec != std::errc() || end != text_.data() + pos_) return fail("expected a number");
+    if (ec != std::errc() || end != text_.data() + pos_) return fail(tr("expected a number"));
     return graphics::Value(number);
   }
 
@@ -114,36 +115,36 @@ class Parser {
       return true;
     };
     for (;;) {
-      if (pos_ >= text_.size()) return fail("unterminated text");
+      if (pos_ >= text_.size()) return fail(tr("unterminated text"));
       char c = text_[pos_++];
       if (c == '"') break;
       if (c == '\\') {
-        if (pos_ >= text_.size()) return fail("unterminated text");
+        if (pos_ >= text_.size()) return fail(tr("unterminated text"));
         char escaped = text_[pos_++];
         if (escaped == 'x') {
           unsigned byte = 0;
           auto [end, ec] = std::from_chars(
               text_.data() + pos_, text_.data() + std::min(pos_ + 2, text_.size()), byte, 16);
           if (ec != std::errc() || end != text_.data() + pos_ + 2) {
-            return fail("expected two hex digits after \\x");
+            return fail(tr("expected two hex digits after \\x"));
           }
           pos_ += 2;
-          if (!convertRun()) return fail("text has a character with no CP866 form");
+          if (!convertRun()) return fail(tr("text has a character with no CP866 form"));
           text += static_cast<char>(byte);
           continue;
         }
-        if (escaped != '"' && escaped != '\\') return fail("unknown escape in text");
+        if (escaped != '"' && escaped != '\\') return fail(tr("unknown escape in text"));
         c = escaped;
       }
       utf8 += c;
     }
-    if (!convertRun()) return fail("text has a character with no CP866 form");
+    if (!convertRun()) return fail(tr("text has a character with no CP866 form"));
     return graphics::Value(std::move(text));
   }
 
   std::optional<graphics::Value> parseArray() {
     if (depth_ == kDeepestNesting) {
-      return fail("arrays nested deeper than " + std::to_string(kDeepestNesting));
+      return fail(tr("arrays nested deeper than {1}", kDeepestNesting));
     }
     ++depth_;
     auto array = parseArrayElements();
@@ -162,7 +163,7 @@ class Parser {
       elements.push_back(std::move(*value));
       skipBlanks();
       if (take('}')) return graphics::Value(std::move(elements));
-      if (!take(',')) return fail("expected ',' or '}'");
+      if (!take(',')) return fail(tr("expected ',' or '}'"));
     }
   }
 

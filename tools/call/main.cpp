@@ -27,13 +27,13 @@ enum ExitStatus : int {
   kExitKeysRanOut = 3,  // a call waits for a key that --keys does not give
 };
 
-constexpr const char* kAbout =
+constexpr const char* kAbout = trNoop(
     "Runs graphics-module calls by name on a fresh headless adapter and prints each call\n"
-    "with its result, as `<seconds> NAME(<arguments>) -> <result>`.";
+    "with its result, as `<seconds> NAME(<arguments>) -> <result>`.");
 
-constexpr const char* kCallHelp =
+constexpr const char* kCallHelp = trNoop(
     "e.g. 'SETGRMODE(4)' 'GBAR(0, 0, 639, 349, 1)' 'GSAY(22, 50, \"Text\", 14)'; literals: 12, "
-    "-1.5, \"text\" (\\\" \\\\ \\xNN escapes), {1, 2}, none, true, false";
+    "-1.5, \"text\" (\\\" \\\\ \\xNN escapes), {1, 2}, none, true, false");
 
 int fail(const std::string& message, int status) {
   std::cerr << "trenazher-call: " << message << '\n';
@@ -51,31 +51,31 @@ struct Options {
 
 void addOptions(CLI::App& app, Options& options) {
   app.add_option("--adapter", options.adapterName,
-                 "the emulated display adapter: " + raster::adapterPresetList())
+                 tr("the emulated display adapter: {1}", raster::adapterPresetList()))
       ->type_name("PRESET");
   app.add_option("--keys", options.keys,
-                 "keys for INKEY and the number entry: lines or ';'-separated commands "
-                 "`wait SECONDS`, `key NAME`, `type TEXT`")
+                 tr("keys for INKEY and the number entry: lines or ';'-separated commands "
+                    "`wait SECONDS`, `key NAME`, `type TEXT`"))
       ->type_name("SCRIPT");
   app.add_option("--start-time", options.startTime,
-                 "the time of day the virtual clock starts at (default 00:00:00)")
+                 tr("the time of day the virtual clock starts at (default 00:00:00)"))
       ->type_name("HH:MM:SS");
-  app.add_option("--png", options.pngPath, "writes the screen after the last call as a PNG")
+  app.add_option("--png", options.pngPath, tr("writes the screen after the last call as a PNG"))
       ->type_name("FILE");
   app.add_option("--memory", options.memoryPath,
-                 "writes display memory and palette after the last call")
+                 tr("writes display memory and palette after the last call"))
       ->type_name("FILE");
-  app.add_option("CALL", options.callTexts, kCallHelp)->required();
+  app.add_option("CALL", options.callTexts, tr(kCallHelp))->required();
 }
 
 int run(int argc, char** argv) {
-  CLI::App app(kAbout, "trenazher-call");
+  CLI::App app(tr(kAbout), "trenazher-call");
   tools::addHelpAndVersion(app);
   Options options;
   addOptions(app, options);
   app.footer(
-      "Exit status: 0 done, 1 a file or standard output not written, 2 wrong usage, 3 the keys "
-      "ran out.");
+      tr("Exit status: 0 done, 1 a file or standard output not written, 2 wrong usage, 3 the keys "
+         "ran out."));
   if (auto status = tools::parseOrExit(app, argc, argv, kExitWrongUsage)) return *status;
   const std::string& adapterName = options.adapterName;
   const std::string& startTime = options.startTime;
@@ -83,12 +83,13 @@ int run(int argc, char** argv) {
 
   auto preset = raster::findAdapterPreset(adapterName);
   if (!preset)
-    return fail("unknown adapter preset '" + platform::excerpt(adapterName) + "'", kExitWrongUsage);
+    return fail(tr("unknown adapter preset '{1}'", platform::excerpt(adapterName)),
+                kExitWrongUsage);
   std::int32_t start = 0;
   if (!startTime.empty()) {
     auto parsed = platform::parseTimeOfDay(startTime);
     if (!parsed) {
-      return fail("--start-time: expected HH:MM:SS, got '" + platform::excerpt(startTime) + "'",
+      return fail(tr("--start-time: expected HH:MM:SS, got '{1}'", platform::excerpt(startTime)),
                   kExitWrongUsage);
     }
     start = *parsed;
@@ -107,8 +108,8 @@ int run(int argc, char** argv) {
   app::Machine machine({headless, headless, headless}, *preset);
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (!machine.table().contains(calls[i].name)) {
-      return fail(platform::excerpt(callTexts[i]) + ": unknown function " +
-                      platform::excerpt(calls[i].name),
+      return fail(tr("{1}: unknown function {2}", platform::excerpt(callTexts[i]),
+                     platform::excerpt(calls[i].name)),
                   kExitWrongUsage);
     }
   }
@@ -118,8 +119,9 @@ int run(int argc, char** argv) {
     if (platform::runUntilStopped(
             [&] { machine.table().call(calls[i].name, calls[i].arguments); })) {
       std::cout.flush();
-      return fail(platform::excerpt(callTexts[i]) + ": waits for a key that --keys does not give",
-                  kExitKeysRanOut);
+      return fail(
+          tr("{1}: waits for a key that --keys does not give", platform::excerpt(callTexts[i])),
+          kExitKeysRanOut);
     }
   }
   std::cout.flush();
