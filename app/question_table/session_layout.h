@@ -19,6 +19,9 @@ inline constexpr std::array<std::string_view, 15> kSessionFields = {
     "QWEST1", "QWEST2", "VAR11", "VAR12", "VAR21", "VAR22", "VAR31", "VAR32",
     "ANSW1",  "ANSW2",  "ANSW3", "ANSW4", "ANSW5", "PICT",  "RNQ"};
 
+// The fields shown as lines of text on the question and answer screens: all but PICT and RNQ.
+inline constexpr std::span<const std::string_view> kScreenLineFields{kSessionFields.data(), 13};
+
 // Where the question screen puts its texts and its picture: rows and columns of the 80 x 25 grid
 // of 8 x 14 pixel cells of the 640 x 350 mode, counted from 0. The session draws by these, and
 // the bank check judges by them what a question would show.

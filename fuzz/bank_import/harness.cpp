@@ -47,8 +47,8 @@ struct Scratch {
 // The table the source builds, as the import builds it, or empty when it builds none.
 std::optional<bank::BuiltTable> built(std::string_view source, bank::SourceFormat format) {
   auto table = bank::buildTable(format, source);
-  if (!std::holds_alternative<bank::BuiltTable>(table)) return std::nullopt;
-  return std::get<bank::BuiltTable>(std::move(table));
+  if (!table) return std::nullopt;
+  return std::move(table).value();
 }
 
 // A value as a field of that kind stores it.

@@ -80,8 +80,19 @@ TEST_F(BankProgram, CheckExitsZeroOneOrTwo) {
   EXPECT_EQ(clean.status, 0) << clean.out;
   EXPECT_EQ(clean.out, "QWEST.DBF: 1 record, 0 errors, 0 warnings\n");
 
+  // Import refuses what it can tell from the source alone; --keep-faults writes it for check.
   write("bad.csv", kGoodBank + "Вопрос,,да,,нет,,,,,,,,,,3\r\n");
-  ASSERT_EQ(run("import bad.csv BAD.DBF").status, 0);
+  Outcome refused = run("import bad.csv BAD.DBF");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "trenazher-bank: bad.csv: line 3, column 26: RNQ: 3, but the question has 2 "
+            "variants: give 1 to 2\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "BAD.DBF"));
+  Outcome kept = run("import --keep-faults bad.csv BAD.DBF");
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_EQ(kept.out,
+            "BAD.DBF: record 2: RNQ: 3, but the question has 2 variants\n"
+            "BAD.DBF: 2 questions, 0 pictures, 1 error, 0 warnings\n");
   Outcome faulty = run("check BAD.DBF");
   EXPECT_EQ(faulty.status, 1);
   EXPECT_EQ(faulty.out,
@@ -349,7 +360,7 @@ TEST_F(BankProgram, FullStandardOutputIsAFailure) {
   write("bank.csv", kGoodBank);
   ASSERT_EQ(run("import bank.csv QWEST.DBF").status, 0);
   write("bad.csv", kGoodBank + "Вопрос,,да,,нет,,,,,,,,,,3\r\n");
-  ASSERT_EQ(run("import bad.csv BAD.DBF").status, 0);
+  ASSERT_EQ(run("import --keep-faults bad.csv BAD.DBF").status, 0);
   for (const char* command : {"check", "check BAD.DBF", "export QWEST.DBF",
                               "export --format json QWEST.DBF", "--help", "check --help"}) {
     runCommand("{ '" + kProgram + "' " + command + " >/dev/full 2>err.txt; echo $? >status; }");

@@ -96,7 +96,8 @@ const HostileSource kHostileSources[] = {
     {"CsvHeaderOfTooManyFields", SourceFormat::kCsv, [] { return repeated("A,", 3000000); },
      "line 1, column 4093: a dBASE table has at most 2046 fields"},
     {"CsvRowOfMillionsOfCells", SourceFormat::kCsv, [] { return "A\nx" + repeated(",", 3000000); },
-     "line 2, column 1: the row has 3000001 cells, the header row 1"},
+     "line 2, column 1: the row has 3000001 cells, the header row 1: give every field a cell, an "
+     "empty one where it is blank"},
     {"CsvCellOfMegabytes", SourceFormat::kCsv, [] { return "A\n" + std::string(20000000, 'x'); },
      "line 2, column 1: the cell that starts here is longer than 4096 characters"},
     {"CsvQuotedCellNeverClosed", SourceFormat::kCsv,

@@ -36,17 +36,18 @@ std::string cp866(std::string_view utf8) {
   return platform::utf8ToCp866(utf8).text;
 }
 
-// The fields built from a UTF-8 source as "NAME:T:LENGTH[:DECIMALS]", or its first error.
-std::string buildFrom(SourceFormat format, std::string_view utf8, BuiltTable* built = nullptr) {
-  auto table = buildTable(format, utf8);
-  if (auto* error = std::get_if<SourceError>(&table)) return error->describe();
+// The fields built from a UTF-8 source as "NAME:T:LENGTH[:DECIMALS]", or its problems.
+std::string buildFrom(SourceFormat format, std::string_view utf8, BuiltTable* built = nullptr,
+                      const SourceOptions& options = {}) {
+  auto table = buildTable(format, utf8, options);
+  if (!table) return table.error().message();
   std::string columns;
-  for (const TableField& field : std::get<BuiltTable>(table).fields) {
+  for (const TableField& field : table->fields) {
     if (!columns.empty()) columns += ',';
     columns += field.name + ":" + field.type + ":" + std::to_string(field.length);
     if (field.decimals > 0) columns += ":" + std::to_string(field.decimals);
   }
-  if (built != nullptr) *built = std::get<BuiltTable>(table);
+  if (built != nullptr) *built = *table;
   return columns;
 }
 
@@ -73,14 +74,22 @@ const BuildCase kBuildCases[] = {
     {"NameKeptTypeInAnyCase", kCsv, "qwest1:c:4", "qwest1:C:4"},
     {"DateAndLogicalWidths", kCsv, "D1:D,L1:L\r\n20240517,T\r\n", "D1:D:8,L1:L:1"},
     {"NoHeaderRow", kCsv, "", "line 1, column 1: no header row naming the fields"},
-    {"ValueLongerThanItsField", kCsv, "QWEST1,VAR11:C:3\r\nx,abcd\r\n",
-     "line 2, column 3: VAR11: 4 characters, longer than the field (3)"},
+    {"ValueLongerThanItsField", kCsv, "QWEST1,NOTE:C:3\r\nx,abcd\r\n",
+     "line 2, column 3: NOTE: 4 characters, longer than the field's 3: make the header's NOTE:C:3 "
+     "(line 1, column 8) NOTE:C:4, or shorten the text"},
+    {"ScreenLineWidensPastItsHeader", kCsv, "QWEST1:C:3,VAR11:C:2\r\nabcd,x\r\nab,xyz\r\n",
+     "QWEST1:C:4,VAR11:C:3"},
+    {"ScreenLineKeepsAWiderHeader", kCsv, "QWEST1:C:60\r\nabcd\r\n", "QWEST1:C:60"},
+    {"NumberLongerThanItsField", kJson, R"({"fields": ["RNQ:N:1"], "records": [{"RNQ": 12}]})",
+     "line 1, column 45: RNQ: 2 characters, longer than the field's 1: make the header's RNQ:N:1 "
+     "(line 1, column 13) RNQ:N:2, or shorten the text"},
     {"CharacterValueOver254", kCsv, "QWEST1\r\n" + std::string(255, 'z'),
      "line 2, column 1: QWEST1: 255 characters; a field of type C holds at most 254"},
     {"RnqNotANumber", kCsv, "QWEST1,RNQ\r\nx,l\r\n", "line 2, column 3: RNQ: 'l' is not a number"},
     {"NumberWithExponent", kCsv, "N1:N\r\n1e5\r\n", "line 2, column 1: N1: '1e5' is not a number"},
     {"RowWithTooFewCells", kCsv, "A,B\r\nx\r\n",
-     "line 2, column 1: the row has 1 cells, the header row 2"},
+     "line 2, column 1: the row has 1 cells, the header row 2: give every field a cell, an empty "
+     "one where it is blank"},
     {"NameWithASpace", kCsv, "QWEST 1",
      "line 1, column 1: field name 'QWEST 1' is not 1 to 10 letters, digits and _ after a letter"},
     {"NameTooLong", kCsv, "ABCDEFGHIJK",

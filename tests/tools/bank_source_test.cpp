@@ -119,10 +119,14 @@ const Cp866Case kCp866Cases[] = {
     {"ByteOrderMarkDropped", "\xEF\xBB\xBFQWEST1", ""},
     {"NoCp866FormOnSecondLine", "ab\nc ǅ", "line 2, column 3: 'ǅ' (U+01C5) has no CP866 form"},
     {"ColumnsCountCharactersNotBytes", "Жж€", "line 1, column 3: '€' (U+20AC) has no CP866 form"},
-    {"NotUtf8",
+    {"NotUtf8LooksLikeWindows1251",
      "a\xFF"
      "b",
-     "line 1, column 2: not UTF-8 text"},
+     "line 1, column 2: not UTF-8 text; it looks like Windows-1251, as a Russian spreadsheet saves "
+     "CSV: give --encoding CP1251, or save the source as UTF-8"},
+    {"NotUtf8LooksLikeCp866", "ok\n\x8F\xE0\xA8\xA2\xA5\xE2",  // Привет
+     "line 2, column 1: not UTF-8 text; it looks like CP866: give --encoding CP866, or save the "
+     "source as UTF-8"},
     {"ByteOrderMarkInsideText", "a\xEF\xBB\xBF",
      "line 1, column 2: '\xEF\xBB\xBF' (U+FEFF) has no CP866 form"},
 };

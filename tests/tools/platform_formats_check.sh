@@ -10,7 +10,8 @@ format=$1 bank=$2 source=$3
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-"$bank" import "$source/tests/fixtures/platform/gift_marks.csv" "$work/MARKS.DBF"
+# gift_marks.csv holds a question without a right answer on purpose: export must say so.
+"$bank" import --keep-faults "$source/tests/fixtures/platform/gift_marks.csv" "$work/MARKS.DBF"
 tables=("$source/sample/QWEST.DBF" "$work/MARKS.DBF")
 
 if [ "$format" = gift ]; then

@@ -8,12 +8,13 @@
 #include "app/question_table/dbf_values.h"
 #include "platform/blanks.h"
 #include "platform/file/input_file.h"
+#include "tools/bank/source_problems.h"
+#include "tools/bank/source_rules.h"
 #include "tools/bank/table_file.h"
 
 namespace trenazher::bank {
 namespace {
 
-constexpr int kMaxCharacterLength = 254;
 constexpr int kMaxNumberLength = 20;
 constexpr int kMaxDecimals = 15;
 constexpr std::uint32_t kMaxRecords = std::numeric_limits<std::uint32_t>::max();
@@ -25,15 +26,19 @@ bool isNumberType(char type) {
 char upperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
-bool isAsciiLetter(char c) {
-  return upperAscii(c) >= 'A' && upperAscii(c) <= 'Z';
-}
-bool isNameCharacter(char c) {
-  return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_';
+
+// "QWEST1:C:78", as a header row gives the field.
+std::string headerCell(const std::string& name, char type, std::optional<int> length) {
+  std::string cell = name + ":" + type;
+  if (length) cell += ":" + std::to_string(*length);
+  return cell;
 }
 
 // Checks the fields and every value of a source, gives each field its length, and turns each
-// value into the text the table stores.
+// value into the text the table stores. A line of the screen may be longer than the length its
+// header gives, up to what the field can hold: the field widens to its longest text, so that a
+// bank exported and edited imports again as it stands (the screen's own width is a rule of its
+// own, QuestionRules). Every other field is held to the length given.
 class TableBuilder {
  public:
   explicit TableBuilder(const std::vector<SourceColumn>& sources) {
@@ -44,74 +49,41 @@ class TableBuilder {
     }
   }
 
-  std::optional<SourceError> checkColumns() {
-    if (columns_.empty()) return SourceError{{}, "the source names no fields"};
+  // Adds every problem of the fields to `problems`.
+  void checkColumns(SourceProblems& problems) {
+    if (columns_.empty()) problems.add({{}, "the source names no fields"});
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-      Column& column = columns_[c];
-      const SourceColumn& source = column.source;
-      const std::string& name = source.name;
-      const bool goodName = !name.empty() && name.size() <= 10 && isAsciiLetter(name[0]) &&
-                            std::all_of(name.begin(), name.end(), isNameCharacter);
-      if (!goodName) {
-        return SourceError{source.at, "field name " + inQuotes(name) +
-                                          " is not 1 to 10 letters, digits and _ after a letter"};
-      }
-      for (std::size_t other = 0; other < c; ++other) {
-        if (app::sameFieldName(columns_[other].source.name, name)) {
-          return SourceError{source.at, "two fields are named " + name};
-        }
-      }
-      column.type = source.type.value_or(app::sameFieldName(name, "RNQ") ? 'N' : 'C');
-      const std::string type(1, column.type);
-      if (std::string_view("CNFDL").find(column.type) == std::string_view::npos) {
-        return SourceError{source.at, "field " + name + ": type " + excerpt(type) +
-                                          " is not one this tool writes (C, N, F, D or L)"};
-      }
-      column.number = isNumberType(column.type);
-      if (source.decimals.value_or(0) > 0 && !column.number) {
-        return SourceError{source.at, "field " + name + ": only a numeric field has decimals"};
-      }
-      column.limit = column.number ? kMaxNumberLength : kMaxCharacterLength;
-      if (source.length) {
-        const int length = *source.length;
-        const bool fits = column.type == 'D'   ? length == 8
-                          : column.type == 'L' ? length == 1
-                                               : length >= 1 && length <= column.limit;
-        if (!fits) {
-          return SourceError{source.at, "field " + name + ": a length of " +
-                                            std::to_string(length) +
-                                            " is not one a field of type " + type + " can have"};
-        }
-        column.length = length;
-      } else if (column.type == 'D' || column.type == 'L') {
-        column.length = column.type == 'D' ? 8 : 1;
-      }
-      if (column.length) {
-        if (auto problem = checkDecimals(column)) return problem;
-        recordLength_ += static_cast<std::size_t>(*column.length);
-      }
+      if (auto problem = checkColumn(c)) problems.add(std::move(*problem));
     }
-    return checkRecordLength();
+    if (problems.empty()) {
+      if (auto problem = checkRecordLength()) problems.add(std::move(*problem));
+    }
   }
 
+  // Whether one pass over the records is enough: every length is known and none widens.
   bool lengthsKnown() const {
-    return std::all_of(columns_.begin(), columns_.end(),
-                       [](const Column& column) { return column.length.has_value(); });
+    return std::all_of(columns_.begin(), columns_.end(), [](const Column& column) {
+      return column.length.has_value() && !column.widens;
+    });
   }
 
   // After a pass over every record: the fields measured get their lengths.
-  std::optional<SourceError> fixLengths() {
+  void fixLengths(SourceProblems& problems) {
+    recordLength_ = 1;
     for (Column& column : columns_) {
-      if (column.length) continue;
-      column.length = static_cast<int>(std::max<std::size_t>(1, column.longest));
+      if (!column.length || column.widens) {
+        const auto longest = static_cast<int>(std::max<std::size_t>(1, column.longest));
+        column.length = std::max(column.length.value_or(0), longest);
+        column.widens = false;
+        if (auto problem = checkDecimals(column)) problems.add(std::move(*problem));
+      }
       recordLength_ += static_cast<std::size_t>(*column.length);
-      if (auto problem = checkDecimals(column)) return problem;
     }
-    return checkRecordLength();
+    if (auto problem = checkRecordLength()) problems.add(std::move(*problem));
   }
 
   // Checks the values of a record and makes each the text the table stores.
-  std::optional<SourceError> take(std::vector<SourceValue>& values) {
+  void take(std::vector<SourceValue>& values, SourceProblems& problems) {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       Column& column = columns_[c];
       SourceValue& value = values[c];
@@ -122,27 +94,36 @@ class TableBuilder {
         const std::size_t blanks = text.find_first_not_of(' ');
         text.erase(0, blanks == std::string::npos ? text.size() : blanks);
         if (!text.empty() && !app::readDbfNumber(text)) {
-          return SourceError{value.at, name + ": " + inQuotes(text) + " is not a number"};
+          problems.add({value.at, name + ": " + inQuotes(text) + " is not a number"});
+          continue;
         }
         if (const std::size_t point = text.find('.'); point != std::string::npos) {
           column.decimals = std::max(column.decimals, static_cast<int>(text.size() - point - 1));
         }
       }
       const std::size_t size = text.size();
-      if (column.length && size > static_cast<std::size_t>(*column.length)) {
-        return SourceError{value.at, name + ": " + std::to_string(size) +
-                                         " characters, longer than the field (" +
-                                         std::to_string(*column.length) + ")"};
-      }
       if (size > static_cast<std::size_t>(column.limit)) {
-        return SourceError{value.at, name + ": " + std::to_string(size) +
-                                         " characters; a field of type " +
-                                         std::string(1, column.type) + " holds at most " +
-                                         std::to_string(column.limit)};
+        problems.add({value.at, name + ": " + std::to_string(size) +
+                                    " characters; a field of type " + std::string(1, column.type) +
+                                    " holds at most " + std::to_string(column.limit)});
+      } else if (column.length && !column.widens &&
+                 size > static_cast<std::size_t>(*column.length)) {
+        const SourceColumn& source = column.source;
+        const bool sourceHasHeader = source.length.has_value();
+        problems.add(
+            {value.at,
+             name + ": " + std::to_string(size) + " characters, longer than the field's " +
+                 std::to_string(*column.length) +
+                 (sourceHasHeader
+                      ? ": make the header's " + headerCell(name, column.type, source.length) +
+                            " (line " + std::to_string(source.at.line) + ", column " +
+                            std::to_string(source.at.column) + ") " +
+                            headerCell(name, column.type, static_cast<int>(size)) +
+                            ", or shorten the text"
+                      : "")});
       }
       column.longest = std::max(column.longest, size);
     }
-    return std::nullopt;
   }
 
   // The fields, once every length is known.
@@ -161,11 +142,57 @@ class TableBuilder {
     SourceColumn source;
     char type = 'C';
     bool number = false;
-    int limit = kMaxCharacterLength;
+    int limit = kMaxCharacterFieldLength;
     std::optional<int> length;  // given, fixed by the type, or measured
+    bool widens = false;        // the length given is the least, a longer text widens it
     std::size_t longest = 0;
     int decimals = 0;  // the most any value has
   };
+
+  std::optional<SourceError> checkColumn(std::size_t c) {
+    Column& column = columns_[c];
+    const SourceColumn& source = column.source;
+    const std::string& name = source.name;
+    if (!isFieldName(name)) {
+      return SourceError{source.at, "field name " + inQuotes(name) +
+                                        " is not 1 to 10 letters, digits and _ after a letter"};
+    }
+    for (std::size_t other = 0; other < c; ++other) {
+      if (app::sameFieldName(columns_[other].source.name, name)) {
+        return SourceError{source.at, "two fields are named " + name};
+      }
+    }
+    column.type = source.type.value_or(app::sameFieldName(name, "RNQ") ? 'N' : 'C');
+    const std::string type(1, column.type);
+    if (std::string_view("CNFDL").find(column.type) == std::string_view::npos) {
+      return SourceError{source.at, "field " + name + ": type " + excerpt(type) +
+                                        " is not one this tool writes (C, N, F, D or L)"};
+    }
+    column.number = isNumberType(column.type);
+    if (source.decimals.value_or(0) > 0 && !column.number) {
+      return SourceError{source.at, "field " + name + ": only a numeric field has decimals"};
+    }
+    column.limit = column.number ? kMaxNumberLength : kMaxCharacterFieldLength;
+    if (source.length) {
+      const int length = *source.length;
+      const bool fits = column.type == 'D'   ? length == 8
+                        : column.type == 'L' ? length == 1
+                                             : length >= 1 && length <= column.limit;
+      if (!fits) {
+        return SourceError{source.at, "field " + name + ": a length of " + std::to_string(length) +
+                                          " is not one a field of type " + type + " can have"};
+      }
+      column.length = length;
+      column.widens = column.type == 'C' && isScreenLine(name);
+    } else if (column.type == 'D' || column.type == 'L') {
+      column.length = column.type == 'D' ? 8 : 1;
+    }
+    if (column.length) {
+      if (auto problem = checkDecimals(column)) return problem;
+      recordLength_ += static_cast<std::size_t>(*column.length);
+    }
+    return std::nullopt;
+  }
 
   static std::optional<SourceError> checkDecimals(const Column& column) {
     if (!column.source.decimals) return std::nullopt;
@@ -198,44 +225,52 @@ class TableSink {
   virtual Status finish(const std::vector<TableField>& fields, std::uint32_t count) = 0;
 };
 
-struct BuildFailure {
-  std::optional<SourceError> source;
-  Error table;
-};
-
-// Reads the records, twice when a length must be measured, into the sink.
-std::optional<BuildFailure> build(SourceRecords& records, TableSink& sink) {
-  const auto sourceFailure = [](const SourceError& error) { return BuildFailure{error, Error{}}; };
+// Reads the records, twice when a length must be measured, into the sink. What is wrong in the
+// source goes to `problems`, all of it (the reading goes on past a wrong value); the sink gets
+// nothing more once there is a problem, and is not finished. The error is the sink's.
+Status build(SourceRecords& records, TableSink& sink, bool keepFaults, SourceProblems& problems) {
+  const auto sourceFailed = [&](const std::optional<SourceError>& error) {
+    if (error) problems.add(*error);
+    return !problems.empty();
+  };
   std::vector<SourceColumn> columns;
-  if (auto error = records.readColumns(columns)) return sourceFailure(*error);
+  if (sourceFailed(records.readColumns(columns))) return {};
   TableBuilder builder(columns);
-  if (auto error = builder.checkColumns()) return sourceFailure(*error);
+  builder.checkColumns(problems);
+  if (!problems.empty()) return {};
+  const QuestionRules rules(columns);
+  const bool twoPasses = !builder.lengthsKnown();
   std::vector<SourceValue> values;
-  if (!builder.lengthsKnown()) {
-    while (records.next(values)) {
-      if (auto error = builder.take(values)) return sourceFailure(*error);
+  std::uint64_t count = 0;
+  const auto take = [&]() {
+    builder.take(values, problems);
+    if (!keepFaults) rules.check(values, problems);
+    if (++count == std::uint64_t{kMaxRecords} + 1) {
+      problems.add(SourceError{values.front().at, "a dBASE table holds at most " +
+                                                      std::to_string(kMaxRecords) + " records"});
     }
-    if (records.error()) return sourceFailure(*records.error());
-    if (auto error = builder.fixLengths()) return sourceFailure(*error);
+  };
+  if (twoPasses) {
+    while (count <= kMaxRecords && records.next(values)) take();
+    if (sourceFailed(records.error())) return {};
+    builder.fixLengths(problems);
+    if (!problems.empty()) return {};
     records.rewind();
+    count = 0;
   }
-  if (Status begun = sink.begin(builder.fields()); !begun) return BuildFailure{{}, begun.error()};
-  std::uint32_t count = 0;
-  while (records.next(values)) {
-    if (auto error = builder.take(values)) return sourceFailure(*error);
-    if (count == kMaxRecords) {
-      return sourceFailure(
-          SourceError{values.front().at,
-                      "a dBASE table holds at most " + std::to_string(kMaxRecords) + " records"});
+  if (Status begun = sink.begin(builder.fields()); !begun) return begun;
+  while (count <= kMaxRecords && records.next(values)) {
+    if (twoPasses) {
+      builder.take(values, problems);  // as in the first pass: no new problems
+      ++count;
+    } else {
+      take();
     }
-    ++count;
-    if (Status added = sink.add(values); !added) return BuildFailure{{}, added.error()};
+    if (!problems.empty()) continue;  // read on for the problems still to tell
+    if (Status added = sink.add(values); !added) return added;
   }
-  if (records.error()) return sourceFailure(*records.error());
-  if (Status done = sink.finish(builder.fields(), count); !done) {
-    return BuildFailure{{}, done.error()};
-  }
-  return std::nullopt;
+  if (sourceFailed(records.error())) return {};
+  return sink.finish(builder.fields(), static_cast<std::uint32_t>(count));
 }
 
 class MemorySink final : public TableSink {
@@ -283,18 +318,24 @@ class FileSink final : public TableSink {
   std::vector<TableField> fields_;
 };
 
-std::unique_ptr<SourceRecords> recordsOf(SourceFormat format, SourceText& text) {
-  return format == SourceFormat::kCsv ? csvRecords(text) : jsonRecords(text);
+std::unique_ptr<SourceRecords> recordsOf(SourceFormat format, SourceText& text,
+                                         const SourceOptions& options, SourceProblems& problems) {
+  return format == SourceFormat::kCsv ? csvRecords(text, options.separator, &problems)
+                                      : jsonRecords(text);
 }
 
 }  // namespace
 
-std::variant<BuiltTable, SourceError> buildTable(SourceFormat format, std::string_view utf8) {
-  SourceText text = SourceText::utf8(utf8);
-  const auto records = recordsOf(format, text);
+Result<BuiltTable> buildTable(SourceFormat format, std::string_view bytes,
+                              const SourceOptions& options) {
+  SourceText text = SourceText::ofBytes(bytes, options.page ? &*options.page : nullptr);
+  SourceProblems problems;
+  const auto records = recordsOf(format, text, options, problems);
   BuiltTable table;
   MemorySink sink(table);
-  if (auto failure = build(*records, sink)) return *failure->source;
+  const Status built = build(*records, sink, options.keepFaults, problems);
+  if (!problems.empty()) return failure("", problems.describe(""));
+  if (!built) return built.error();
   return table;
 }
 
@@ -307,7 +348,8 @@ std::optional<SourceFormat> formatOfSource(const std::filesystem::path& path) {
 }
 
 Status importBank(const std::filesystem::path& source, SourceFormat format,
-                  const std::filesystem::path& table, bool replace, TableDate date) {
+                  const std::filesystem::path& table, bool replace, TableDate date,
+                  const SourceOptions& options) {
   const std::string sourceName = source.string();
   const std::string tableName = table.string();
   // The source is read twice, so it must be a file that ends and stays: a regular file.
@@ -319,13 +361,14 @@ Status importBank(const std::filesystem::path& source, SourceFormat format,
   auto file = TableFile::create(table, replace);
   if (!file) return Error{tableName, file.error().reason, file.error().osError};
 
-  SourceText text = SourceText::utf8File(*input);
-  const auto records = recordsOf(format, text);
+  SourceText text = SourceText::ofFile(*input, options.page ? &*options.page : nullptr);
+  SourceProblems problems;
+  const auto records = recordsOf(format, text, options, problems);
   FileSink sink(**file, date);
-  if (auto failed = build(*records, sink)) {
-    if (failed->source) return failure(sourceName, failed->source->describe());
-    return Error{tableName, failed->table.reason, failed->table.osError};
-  }
+  const Status built = build(*records, sink, options.keepFaults, problems);
+  // Unfinished, the table file goes with its object, leaving any table there as it was.
+  if (!problems.empty()) return failure("", problems.describe(sourceName));
+  if (!built) return Error{tableName, built.error().reason, built.error().osError};
   return {};
 }
 

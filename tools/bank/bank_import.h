@@ -1,8 +1,9 @@
 #pragma once
 // Building a question table from a CSV or JSON source (see source_records.h), the reverse of
 // bank_export. A field without a type is C, RNQ N; without a length, as long as its longest
-// value. The source is read a record at a time, twice when a length must be measured first,
-// and the table written a record at a time: memory holds one record, whatever the number.
+// value; a line of the screen given a length widens to its longest value (see TableBuilder). The
+// source is read a record at a time, twice when a length must be measured first, and the table
+// written a record at a time: memory holds one record, whatever the number.
 
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/result.h"
+#include "tools/bank/code_pages.h"
 #include "tools/bank/dbf_writer.h"
 #include "tools/bank/source_records.h"
 #include "tools/bank/source_text.h"
@@ -26,17 +28,29 @@ struct BuiltTable {
   std::vector<std::vector<std::string>> records;  // CP866, trailing blanks dropped
 };
 
-// The table a UTF-8 source builds, in memory, or the first thing wrong with it: checks names,
-// types, lengths and values and gives each field its length.
-std::variant<BuiltTable, SourceError> buildTable(SourceFormat format, std::string_view utf8);
+// How a source is read.
+struct SourceOptions {
+  std::optional<char> separator;  // CSV: ',' or ';'; without it, the one the header row uses
+  std::optional<CodePage> page;   // the source's single-byte code page; without it, UTF-8
+  bool keepFaults = false;        // build even what the trainer would show or judge wrongly
+};
+
+// The table a source builds, in memory, or everything wrong with it (the first
+// kShownProblems, one a line, then their count): checks names, types, lengths and values,
+// gives each field its length, and holds a question bank to the rules of the screen
+// (QuestionRules) unless told to keep its faults.
+Result<BuiltTable> buildTable(SourceFormat format, std::string_view bytes,
+                              const SourceOptions& options = {});
 
 // The format a source's extension names (.csv or .json, any letter case).
 std::optional<SourceFormat> formatOfSource(const std::filesystem::path& path);
 
-// Reads the source, builds the table and writes it. The error names the source for what is
-// wrong in it and the table for what went wrong writing it. The source must be a regular file,
-// and not the table itself.
+// Reads the source, builds the table and writes it; nothing is written when anything is wrong
+// in the source. The error names the source at every line for what is wrong in it (the first
+// kShownProblems, then their count), and the table for what went wrong writing it. The
+// source must be a regular file, and not the table itself.
 Status importBank(const std::filesystem::path& source, SourceFormat format,
-                  const std::filesystem::path& table, bool replace, TableDate date);
+                  const std::filesystem::path& table, bool replace, TableDate date,
+                  const SourceOptions& options = {});
 
 }  // namespace trenazher::bank

@@ -11,7 +11,6 @@ constexpr std::array<bool, 256> stops(std::string_view special) {
   for (const char c : special) table[static_cast<unsigned char>(c)] = true;
   return table;
 }
-constexpr auto kUnquotedStops = stops(",\"\r\n");
 constexpr auto kQuotedStops = stops("\"\n");
 
 const char* plainRun(const char* from, const char* to, const std::array<bool, 256>& stop) {
@@ -20,6 +19,11 @@ const char* plainRun(const char* from, const char* to, const std::array<bool, 25
 }
 
 }  // namespace
+
+CsvReader::CsvReader(SourceText& text, char separator) : text_(text), separator_(separator) {
+  for (const char c : {separator, '"', '\r', '\n'})
+    unquotedStops_[static_cast<unsigned char>(c)] = true;
+}
 
 bool CsvReader::ended() {
   if (!text_.atEnd()) return false;
@@ -68,7 +72,7 @@ bool CsvReader::readQuoted(std::string* cell, SourcePosition opening, bool& rowE
   }
   const SourcePosition after = text_.position();
   const char c = *text_.begin();
-  if (c == ',' || c == '\n') {
+  if (c == separator_ || c == '\n') {
     text_.skip();
     if (c == '\n') text_.lineBreakBefore(text_.begin());
     rowEnded = c == '\n';
@@ -104,14 +108,15 @@ bool CsvReader::readCell(std::string* cell, bool withCr, bool& rowEnded) {
       rowEnded = true;
       return !error_;
     }
-    const char* run = plainRun(text_.begin(), text_.end(), kUnquotedStops);
+    const char* run = plainRun(text_.begin(), text_.end(), unquotedStops_);
     if (!append(cell, length, text_.begin(), run, start)) return false;
     text_.advanceTo(run);
     if (run == text_.end()) continue;
+    if (*run == separator_) {
+      text_.skip();
+      return true;
+    }
     switch (*run) {
-      case ',':
-        text_.skip();
-        return true;
       case '\n':
         text_.skip();
         text_.lineBreakBefore(text_.begin());

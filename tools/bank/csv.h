@@ -1,7 +1,9 @@
 #pragma once
-// CSV as RFC 4180 has it: cells separated by commas, rows ending in CRLF (or a bare LF), a cell
-// in double quotes when it holds a comma, a quote (written twice) or a line break.
+// CSV as RFC 4180 has it: cells separated by commas (or, as spreadsheets set to Russian write
+// it, semicolons), rows ending in CRLF (or a bare LF), a cell in double quotes when it holds the
+// separator, a quote (written twice) or a line break.
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -32,7 +34,7 @@ struct CsvCells {
 // kMaxCellCharacters characters are errors.
 class CsvReader {
  public:
-  explicit CsvReader(SourceText& text) : text_(text) {}
+  explicit CsvReader(SourceText& text, char separator = ',');
 
   // The next row, of which the first `keep` cells are kept and the others only counted; false
   // at the end of the source or at an error (error()).
@@ -51,6 +53,8 @@ class CsvReader {
               SourcePosition start);
 
   SourceText& text_;
+  char separator_;
+  std::array<bool, 256> unquotedStops_{};  // what ends a run of plain text in an unquoted cell
   std::optional<SourceError> error_;
 };
 

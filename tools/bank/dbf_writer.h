@@ -9,6 +9,9 @@
 
 namespace trenazher::bank {
 
+// The longest character field a dBASE III table holds.
+inline constexpr int kMaxCharacterFieldLength = 254;
+
 struct TableField {
   std::string name;  // 1 to 10 characters
   char type = 'C';

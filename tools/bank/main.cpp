@@ -2,6 +2,8 @@
 // (Moodle XML, GIFT, Aiken), builds one from them, recodes one from another code page.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -32,8 +34,14 @@ enum ExitStatus : int {
   kCannotWrite = 2,  // check, export: standard output cannot be written
 };
 
+// Each line of the message (import tells every problem of a source, one a line) as
+// "trenazher-bank: ...".
 int fail(const std::string& message, int status = kUnreadable) {
-  std::cerr << "trenazher-bank: " << message << "\n";
+  for (std::size_t start = 0; start <= message.size();) {
+    const std::size_t end = std::min(message.find('\n', start), message.size());
+    std::cerr << "trenazher-bank: " << std::string_view(message).substr(start, end - start) << "\n";
+    start = end + 1;
+  }
   return status;
 }
 
@@ -142,8 +150,34 @@ int runPlatformImport(const std::filesystem::path& source, bank::PlatformFormat 
   return result.skipped.empty() ? kClean : kSomeSkipped;
 }
 
-int runImport(const std::filesystem::path& source, const std::string& formatName,
-              const std::filesystem::path& table, bool force) {
+struct ImportChoices {
+  std::string format;
+  bool force = false;
+  bool keepFaults = false;
+  std::optional<std::string> separator;
+  std::optional<std::string> encoding;
+};
+
+// The options that say how a CSV or JSON source is read, or why they cannot be.
+Result<bank::SourceOptions> sourceOptions(const ImportChoices& choices) {
+  bank::SourceOptions options;
+  options.keepFaults = choices.keepFaults;
+  if (choices.separator) options.separator = (*choices.separator)[0];
+  if (choices.encoding) {
+    std::string upper = *choices.encoding;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == "UTF-8" || upper == "UTF8") return options;
+    auto page = bank::pageNamed(*choices.encoding);
+    if (!page) return failure("--encoding", page.error().reason);
+    options.page = *page;
+  }
+  return options;
+}
+
+int runImport(const std::filesystem::path& source, const ImportChoices& choices,
+              const std::filesystem::path& table) {
+  const std::string& formatName = choices.format;
+  const bool force = choices.force;
   auto platformFormat = bank::platformFormatNamed(formatName);
   if (formatName.empty()) platformFormat = bank::platformFormatOfSource(source);
   if (platformFormat) return runPlatformImport(source, *platformFormat, table, force);
@@ -156,7 +190,10 @@ int runImport(const std::filesystem::path& source, const std::string& formatName
                     ": the name ends in none of .csv, .json, .xml, .gift, .txt; give --format",
                 kProblems);
   }
-  if (Status imported = bank::importBank(source, *format, table, force, today()); !imported) {
+  const auto options = sourceOptions(choices);
+  if (!options) return fail(options.error().message(), kWrongUsage);
+  if (Status imported = bank::importBank(source, *format, table, force, today(), *options);
+      !imported) {
     return fail(imported.error().message(), kProblems);
   }
   // The table is written; what the trainer would make of the bank is told, not refused.
@@ -165,11 +202,14 @@ int runImport(const std::filesystem::path& source, const std::string& formatName
 }
 
 constexpr const char* kImportLayout = R"(
-The source is UTF-8; every text must have a CP866 form.
+The source is UTF-8 (or as --encoding says); every text must have a CP866 form.
 CSV (RFC 4180): the first row names the fields, a cell each, as NAME[:TYPE[:LENGTH[:DECIMALS]]],
-e.g. QWEST1:C:78 or RNQ:N:1; every other row is a record. JSON: {"fields": [{"name": "QWEST1",
+e.g. QWEST1:C:78 or RNQ:N:1; every other row is a record. Cells are separated by commas, or
+semicolons as a spreadsheet in a Russian locale writes them (found from the header row). JSON: {"fields": [{"name": "QWEST1",
 "type": "C", "length": 78}, ...], "records": [{"QWEST1": "...", "RNQ": 1}, ...]}, "fields" being
-optional. A field without a type is C (RNQ: N); without a length, as long as its longest value.)";
+optional. A field without a type is C (RNQ: N); without a length, as long as its longest value.
+A line of the screen (QWEST1 to ANSW5) is as long as its longest value when that is longer than
+its header gives. Every problem of the source is told, the first 20 with line and column.)";
 
 int run(int argc, char** argv) {
   CLI::App app{"Checks, exports, builds and recodes trenazher question banks (dBASE III tables).",
@@ -225,8 +265,7 @@ int run(int argc, char** argv) {
   recodeCommand->add_option("in", recodeIn, "The table to read")->required();
   recodeCommand->add_option("out", recodeOut, "The table to write")->required();
 
-  bool force = false;
-  std::string importFormat;
+  ImportChoices importChoices;
   std::string importSource;
   std::string importTable;
   CLI::App* importCommand = app.add_subcommand(
@@ -237,9 +276,21 @@ int run(int argc, char** argv) {
       "a Moodle XML picture a question picture beside the table; everything else is skipped "
       "and listed. Exit status: 0 done, 1 nothing written, 2 wrong usage, 3 written with "
       "questions skipped.");
-  importCommand->add_flag("--force", force, "Replace the table if it exists");
+  importCommand->add_flag("--force", importChoices.force, "Replace the table if it exists");
+  importCommand->add_flag("--keep-faults", importChoices.keepFaults,
+                          "Write a question bank even with a blank RNQ, an RNQ that is none of "
+                          "the question's variants or a line wider than the screen (check then "
+                          "names them)");
   importCommand
-      ->add_option("--format", importFormat,
+      ->add_option("--separator", importChoices.separator,
+                   "CSV: the character between cells, ',' or ';' (default: the one the header "
+                   "row uses)")
+      ->check(CLI::IsMember({",", ";"}));
+  importCommand->add_option("--encoding", importChoices.encoding,
+                            "CSV, JSON: the source's code page, e.g. CP1251 or CP866 (default: "
+                            "UTF-8)");
+  importCommand
+      ->add_option("--format", importChoices.format,
                    "csv, json, moodle-xml, gift or aiken (default: from the source's name: .csv, "
                    ".json, .xml, .gift, .txt)")
       ->check(CLI::IsMember({"csv", "json", "moodle-xml", "gift", "aiken"}));
@@ -252,7 +303,7 @@ int run(int argc, char** argv) {
   if (check->parsed()) return runCheck(checkTable);
   if (exportCommand->parsed()) return runExport(exportTable, exportFormat, exportEncoding);
   if (recodeCommand->parsed()) return runRecode(recodeIn, recodeOut, recodeFrom, recodeForce);
-  return runImport(importSource, importFormat, importTable, force);
+  return runImport(importSource, importChoices, importTable);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "app/question_table/dbf_reader.h"
+#include "app/question_table/session_layout.h"
 #include "tools/bank/csv.h"
 #include "tools/bank/json.h"
 
@@ -19,6 +21,10 @@ bool isDigits(std::string_view text) {
 
 char upperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool isAsciiLetter(char c) {
+  return upperAscii(c) >= 'A' && upperAscii(c) <= 'Z';
 }
 
 std::string upperName(std::string_view name) {
@@ -64,17 +70,72 @@ std::optional<SourceError> parseColumnSpec(std::string_view header, SourcePositi
   return std::nullopt;
 }
 
+// How a header row names the fields of a question bank, for a message about a source that has
+// none.
+std::string questionHeader(char separator) {
+  std::string header;
+  for (std::string_view name : app::kSessionFields) {
+    if (!header.empty()) header += separator;
+    header += name;
+  }
+  return header;
+}
+
+// Whether the first row may be a header row at all. A header cell is never empty and holds
+// only ASCII; a row of question texts has Cyrillic letters or empty cells. So the row is data
+// when some cell is not a field name and is empty or not ASCII, and no cell names a field that
+// a question session reads. `firstBad` is then that cell.
+bool looksLikeHeader(const CsvCells& row, std::size_t& firstBad) {
+  firstBad = row.kept;
+  for (std::size_t c = 0; c < row.kept; ++c) {
+    const std::string_view cell = row.cells[c].text;
+    const std::string_view name = cell.substr(0, cell.find(':'));
+    for (std::string_view field : app::kSessionFields) {
+      if (app::sameFieldName(field, name)) return true;
+    }
+    const bool ascii = std::all_of(cell.begin(), cell.end(),
+                                   [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    if (firstBad == row.kept && !isFieldName(name) && (cell.empty() || !ascii)) firstBad = c;
+  }
+  return firstBad == row.kept;
+}
+
 class CsvRecords final : public SourceRecords {
  public:
-  explicit CsvRecords(SourceText& text) : text_(text) { reader_.emplace(text); }
+  CsvRecords(SourceText& text, std::optional<char> separator, SourceProblems* problems)
+      : text_(text), given_(separator), separator_(separator.value_or(',')), problems_(problems) {
+    reader_.emplace(text, separator_);
+  }
 
   std::optional<SourceError> readColumns(std::vector<SourceColumn>& columns) override {
     if (!reader_->next(row_, kMaxFields + 1)) {
       if (!reader_->error()) error_ = SourceError{{}, "no header row naming the fields"};
       return error();
     }
+    if (!given_ && row_.count == 1 && row_.cells[0].text.find(';') != std::string::npos) {
+      separator_ = ';';  // a spreadsheet's CSV in a Russian locale
+      rewind();
+      if (error()) return error();
+    }
+    const auto holds = [&](char c) {
+      return std::any_of(
+          row_.cells.begin(), row_.cells.begin() + static_cast<long>(row_.kept),
+          [&](const CsvCell& cell) { return cell.text.find(c) != std::string::npos; });
+    };
+    if (!given_ && row_.count > 1 && holds(';')) {
+      return error_ = SourceError{row_.cells[0].at,
+                                  "the header row has both commas and semicolons between its "
+                                  "cells: give --separator ';' or --separator ','"};
+    }
     if (row_.count > kMaxFields)
       return error_ = SourceError{row_.cells[kMaxFields].at, kTooManyFields};
+    if (std::size_t bad = 0; !looksLikeHeader(row_, bad)) {
+      return error_ = SourceError{
+                 row_.cells[0].at,
+                 "the first row is not a header row: " + inQuotes(row_.cells[bad].text) +
+                     " is no field name; the header row names the fields, e.g. " +
+                     questionHeader(separator_)};
+    }
     columns.resize(row_.kept);
     for (std::size_t c = 0; c < row_.kept; ++c) {
       if (auto problem = parseColumnSpec(row_.cells[c].text, row_.cells[c].at, columns[c])) {
@@ -86,12 +147,26 @@ class CsvRecords final : public SourceRecords {
   }
 
   bool next(std::vector<SourceValue>& values) override {
-    if (error_ || !reader_->next(row_, columnCount_)) return false;
-    if (row_.count != columnCount_) {
-      error_ = SourceError{row_.cells[0].at, "the row has " + std::to_string(row_.count) +
-                                                 " cells, the header row " +
-                                                 std::to_string(columnCount_)};
-      return false;
+    for (;;) {
+      if (error_ || !reader_->next(row_, columnCount_)) return false;
+      if (row_.count == columnCount_) break;
+      SourceError wrong{row_.cells[0].at,
+                        "the row has " + std::to_string(row_.count) + " cells, the header row " +
+                            std::to_string(columnCount_) +
+                            ": give every field a cell, an empty one where it is blank"};
+      if (separator_ == ',' && !given_ && row_.count < columnCount_ &&
+          std::any_of(
+              row_.cells.begin(), row_.cells.begin() + static_cast<long>(row_.kept),
+              [](const CsvCell& cell) { return cell.text.find(';') != std::string::npos; })) {
+        wrong.reason +=
+            " (if its cells are separated by semicolons, so must the header's be, or "
+            "give --separator ';')";
+      }
+      if (problems_ == nullptr) {
+        error_ = std::move(wrong);
+        return false;
+      }
+      problems_->add(std::move(wrong));
     }
     values.resize(columnCount_);
     for (std::size_t c = 0; c < columnCount_; ++c) {
@@ -107,13 +182,16 @@ class CsvRecords final : public SourceRecords {
 
   void rewind() override {
     text_.rewind();
-    reader_.emplace(text_);
+    reader_.emplace(text_, separator_);
     error_.reset();
-    reader_->next(row_, 0);  // the header row
+    reader_->next(row_, kMaxFields + 1);  // the header row
   }
 
  private:
   SourceText& text_;
+  std::optional<char> given_;
+  char separator_;
+  SourceProblems* problems_;
   std::optional<CsvReader> reader_;  // made again for each pass
   CsvCells row_;
   std::size_t columnCount_ = 0;
@@ -338,8 +416,17 @@ class JsonRecords final : public SourceRecords {
 
 }  // namespace
 
-std::unique_ptr<SourceRecords> csvRecords(SourceText& text) {
-  return std::make_unique<CsvRecords>(text);
+bool isFieldName(std::string_view name) {
+  const auto nameCharacter = [](char c) {
+    return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_';
+  };
+  return !name.empty() && name.size() <= 10 && isAsciiLetter(name[0]) &&
+         std::all_of(name.begin(), name.end(), nameCharacter);
+}
+
+std::unique_ptr<SourceRecords> csvRecords(SourceText& text, std::optional<char> separator,
+                                          SourceProblems* problems) {
+  return std::make_unique<CsvRecords>(text, separator, problems);
 }
 
 std::unique_ptr<SourceRecords> jsonRecords(SourceText& text) {

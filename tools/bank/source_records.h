@@ -3,7 +3,8 @@
 // whatever the number of records.
 //
 // CSV: the first row names the fields, each cell NAME[:TYPE[:LENGTH[:DECIMALS]]] (QWEST1:C:78,
-// RNQ:N:1); every other row is a record. JSON: {"fields": [{"name": "QWEST1", "type": "C",
+// RNQ:N:1); every other row is a record. The cells are separated by commas, or by semicolons
+// when the header row is. JSON: {"fields": [{"name": "QWEST1", "type": "C",
 // "length": 78}, ...], "records": [{"QWEST1": "...", "RNQ": 1}, ...]}, "fields" optional: without
 // it the fields are the keys of the records, in the order they first appear.
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/bank/source_problems.h"
 #include "tools/bank/source_text.h"
 
 namespace trenazher::bank {
@@ -47,7 +49,14 @@ class SourceRecords {
   virtual void rewind() = 0;
 };
 
-std::unique_ptr<SourceRecords> csvRecords(SourceText& text);
+// 1 to 10 ASCII letters, digits and _, a letter first, as dBASE names a field.
+bool isFieldName(std::string_view name);
+
+// `separator`: ',' or ';'; without it, the one the header row uses. A row with the wrong number
+// of cells goes to `problems` and is passed over, where they are given; else it stops the
+// reading.
+std::unique_ptr<SourceRecords> csvRecords(SourceText& text, std::optional<char> separator = {},
+                                          SourceProblems* problems = nullptr);
 std::unique_ptr<SourceRecords> jsonRecords(SourceText& text);
 
 }  // namespace trenazher::bank

@@ -1,44 +1,23 @@
 #include "tools/bank/source_stream.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <span>
-
 namespace trenazher::bank {
-namespace {
-
-constexpr std::size_t kBufferSize = 64 * 1024;
-
-}  // namespace
 
 Result<SourceStream> SourceStream::open(const std::filesystem::path& path) {
   auto file = platform::InputFile::open(path);
   if (!file) return file.error();
-  SourceStream stream;
-  stream.file_.emplace(std::move(*file));
-  return stream;
+  return SourceStream(SourceBytes::owning(std::move(*file)));
 }
 
 SourceStream SourceStream::ofText(std::string text) {
-  SourceStream stream;
-  stream.buffer_ = std::move(text);
-  return stream;
+  return SourceStream(SourceBytes::owningText(std::move(text)));
 }
 
 bool SourceStream::refill() {
-  if (!file_) return false;
-  buffer_.resize(kBufferSize);
-  auto got = file_->readSome(
-      std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer_.data()), buffer_.size()));
+  buffer_.clear();
   at_ = 0;
-  if (!got || *got == 0) {
-    if (!got) readError_ = got.error().osError != 0 ? got.error().osError : EIO;
-    buffer_.clear();
-    file_.reset();
-    return false;
-  }
-  buffer_.resize(*got);
-  return true;
+  if (bytes_.readPiece(buffer_)) return true;
+  readError_ = bytes_.readError();
+  return false;
 }
 
 }  // namespace trenazher::bank

@@ -1,13 +1,12 @@
 #pragma once
-// A learning platform's file read a buffer at a time, so that a reader holds no more of it
-// than the question it is reading; or a text in memory (tests).
+// A learning platform's file read a byte at a time over SourceBytes' pieces, so that a reader
+// holds no more of it than the question it is reading; or a text in memory (tests).
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
-#include "platform/file/input_file.h"
 #include "platform/result.h"
+#include "tools/bank/source_bytes.h"
 #include "tools/bank/source_text.h"
 
 namespace trenazher::bank {
@@ -42,10 +41,10 @@ class SourceStream {
   int readError() const { return readError_; }
 
  private:
-  SourceStream() = default;
+  explicit SourceStream(SourceBytes bytes) : bytes_(std::move(bytes)) {}
   bool refill();
 
-  std::optional<platform::InputFile> file_;
+  SourceBytes bytes_;
   std::string buffer_;
   std::size_t at_ = 0;
   std::size_t line_ = 1;

@@ -7,6 +7,7 @@
 
 #include "platform/cp866.h"
 #include "platform/excerpt.h"
+#include "tools/bank/code_pages.h"
 
 namespace trenazher::bank {
 namespace {
@@ -33,13 +34,24 @@ std::size_t wholeSequences(std::string_view bytes) {
   return size;
 }
 
-std::string conversionFailure(const platform::Cp866Error& error) {
-  if (error.character == 0) return "not UTF-8 text";
+std::string noCp866Form(char32_t character) {
   std::string shown;
-  platform::appendUtf8(shown, error.character);
+  platform::appendUtf8(shown, character);
   char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(error.character));
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
   return "'" + shown + "' (" + code + ") has no CP866 form";
+}
+
+// `rest`: the bytes from where the conversion failed, to tell which code page they look like.
+std::string conversionFailure(const platform::Cp866Error& error, std::string_view rest) {
+  if (error.character != 0) return noCp866Form(error.character);
+  CodePageGuess guess;
+  guess.add(rest);
+  const bool windows1251 = guess.windows1251Letters() > guess.cp866Letters();
+  return std::string("not UTF-8 text; it looks like ") +
+         (windows1251 ? "Windows-1251, as a Russian spreadsheet saves CSV" : "CP866") +
+         ": give --encoding " + (windows1251 ? "CP1251" : "CP866") +
+         ", or save the source as UTF-8";
 }
 
 }  // namespace
@@ -57,18 +69,18 @@ std::string inQuotes(std::string_view cp866, char mark) {
   return mark + excerpt(cp866) + mark;
 }
 
-SourceText SourceText::utf8File(const platform::InputFile& file) {
-  return SourceText(Kind::kUtf8File, &file, {});
+SourceText SourceText::ofFile(const platform::InputFile& file, const CodePage* page) {
+  return SourceText(page ? Kind::kPage : Kind::kUtf8, SourceBytes::of(file), page, {});
 }
-SourceText SourceText::utf8(std::string_view bytes) {
-  return SourceText(Kind::kUtf8Memory, nullptr, bytes);
+SourceText SourceText::ofBytes(std::string_view bytes, const CodePage* page) {
+  return SourceText(page ? Kind::kPage : Kind::kUtf8, SourceBytes::ofMemory(bytes), page, {});
 }
 SourceText SourceText::cp866(std::string_view text) {
-  return SourceText(Kind::kCp866Memory, nullptr, text);
+  return SourceText(Kind::kCp866, SourceBytes::ofMemory({}), nullptr, text);
 }
 
 void SourceText::rewind() {
-  readOffset_ = 0;
+  bytes_.rewind();
   raw_.clear();
   sourceEnded_ = false;
   started_ = false;
@@ -84,68 +96,76 @@ void SourceText::rewind() {
 
 bool SourceText::readRaw() {
   if (sourceEnded_) return false;
-  if (kind_ == Kind::kUtf8Memory) {
-    const std::string_view more =
-        memory_.substr(std::min<std::size_t>(readOffset_, memory_.size()), kPieceSize);
-    raw_ += more;
-    readOffset_ += more.size();
-    sourceEnded_ = more.empty();
-    return !more.empty();
+  if (bytes_.readPiece(raw_)) return true;
+  sourceEnded_ = true;
+  if (const int error = bytes_.readError(); error != 0) failure_ = std::strerror(error);
+  return false;
+}
+
+bool SourceText::convertUtf8(std::string& out) {
+  if (!started_) {
+    // The byte order mark is dropped only at the very start, once enough is known.
+    if (raw_.size() < kByteOrderMark.size() && !sourceEnded_) return true;
+    if (std::string_view(raw_).starts_with(kByteOrderMark)) raw_.erase(0, kByteOrderMark.size());
+    started_ = true;
   }
-  const std::uint64_t left = file_->size() - std::min(readOffset_, file_->size());
-  const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(left, kPieceSize));
-  if (length == 0) {
-    sourceEnded_ = true;
-    return false;
+  const std::size_t whole = sourceEnded_ ? raw_.size() : wholeSequences(raw_);
+  platform::Cp866Result converted = platform::utf8ToCp866(std::string_view(raw_).substr(0, whole));
+  out = std::move(converted.text);
+  if (!converted.error) {
+    raw_.erase(0, whole);
+    return true;
   }
-  const std::size_t had = raw_.size();
-  raw_.resize(had + length);
-  if (const int error = file_->readAt(readOffset_, std::span(raw_).subspan(had)); error != 0) {
-    failure_ = std::strerror(error);  // EIO when the file has shrunk since it was opened
-    raw_.resize(had);
-    sourceEnded_ = true;
-    return false;
+  const std::size_t bad = std::min(converted.error->offset, raw_.size());
+  failure_ = conversionFailure(*converted.error, std::string_view(raw_).substr(bad));
+  raw_.clear();
+  return false;
+}
+
+bool SourceText::convertPage(std::string& out) {
+  started_ = true;
+  out.clear();
+  for (const char c : raw_) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    const std::optional<char32_t> character = page_->character(byte);
+    const std::optional<std::uint8_t> code =
+        character ? platform::cp866Code(*character) : std::nullopt;
+    if (!code) {
+      failure_ = character
+                     ? noCp866Form(*character)
+                     : "byte " + hexByte(byte) + " is no character in " + std::string(page_->name);
+      raw_.clear();
+      return false;
+    }
+    out += static_cast<char>(*code);
   }
-  readOffset_ += length;
+  raw_.clear();
   return true;
 }
 
 bool SourceText::refill() {
   if (failure_) return false;
-  if (kind_ == Kind::kCp866Memory) {
+  if (kind_ == Kind::kCp866) {
     if (started_) return false;
     started_ = true;
-    base_ = cur_ = memory_.data();
-    end_ = base_ + memory_.size();
-    pieceSize_ = memory_.size();
-    return !memory_.empty();
+    base_ = cur_ = cp866_.data();
+    end_ = base_ + cp866_.size();
+    pieceSize_ = cp866_.size();
+    return !cp866_.empty();
   }
   for (;;) {
     const bool read = readRaw();
     if (failure_) return false;
-    if (!started_) {
-      // The byte order mark is dropped only at the very start, once enough is known.
-      if (raw_.size() < kByteOrderMark.size() && read) continue;
-      if (std::string_view(raw_).starts_with(kByteOrderMark)) raw_.erase(0, kByteOrderMark.size());
-      started_ = true;
-    }
-    if (raw_.empty()) return false;
-    const std::size_t whole = sourceEnded_ ? raw_.size() : wholeSequences(raw_);
-    if (whole == 0) continue;  // a sequence cut at the end of what was read: read on
-    platform::Cp866Result converted =
-        platform::utf8ToCp866(std::string_view(raw_).substr(0, whole));
-    if (converted.error) {
-      failure_ = conversionFailure(*converted.error);
-      raw_.clear();
-    } else {
-      raw_.erase(0, whole);
-    }
-    if (converted.text.empty()) {
-      if (failure_) return false;
-      continue;
+    if (raw_.empty() && !read) return false;
+    std::string converted;
+    const bool whole = kind_ == Kind::kUtf8 ? convertUtf8(converted) : convertPage(converted);
+    if (converted.empty()) {
+      if (!whole) return false;
+      if (!read && raw_.empty()) return false;
+      continue;  // a sequence cut at the end of what was read, or the mark: read on
     }
     pieceOffset_ += pieceSize_;
-    piece_ = std::move(converted.text);
+    piece_ = std::move(converted);
     pieceSize_ = piece_.size();
     base_ = cur_ = piece_.data();
     end_ = base_ + pieceSize_;
@@ -154,7 +174,7 @@ bool SourceText::refill() {
 }
 
 std::variant<std::string, SourceError> sourceToCp866(std::string_view utf8) {
-  SourceText text = SourceText::utf8(utf8);
+  SourceText text = SourceText::ofBytes(utf8);
   std::string out;
   while (!text.atEnd()) {
     for (const char* at = text.begin(); at != text.end(); ++at) {

@@ -1,8 +1,8 @@
 #pragma once
-// The text of a CSV or JSON source of a question bank, read a piece at a time. The UTF-8 source
-// is taken as CP866 piece by piece, a byte per character, so that a character's place in the
-// CP866 text is its line and column in the UTF-8 source, and every later error can name it.
-// Memory does not grow with the source: only the current piece is held.
+// The text of a CSV or JSON source of a question bank, read a piece at a time. The source (UTF-8,
+// or a single-byte code page) is taken as CP866 piece by piece, a byte per character, so that a
+// character's place in the CP866 text is its line and column in the UTF-8 source, and every later
+// error can name it. Memory does not grow with the source: only the current piece is held.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "platform/file/input_file.h"
+#include "tools/bank/source_bytes.h"
 
 namespace trenazher::bank {
 
@@ -37,15 +38,15 @@ std::string inQuotes(std::string_view cp866, char mark = '\'');
 // The same without the quotes.
 std::string excerpt(std::string_view cp866);
 
+struct CodePage;
+
 class SourceText {
  public:
-  static constexpr std::size_t kPieceSize = 64 * 1024;
-
-  // UTF-8 bytes read from `file` (which must outlive the text), up to its size when it was
-  // opened; a leading byte order mark is dropped.
-  static SourceText utf8File(const platform::InputFile& file);
-  // UTF-8 bytes held by the caller, which must outlive the text.
-  static SourceText utf8(std::string_view bytes);
+  // The bytes of `file` (which must outlive the text), up to its size when it was opened: UTF-8,
+  // a leading byte order mark dropped; or, given `page`, text in that single-byte code page.
+  static SourceText ofFile(const platform::InputFile& file, const CodePage* page = nullptr);
+  // The same of bytes held by the caller, which must outlive the text.
+  static SourceText ofBytes(std::string_view bytes, const CodePage* page = nullptr);
   // Text that is CP866 already (held by the caller).
   static SourceText cp866(std::string_view text);
 
@@ -67,31 +68,35 @@ class SourceText {
   SourcePosition positionOf(const char* at) const { return {line_, offsetOf(at) - lineStart_ + 1}; }
   SourcePosition position() const { return positionOf(cur_); }
 
-  // Why the text ended early: bytes that are not UTF-8, a character with no CP866 form, or a
-  // read error; nothing when it ended at the end of the source. Valid once atEnd() is true.
+  // Why the text ended early: bytes that are not UTF-8 (with the code page they look like), a
+  // character with no CP866 form, or a read error; nothing when it ended at the end of the
+  // source. Valid once atEnd() is true.
   const std::optional<std::string>& failure() const { return failure_; }
 
   // Starts again from the first character, for a second pass over the source.
   void rewind();
 
  private:
-  enum class Kind { kUtf8File, kUtf8Memory, kCp866Memory };
-  SourceText(Kind kind, const platform::InputFile* file, std::string_view memory)
-      : kind_(kind), file_(file), memory_(memory) {}
+  enum class Kind { kUtf8, kPage, kCp866 };
+  SourceText(Kind kind, SourceBytes bytes, const CodePage* page, std::string_view cp866)
+      : kind_(kind), bytes_(std::move(bytes)), page_(page), cp866_(cp866) {}
 
   std::size_t offsetOf(const char* at) const {
     return pieceOffset_ + static_cast<std::size_t>(at - base_);
   }
   // Makes the next piece current; false at the end or at a failure.
   bool refill();
-  // Reads more UTF-8 bytes into raw_ after its unconverted tail; false at the end of the source.
+  // Reads more bytes into raw_ after its unconverted tail; false at the end of the source.
   bool readRaw();
+  // The raw bytes that can be converted now, in CP866; false at a failure.
+  bool convertUtf8(std::string& out);
+  bool convertPage(std::string& out);
 
   Kind kind_;
-  const platform::InputFile* file_ = nullptr;
-  std::string_view memory_;
-  std::uint64_t readOffset_ = 0;  // in the source's bytes
-  std::string raw_;               // UTF-8 bytes read but not yet converted
+  SourceBytes bytes_;
+  const CodePage* page_ = nullptr;
+  std::string_view cp866_;
+  std::string raw_;  // bytes read but not yet converted
   bool sourceEnded_ = false;
   bool started_ = false;
   std::string piece_;            // CP866

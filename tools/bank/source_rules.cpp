@@ -1,0 +1,63 @@
+#include "tools/bank/source_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/question_table/dbf_values.h"
+#include "app/question_table/session_layout.h"
+#include "platform/blanks.h"
+#include "tools/bank/dbf_writer.h"
+
+namespace trenazher::bank {
+namespace {
+
+constexpr std::size_t kScreenColumns = app::layout::kColumns;
+
+}  // namespace
+
+bool isScreenLine(std::string_view name) {
+  return std::any_of(app::kScreenLineFields.begin(), app::kScreenLineFields.end(),
+                     [&](std::string_view line) { return app::sameFieldName(line, name); });
+}
+
+QuestionRules::QuestionRules(const std::vector<SourceColumn>& columns) {
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const std::string& name = columns[c].name;
+    for (std::string_view line : app::kScreenLineFields) {
+      if (app::sameFieldName(line, name)) lines_.push_back({c, line});
+    }
+    if (app::sameFieldName(name, "RNQ")) rnq_ = c;
+    if (app::sameFieldName(name, "VAR31")) var31_ = c;
+  }
+}
+
+void QuestionRules::check(const std::vector<SourceValue>& values, SourceProblems& problems) const {
+  for (const Line& line : lines_) {
+    const SourceValue& value = values[line.column];
+    // A text longer than any character field is told by the table's own checks.
+    const std::size_t size = value.text.size();
+    if (size <= kScreenColumns || size > std::size_t{kMaxCharacterFieldLength}) continue;
+    problems.add({value.at, std::string(line.name) + ": " + std::to_string(value.text.size()) +
+                                " characters, wider than the " + std::to_string(kScreenColumns) +
+                                "-column screen: shorten it, or carry the rest on to the next "
+                                "line's field"});
+  }
+  if (!rnq_ || !var31_) return;
+  const int variants = app::isBlank(values[*var31_].text) ? 2 : 3;
+  const std::string range = "1 to " + std::to_string(variants);
+  const SourceValue& rnq = values[*rnq_];
+  const std::string_view text = platform::dropBlanks(rnq.text);
+  if (text.empty()) {
+    problems.add({rnq.at, "RNQ is blank: give the number of the right variant (" + range + ")"});
+    return;
+  }
+  const auto number = app::readDbfNumber(text);
+  if (!number) return;  // the table's own check names a value that is no number
+  if (*number < 1 || *number > variants || std::floor(*number) != *number) {
+    problems.add({rnq.at, "RNQ: " + excerpt(text) + ", but the question has " +
+                              std::to_string(variants) + " variants: give " + range});
+  }
+}
+
+}  // namespace trenazher::bank
