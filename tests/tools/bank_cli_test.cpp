@@ -107,6 +107,37 @@ TEST_F(BankProgram, CheckExitsZeroOneOrTwo) {
             "trenazher-bank: TEXT.DBF: not a dBASE table (first byte 0x51)\n");
 }
 
+// A Russian spreadsheet's CSV: semicolons and Windows-1251. Told what to give, then read with it;
+// every problem told at once, each line naming the program and the source.
+TEST_F(BankProgram, ImportReadsASpreadsheetsSourceWhenToldItsCodePage) {
+  const std::string header = "QWEST1;VAR11;VAR21;VAR31;RNQ\r\n";
+  write("sheet.csv", header + "\xC4\xE0?;\xC4\xE0;\xCD\xE5\xF2;;1\r\n");  // Да?;Да;Нет;;1
+  Outcome told = run("import sheet.csv QWEST.DBF");
+  EXPECT_EQ(told.status, 1);
+  EXPECT_EQ(told.err,
+            "trenazher-bank: sheet.csv: line 2, column 1: not UTF-8 text; it looks like "
+            "Windows-1251, as a Russian spreadsheet saves CSV: give --encoding CP1251, or save the "
+            "source as UTF-8\n");
+  Outcome read = run("import --encoding CP1251 sheet.csv QWEST.DBF");
+  EXPECT_EQ(read.status, 0) << read.err;
+  const std::string exported = run("export QWEST.DBF").out;
+  EXPECT_EQ(exported.substr(exported.find('\n') + 1), "Да?,Да,Нет,,1\r\n");
+
+  write("faults.csv", header + "a;b;c;;3\r\na;b;c;d;0\r\n");
+  Outcome faults = run("import --separator ';' faults.csv FAULTS.DBF");
+  EXPECT_EQ(faults.status, 1);
+  EXPECT_EQ(faults.err,
+            "trenazher-bank: faults.csv: line 2, column 8: RNQ: 3, but the question has 2 "
+            "variants: give 1 to 2\n"
+            "trenazher-bank: faults.csv: line 3, column 9: RNQ: 0, but the question has 3 "
+            "variants: give 1 to 3\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "FAULTS.DBF"));
+
+  EXPECT_EQ(run("import --encoding KOI9 sheet.csv OTHER.DBF").status, 2);
+  EXPECT_EQ(run("import --separator : sheet.csv OTHER.DBF").status, 2);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "OTHER.DBF"));
+}
+
 TEST_F(BankProgram, ImportEndsWithTheCheckOfTheNewBankAndCheckTakesTheFolder) {
   std::filesystem::create_directory(folder_ / "mybank");
   write("mybank/tren.pic", screenPicture());

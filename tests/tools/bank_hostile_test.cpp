@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -59,7 +60,7 @@ struct HostileSource {
   const char* name;
   SourceFormat format;
   std::function<std::string()> make;
-  std::string expected;  // the message's end, after "FILE: "; empty when the import succeeds
+  std::string expected;  // the message, each line after "FILE: "; empty when the import succeeds
 };
 void PrintTo(const HostileSource& c, std::ostream* os) {
   *os << c.name;
@@ -87,7 +88,20 @@ std::string widestLegalTable() {
   return json + "]}";
 }
 
+// A million questions, each with an RNQ that is none of its variants: told as the first 20
+// problems and the count of the rest.
+std::string millionFaultsMessage() {
+  std::string message;
+  for (int line = 2; line <= 21; ++line) {
+    message += "line " + std::to_string(line) +
+               ", column 4: RNQ: 9, but the question has 2 variants: give 1 to 2\n";
+  }
+  return message + "and 999980 more problems (1000000 in all)";
+}
+
 const HostileSource kHostileSources[] = {
+    {"CsvOfAMillionFaults", SourceFormat::kCsv,
+     [] { return "QWEST1,VAR31,RNQ\n" + repeated("x,,9\n", 1000000); }, millionFaultsMessage()},
     {"JsonRecordsBringingNewKeys", SourceFormat::kJson, newKeysEveryRecord,
      "line 1, column 28068: a dBASE table has at most 2046 fields"},
     {"JsonOfTheMostFieldsAndManyRecords", SourceFormat::kJson, widestLegalTable, ""},
@@ -140,7 +154,14 @@ TEST_P(HostileImport, EndsWithItsMessageInBoundedMemory) {
     std::ofstream(source, std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  const std::string expected = c.expected.empty() ? "" : source.string() + ": " + c.expected;
+  // Each line of the message names the source.
+  std::string expected;
+  for (std::size_t start = 0; start < c.expected.size();) {
+    const std::size_t end = std::min(c.expected.find('\n', start), c.expected.size());
+    expected +=
+        (start == 0 ? "" : "\n") + source.string() + ": " + c.expected.substr(start, end - start);
+    start = end + 1;
+  }
   const auto outcome = folder_ / "outcome.txt";
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);

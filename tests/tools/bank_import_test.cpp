@@ -17,6 +17,7 @@
 #include "platform/cp866.h"
 #include "platform/file/input_file.h"
 #include "tools/bank/bank_export.h"
+#include "tools/bank/code_pages.h"
 #include "tools/bank/dbf_writer.h"
 #include "tools/bank/json.h"
 #include "tools/bank/table_file.h"
@@ -141,6 +142,140 @@ TEST_P(ImportBuild, GivesTheFieldsOrTheFirstError) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImportBuild, testing::ValuesIn(kBuildCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
+
+const std::string kQuestionHeader =
+    "QWEST1,QWEST2,VAR11,VAR12,VAR21,VAR22,VAR31,VAR32,ANSW1,ANSW2,ANSW3,ANSW4,ANSW5,PICT,RNQ\r\n";
+
+// What a teacher's source gets from import: every problem at once, each at its cell, with what
+// to do; or, read as it should be, the fields.
+struct MessageCase {
+  const char* name;
+  std::string source;  // bytes
+  SourceOptions options;
+  std::string expected;
+};
+void PrintTo(const MessageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+SourceOptions inPage(const CodePage& page) {
+  SourceOptions options;
+  options.page = page;
+  return options;
+}
+SourceOptions withSeparator(char separator) {
+  SourceOptions options;
+  options.separator = separator;
+  return options;
+}
+SourceOptions keepingFaults() {
+  SourceOptions options;
+  options.keepFaults = true;
+  return options;
+}
+
+const MessageCase kMessageCases[] = {
+    {"EveryProblemOfTheSourceInOneRun",
+     kQuestionHeader +                                      //
+         "Два варианта,,да,,нет,,,,,,,,,,3\r\n" +           // line 2: RNQ 3 of 2
+         "Три,,а,,б,,в,,,,,,,,2\r\n" +                      // line 3: good
+         "Без ответа,,а,,б,,,,,,,,,, \r\n" +                // line 4: blank RNQ
+         "Короткая строка\r\n" +                            // line 5: one cell
+         std::string(81, 'x') + ",,а,,б,,в,,,,,,,,4\r\n" +  // line 6: too wide, RNQ 4 of 3
+         "Дробь,,а,,б,,,,,,,,,,x\r\n",                      // line 7: no number
+     {},
+     "line 2, column 32: RNQ: 3, but the question has 2 variants: give 1 to 2\n"
+     "line 4, column 27: RNQ is blank: give the number of the right variant (1 to 2)\n"
+     "line 5, column 1: the row has 1 cells, the header row 15: give every field a cell, an empty "
+     "one where it is blank\n"
+     "line 6, column 1: QWEST1: 81 characters, wider than the 80-column screen: shorten it, or "
+     "carry the rest on to the next line's field\n"
+     "line 6, column 99: RNQ: 4, but the question has 3 variants: give 1 to 3\n"
+     "line 7, column 22: RNQ: 'x' is not a number"},
+    {"RightVariantWithAFraction",
+     kQuestionHeader + "В,,а,,б,,в,,,,,,,,1.5\r\n",
+     {},
+     "line 2, column 19: RNQ: 1.5, but the question has 3 variants: give 1 to 3"},
+    {"FaultsKeptWhenTold", kQuestionHeader + std::string(81, 'x') + ",,а,,б,,,,,,,,,,3\r\n",
+     keepingFaults(),
+     "QWEST1:C:81,QWEST2:C:1,VAR11:C:1,VAR12:C:1,VAR21:C:1,VAR22:C:1,VAR31:C:1,VAR32:C:1,"
+     "ANSW1:C:1,ANSW2:C:1,ANSW3:C:1,ANSW4:C:1,ANSW5:C:1,PICT:C:1,RNQ:N:1"},
+    {"SemicolonsFoundFromTheHeaderRow",
+     "QWEST1;RNQ\r\n\"Да; нет\";1\r\nДа, нет;2\r\n",
+     {},
+     "QWEST1:C:7,RNQ:N:1"},
+    {"SemicolonsGiven", "QWEST1\r\nДа, нет\r\n", withSeparator(';'), "QWEST1:C:7"},
+    {"CommasGivenOverAHeaderOfSemicolons", "QWEST1;RNQ\r\nx\r\n", withSeparator(','),
+     "line 1, column 1: field name 'QWEST1;RNQ' is not 1 to 10 letters, digits and _ after a "
+     "letter"},
+    {"BothSeparatorsInTheHeaderRow",
+     "QWEST1,RNQ;PICT\r\n",
+     {},
+     "line 1, column 1: the header row has both commas and semicolons between its cells: give "
+     "--separator ';' or --separator ','"},
+    {"RowOfSemicolonsUnderAHeaderOfCommas",
+     "QWEST1,RNQ\r\nВопрос;1\r\n",
+     {},
+     "line 2, column 1: the row has 1 cells, the header row 2: give every field a cell, an empty "
+     "one where it is blank (if its cells are separated by semicolons, so must the header's be, "
+     "or give --separator ';')"},
+    {"NoHeaderRow",
+     "Что такое: тре-угольник.,,три угла,,четыре угла,,,,,,,,,,1\r\n",
+     {},
+     "line 1, column 1: the first row is not a header row: 'Что такое: тре-угольник.' is no "
+     "field name; the header row names the fields, e.g. "
+     "QWEST1,QWEST2,VAR11,VAR12,VAR21,VAR22,VAR31,VAR32,ANSW1,ANSW2,ANSW3,ANSW4,ANSW5,PICT,RNQ"},
+    {"NoHeaderRowOfSemicolons",
+     "Вопрос;;да;;нет;;;;;;;;;;1\r\n",
+     {},
+     "line 1, column 1: the first row is not a header row: 'Вопрос' is no field name; the header "
+     "row names the fields, e.g. "
+     "QWEST1;QWEST2;VAR11;VAR12;VAR21;VAR22;VAR31;VAR32;ANSW1;ANSW2;ANSW3;ANSW4;ANSW5;PICT;RNQ"},
+    {"Windows1251NamedWithItsOption",
+     "QWEST1\r\n\xC2\xEE\xEF\xF0\xEE\xF1\r\n",
+     {},  // Вопрос
+     "line 2, column 1: not UTF-8 text; it looks like Windows-1251, as a Russian spreadsheet "
+     "saves CSV: give --encoding CP1251, or save the source as UTF-8"},
+    {"Windows1251Read", "QWEST1;RNQ\r\n\xC2\xEE\xEF\xF0\xEE\xF1 \xB9 1;1\r\n",  // Вопрос № 1
+     inPage(windows1251Page()), "QWEST1:C:10,RNQ:N:1"},
+    {"Cp866Read", "QWEST1\r\n\x82\xAE\xAF\xE0\xAE\xE1\r\n", inPage(cp866Page()), "QWEST1:C:6"},
+    {"ByteTheCodePageLacks", "QWEST1\r\nab\x98\r\n", inPage(windows1251Page()),
+     "line 2, column 3: byte 0x98 is no character in Windows-1251"},
+    {"CharacterWithoutCp866Form", "QWEST1\r\nab\x80\r\n", inPage(windows1251Page()),
+     "line 2, column 3: 'Ђ' (U+0402) has no CP866 form"},
+};
+
+class ImportMessages : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(ImportMessages, TellEveryProblemWithWhatToDo) {
+  const MessageCase& c = GetParam();
+  EXPECT_EQ(buildFrom(kCsv, c.source, nullptr, c.options), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportMessages, testing::ValuesIn(kMessageCases),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(ImportMessages, ThousandFaultsTellTheFirstTwentyAndTheCount) {
+  std::string source = kQuestionHeader;
+  for (int i = 0; i < 1000; ++i) source += "В,,а,,б,,,,,,,,,,9\r\n";
+  const std::string told = buildFrom(kCsv, source);
+  std::vector<std::string> lines;
+  for (std::istringstream in(told); std::getline(in, lines.emplace_back());) {
+  }
+  lines.pop_back();
+  ASSERT_EQ(lines.size(), 21u) << told;
+  EXPECT_EQ(lines[0], "line 2, column 18: RNQ: 9, but the question has 2 variants: give 1 to 2");
+  EXPECT_EQ(lines[19], "line 21, column 18: RNQ: 9, but the question has 2 variants: give 1 to 2");
+  EXPECT_EQ(lines[20], "and 980 more problems (1000 in all)");
+}
+
+TEST(ImportBuild, SourceInACodePageStoresItsTextsInCp866) {
+  BuiltTable built;
+  ASSERT_EQ(buildFrom(kCsv, "QWEST1\r\n\xC2\xEE\xEF\xF0\xEE\xF1 \xB9\r\n", &built,
+                      inPage(windows1251Page())),
+            "QWEST1:C:8");
+  EXPECT_EQ(built.records.at(0), (std::vector<std::string>{cp866("Вопрос №")}));
+}
 
 TEST(ImportBuild, StoresTextsAsCp866AndNumbersTrimmed) {
   BuiltTable built;
