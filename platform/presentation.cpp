@@ -74,7 +74,7 @@ Frame aspectCorrected(const Frame& frame) {
   if (frame.width <= 0 || frame.height <= 0) return frame;
   Frame out;
   out.width = frame.width < 640 ? 640 : frame.width;
-  out.height = out.width * 3 / 4;
+  out.height = monitorShapeHeight(out.width);
   out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
   for (int y = 0; y < out.height; ++y) {
     const int sy = y * frame.height / out.height;

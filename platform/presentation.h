@@ -53,6 +53,12 @@ struct Borders {
 Size fittingWindowSize(int usableWidth, int usableHeight, const Borders& borders, int frameWidth,
                        int frameHeight, bool monitorShape);
 
+// The height of a picture `width` square pixels wide in the monitor's 4:3 shape, which every
+// screen fills: 480 for 640, 240 for 320.
+constexpr int monitorShapeHeight(int width) {
+  return width * 3 / 4;
+}
+
 // The frame scaled to the shape a 4:3 monitor gives it (nearest neighbour), for screenshots.
 Frame aspectCorrected(const Frame& frame);
 

@@ -5,6 +5,7 @@
 trenazher_build_packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libpng-dev libcli11-dev gettext
+  libjpeg62-turbo-dev libgif-dev  # the drawings trenazher-picture encode reads
 )
 # The web page's build (scripts/web build) and its browser tests (scripts/web prepare); scripts/run
 # needs neither.

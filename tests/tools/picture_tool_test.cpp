@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 #include <zlib.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,93 @@ TEST_F(PictureTool, QuestionPictureIsPaddedAndPlaced) {
     }
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// A white disc on black, round in square pixels.
+platform::Frame disc(int width, int height, int radius) {
+  platform::Frame frame;
+  frame.width = width;
+  frame.height = height;
+  const int cx = width / 2;
+  const int cy = height / 2;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool inside = (x - cx) * (x - cx) + (y - cy) * (y - cy) < radius * radius;
+      frame.pixels.push_back(inside ? 0xFFFFFFu : 0u);
+    }
+  }
+  return frame;
+}
+
+// The width and height of what is not black in the PNG.
+std::pair<int, int> drawnSize(const platform::PngImage& image) {
+  int left = image.width, right = -1, top = image.height, bottom = -1;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.pixels[static_cast<std::size_t>(y) * image.width + x] == 0) continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  return {right - left + 1, bottom - top + 1};
+}
+
+TEST_F(PictureTool, AspectMakesARoundCircleShowRound) {
+  const struct {
+    const char* name;
+    std::string kind;
+    int mode;
+    int drawnWidth, drawnHeight, radius;  // the drawing, in square pixels
+    double plainHeight;  // the circle's height on the screen, for a width of 2 x radius
+    int shownScale;      // decode --aspect enlarges the 320-wide modes twice
+  } cases[] = {
+      {"Screen640x350", "screen", 4, 640, 480, 100, 200 * 350 / 480.0, 1},
+      {"Question640x350", "question", 4, 200, 200, 90, 180 * 350 / 480.0, 1},
+      {"Screen640x200TwoColours", "screen", 1, 640, 480, 100, 200 * 200 / 480.0, 1},
+      {"Question640x200", "question", 3, 160, 160, 70, 140 * 200 / 480.0, 1},
+      {"Screen320x200", "screen", 2, 320, 240, 50, 100 * 200 / 240.0, 2},
+      {"Screen320x200FourColours", "screen", 0, 320, 240, 50, 100 * 200 / 240.0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(
+        platform::writePng(path("round.png"), disc(c.drawnWidth, c.drawnHeight, c.radius)).ok());
+    const std::string mode = " --mode " + std::to_string(c.mode);
+    std::string errors;
+    ASSERT_EQ(run("encode " + path("round.png") + " -o " + path("round.pic") + " --kind " + c.kind +
+                      mode + " --aspect 4:3",
+                  &errors),
+              0)
+        << errors;
+    const std::string at = c.kind == "question" ? " --at 0,0" : "";
+    ASSERT_EQ(run("decode " + path("round.pic") + at + " -o " + path("plain.png")), 0);
+    ASSERT_EQ(run("decode " + path("round.pic") + at + " --aspect 4:3 -o " + path("shown.png")), 0);
+    const auto plain = platform::readPng(path("plain.png"));
+    const auto shown = platform::readPng(path("shown.png"));
+    ASSERT_TRUE(plain && shown);
+    // On the screen, pixel for pixel: as wide as drawn, lower by the pixel shape.
+    const auto [plainWidth, plainHeight] = drawnSize(*plain);
+    EXPECT_NEAR(plainWidth, 2 * c.radius, 2);
+    EXPECT_NEAR(plainHeight, c.plainHeight, 2);
+    // As the monitor shows it: round again.
+    const auto [shownWidth, shownHeight] = drawnSize(*shown);
+    EXPECT_NEAR(shownWidth, 2 * c.radius * c.shownScale, 2 * c.shownScale);
+    EXPECT_NEAR(shownHeight, shownWidth, 3 * c.shownScale);
+  }
+  // A screen picture drawn in square pixels must have the square size (here the last decode,
+  // 320 x 200).
+  std::string errors;
+  EXPECT_EQ(
+      run("encode " + path("plain.png") + " -o " + path("x.pic") + " --kind screen --aspect 4:3",
+          &errors),
+      1);
+  EXPECT_EQ(errors, "trenazher-picture: " + path("plain.png") +
+                        ": is 320x200; a screen picture in mode index 4 must be 640x480 with "
+                        "--aspect 4:3\n");
+  EXPECT_EQ(
+      run("encode " + path("plain.png") + " -o " + path("x.pic") + " --kind screen --aspect 16:9",
+          &errors),
+      2);
 }
 
 TEST_F(PictureTool, MessagesAndExitStatuses) {

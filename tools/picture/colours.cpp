@@ -49,6 +49,11 @@ std::vector<std::uint32_t> modeColours(int modeIndex, Mode0Colours colours) {
 }
 
 MappedImage mapToMode(const platform::PngImage& png, int modeIndex, PictureKind kind) {
+  return mapToMode(png, png, modeIndex, kind);
+}
+
+MappedImage mapToMode(const platform::PngImage& png, const platform::PngImage& resampled,
+                      int modeIndex, PictureKind kind) {
   std::map<std::uint32_t, std::int64_t> counts;
   for (std::uint32_t rgb : png.pixels) ++counts[rgb & 0xFFFFFF];
 
@@ -78,9 +83,11 @@ MappedImage mapToMode(const platform::PngImage& png, int modeIndex, PictureKind 
     indexOf[rgb] = nearest(rgb, shown);
     if (shown[indexOf[rgb]] != rgb) ++mapped.inexactColours;
   }
-  mapped.image = IndexedImage(png.width, png.height);
-  for (std::size_t i = 0; i < png.pixels.size(); ++i) {
-    mapped.image.pixels[i] = indexOf[png.pixels[i] & 0xFFFFFF];
+  mapped.image = IndexedImage(resampled.width, resampled.height);
+  for (std::size_t i = 0; i < resampled.pixels.size(); ++i) {
+    const std::uint32_t rgb = resampled.pixels[i] & 0xFFFFFF;
+    const auto known = indexOf.find(rgb);
+    mapped.image.pixels[i] = known != indexOf.end() ? known->second : nearest(rgb, shown);
   }
   return mapped;
 }

@@ -27,5 +27,9 @@ struct MappedImage {
 // A mode-0 screen picture sets its own background and palette: the pair that fits the PNG's
 // colours best is chosen. Everything else is mapped to what the mode shows after a mode switch.
 MappedImage mapToMode(const platform::PngImage& png, int modeIndex, PictureKind kind);
+// The same, with the colours chosen and counted from the drawing as it was drawn and the pixels
+// of `resampled`, the drawing made into another shape, each mapped to the nearest.
+MappedImage mapToMode(const platform::PngImage& drawing, const platform::PngImage& resampled,
+                      int modeIndex, PictureKind kind);
 
 }  // namespace trenazher::picture_tool

@@ -12,12 +12,15 @@
 
 #include "platform/guarded_main.h"
 #include "platform/png/png_file.h"
+#include "platform/presentation.h"
 #include "tools/cli/command_line.h"
 #include "tools/picture/colours.h"
 #include "tools/picture/decode.h"
+#include "tools/picture/drawing.h"
 #include "tools/picture/encoder.h"
 #include "tools/picture/examine.h"
 #include "tools/picture/file_kinds.h"
+#include "tools/picture/pixel_shape.h"
 
 namespace {
 
@@ -75,7 +78,8 @@ struct Options {
   std::string palette;
   std::optional<std::string> kind;
   std::optional<std::pair<int, int>> at;
-  std::string atText;  // as given, read into `at` after parsing
+  std::string atText;         // as given, read into `at` after parsing
+  bool monitorShape = false;  // --aspect 4:3
 };
 
 // X,Y as --at takes it: two whole numbers from -32768 to 32767.
@@ -91,6 +95,23 @@ std::optional<std::pair<int, int>> parsePosition(std::string_view text) {
 constexpr const char* kModeHelp =
     "mode index: 0 320x200 4 colours, 1 640x200 2 colours, 2 320x200, 3 640x200, 4 640x350 "
     "(16 colours)";
+
+// The one shape --aspect takes: the monitor's.
+void addAspect(CLI::App& command, Options& options, const std::string& what) {
+  command
+      .add_option_function<std::string>(
+          "--aspect", [&options](const std::string&) { options.monitorShape = true; },
+          what +
+              " The pixels of 640 x 350 are 480/350 times as tall as wide on a 4:3 monitor, "
+              "those of 640 x 200 480/200 times, of 320 x 200 240/200 times; those of 640 x 480 "
+              "(VGA) are square, so there the option changes nothing.")
+      ->type_name("4:3")
+      ->check(CLI::Validator(
+          [](const std::string& shape) {
+            return shape == "4:3" ? std::string() : "the monitor's shape is 4:3, not " + shape;
+          },
+          ""));
+}
 
 void addMode(CLI::App& command, Options& options, const std::string& otherwise) {
   command.add_option("--mode", options.modeIndex, std::string(kModeHelp) + "; " + otherwise)
@@ -111,6 +132,9 @@ CLI::App* addDecode(CLI::App& app, Options& options) {
                    "the palette file loaded with the screen picture (modes 2 to 4)")
       ->type_name("PALFILE");
   decode->add_option("--at", options.atText, "where a question picture goes")->type_name("X,Y");
+  addAspect(*decode, options,
+            "writes the screen as a 4:3 monitor shows it, in square pixels (640 x 480; 640 x 350 "
+            "without).");
   decode->add_option("-o,--output", options.output, "the PNG to write")
       ->type_name("OUT.png")
       ->required();
@@ -120,10 +144,11 @@ CLI::App* addDecode(CLI::App& app, Options& options) {
 CLI::App* addEncode(CLI::App& app, Options& options) {
   CLI::App* encode = app.add_subcommand(
       "encode",
-      "makes a picture file from a PNG, each colour mapped to the nearest one the mode shows; a "
-      "screen picture must be the mode's full size, a question picture's width a multiple of "
-      "the mode's pixels per byte (else it is padded)");
-  encode->add_option("FILE", options.input, "the PNG")->required();
+      "makes a picture file from a drawing (PNG, JPEG, BMP or GIF, told by its content), each "
+      "colour mapped to the nearest one the mode shows; a screen picture must be the mode's full "
+      "size, a question picture's width a multiple of the mode's pixels per byte (else it is "
+      "padded)");
+  encode->add_option("FILE", options.input, "the drawing: PNG, JPEG, BMP or GIF")->required();
   encode->add_option("-o,--output", options.output, "the picture file to write")
       ->type_name("OUT")
       ->required();
@@ -131,6 +156,10 @@ CLI::App* addEncode(CLI::App& app, Options& options) {
       ->check(CLI::IsMember({"screen", "question"}))
       ->required();
   addMode(*encode, options, "4 by default");
+  addAspect(*encode, options,
+            "takes a drawing in square pixels and makes it the mode's pixel shape, lower by a "
+            "filter: a screen picture drawn at 640 x 480 (320 x 240 in the 320-wide modes), a "
+            "question picture of any size in proportion.");
   return encode;
 }
 
@@ -155,7 +184,9 @@ int decode(const Options& options) {
     warn(options.input, "--at is for question pictures; a screen picture fills the screen");
   }
   if (outcome.frame) {
-    if (const auto written = platform::writePng(options.output, *outcome.frame); !written) {
+    const platform::Frame shown =
+        options.monitorShape ? platform::aspectCorrected(*outcome.frame) : *outcome.frame;
+    if (const auto written = platform::writePng(options.output, shown); !written) {
       std::cerr << kTool << written.error().message() << '\n';
       return kExitFailed;
     }
@@ -185,27 +216,35 @@ int encode(const Options& options) {
   const auto sizeText = [](int width, int height) {
     return std::to_string(width) + "x" + std::to_string(height);
   };
-  // Refused from the PNG's header, before its pixels are decoded.
+  // The height in the mode's lines of a drawing `height` pixels high.
+  const auto shapedHeight = [&](int height) {
+    return options.monitorShape ? modeLines(height, mode) : height;
+  };
+  // Refused from the drawing's header, before its pixels are decoded.
   const auto sizeCheck = [&](int width, int height) -> Status {
     if (kind == PictureKind::kScreen) {
-      if (width == mode.width && height == mode.height) return {};
+      const int drawnHeight = options.monitorShape ? squareScreenHeight(mode) : mode.height;
+      if (width == mode.width && height == drawnHeight) return {};
       return failure("", "is " + sizeText(width, height) + "; a screen picture in mode index " +
                              std::to_string(modeIndex) + " must be " +
-                             sizeText(mode.width, mode.height));
+                             sizeText(mode.width, drawnHeight) +
+                             (options.monitorShape ? " with --aspect 4:3" : ""));
     }
-    auto problem = questionSizeProblem(paddedWidth(width), paddedHeight(height), modeIndex);
+    auto problem =
+        questionSizeProblem(paddedWidth(width), paddedHeight(shapedHeight(height)), modeIndex);
     if (!problem) return {};
     return failure("", "is " + sizeText(width, height) + ": " + *problem);
   };
-  const auto png = platform::readPng(options.input, sizeCheck);
-  if (!png) {
-    std::cerr << kTool << png.error().message() << '\n';
-    return kExitFailed;
-  }
-  const auto& image = *png;
+  const auto drawing = readDrawing(options.input, sizeCheck);
+  if (!drawing) return failed(drawing.error());
+  const Drawing image =
+      options.monitorShape
+          ? resampleRows(*drawing,
+                         kind == PictureKind::kScreen ? mode.height : shapedHeight(drawing->height))
+          : *drawing;
   const std::string size = sizeText(image.width, image.height);
 
-  MappedImage mapped = mapToMode(image, modeIndex, kind);
+  MappedImage mapped = mapToMode(*drawing, image, modeIndex, kind);
   if (mapped.distinctColours > mode.colours) {
     warn(options.input, std::to_string(mapped.distinctColours) + " colours quantised to the " +
                             std::to_string(mode.colours) + " of mode index " +
