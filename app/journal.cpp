@@ -1,4 +1,5 @@
 #include "app/journal.h"
+#include "platform/messages.h"
 
 #include <cmath>
 #include <cstdio>
@@ -119,8 +120,9 @@ void Journal::write(std::string_view row) {
   // A spreadsheet reads the file as UTF-8 by its byte order mark.
   static const std::string kHeader = "\xEF\xBB\xBF" + journalHeader();
   if (const Status written = writer_.append(kHeader, row); !written) {
-    errors_ << "trenazher: " << written.error().message()
-            << "; the trainer goes on without the journal\n";
+    errors_ << "trenazher: "
+            << tr("{1}; the trainer goes on without the journal", written.error().message())
+            << '\n';
     failed_ = true;
   }
 }

@@ -13,6 +13,7 @@
 #include "app/texts.h"
 #include "platform/error_numbers.h"
 #include "platform/file/name_resolver.h"
+#include "platform/messages.h"
 #include "platform/stop.h"
 
 #ifndef TRENAZHER_VERSION
@@ -51,10 +52,11 @@ Result<QuestionTable> openTableFile() {
 // A retry that fails the same way adds no line, so that holding Y does not flood the terminal.
 void reportTableError(const Error& error, std::string& lastReport) {
   std::error_code ignored;
-  const std::string line = "trenazher: cannot use the question table " +
-                           (error.subject.empty() ? std::string(kTableName) : error.subject) +
-                           " in " + std::filesystem::current_path(ignored).string() + ": " +
-                           error.reason;
+  // The reason stays as the table's reader gives it: the retry prompt shows it on the screen.
+  const std::string line =
+      "trenazher: " + tr("cannot use the question table {1} in {2}: {3}",
+                         error.subject.empty() ? std::string(kTableName) : error.subject,
+                         std::filesystem::current_path(ignored).string(), error.reason);
   if (line == lastReport) return;
   // stdio rather than iostreams: the web page's program is a third smaller without them.
   std::fprintf(stderr, "%s\n", line.c_str());

@@ -1,4 +1,5 @@
 #include "app/front/file_journal.h"
+#include "platform/messages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,10 +50,15 @@ class Descriptor {
 // O_NONBLOCK: a FIFO without a reader is refused instead of waited for.
 constexpr int kAppendFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
 
+constexpr const char* kCannotCreate = trNoop("cannot create");
+constexpr const char* kCannotWrite = trNoop("cannot write");
+constexpr const char* kCannotOpen = trNoop("cannot open");
+
 }  // namespace
 
 Error FileJournal::failure(std::string_view what, int osError) const {
-  return Error{path_.string(), std::string(what) + ": " + std::strerror(osError), osError};
+  return Error{path_.string(), tr(std::string(what).c_str()) + ": " + std::strerror(osError),
+               osError};
 }
 
 Status FileJournal::create(std::string_view header) {
@@ -61,22 +67,22 @@ Status FileJournal::create(std::string_view header) {
   const std::string temporary = path_.string() + ".new-" + std::to_string(::getpid()) + "-" +
                                 std::to_string(reinterpret_cast<std::uintptr_t>(this));
   Descriptor made(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (made.get() < 0) return failure("cannot create", errno);
+  if (made.get() < 0) return failure(kCannotCreate, errno);
   if (const int error = made.writeOnceAndClose(header); error != 0) {
     ::unlink(temporary.c_str());
-    return failure("cannot write", error);
+    return failure(kCannotWrite, error);
   }
   const int linked = ::link(temporary.c_str(), path_.c_str()) == 0 ? 0 : errno;
   ::unlink(temporary.c_str());
   if (linked == 0 || linked == EEXIST) return {};
   if (linked != EPERM && linked != ENOTSUP && linked != EOPNOTSUPP && linked != ENOSYS) {
-    return failure("cannot create", linked);
+    return failure(kCannotCreate, linked);
   }
   // A file system without hard links: the journal made with its header in one write.
   Descriptor fd(::open(path_.c_str(), kAppendFlags | O_CREAT | O_EXCL, 0666));
-  if (fd.get() < 0) return errno == EEXIST ? Status() : failure("cannot create", errno);
+  if (fd.get() < 0) return errno == EEXIST ? Status() : failure(kCannotCreate, errno);
   if (const int error = fd.writeOnceAndClose(header); error != 0) {
-    return failure("cannot write", error);
+    return failure(kCannotWrite, error);
   }
   return {};
 }
@@ -87,16 +93,16 @@ Status FileJournal::append(std::string_view header, std::string_view row) {
     if (Status made = create(header); !made) return made;
     opened = ::open(path_.c_str(), kAppendFlags);
   }
-  if (opened < 0) return failure("cannot open", errno);
+  if (opened < 0) return failure(kCannotOpen, errno);
   Descriptor fd(opened);
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return failure("cannot open", errno);
-  if (!S_ISREG(info.st_mode)) return trenazher::failure(path_.string(), "not a regular file");
+  if (::fstat(fd.get(), &info) != 0) return failure(kCannotOpen, errno);
+  if (!S_ISREG(info.st_mode)) return trenazher::failure(path_.string(), tr("not a regular file"));
   // An empty file that was there already gets its header with the first row.
   const std::string bytes =
       info.st_size == 0 ? std::string(header) + std::string(row) : std::string(row);
   if (const int error = fd.writeOnceAndClose(bytes); error != 0) {
-    return failure("cannot write", error);
+    return failure(kCannotWrite, error);
   }
   return {};
 }

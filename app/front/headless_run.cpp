@@ -15,6 +15,7 @@
 #include "platform/file/input_file.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/time_of_day.h"
+#include "platform/messages.h"
 
 namespace trenazher::app {
 namespace {
@@ -43,14 +44,14 @@ std::optional<platform::KeyScript> readScript(const std::string& path) {
 std::optional<std::int32_t> startTime(const std::string& text) {
   if (text.empty()) return 0;
   auto time = platform::parseTimeOfDay(text);
-  if (!time) complain("--start-time: expected HH:MM:SS, got '" + platform::excerpt(text) + "'");
+  if (!time) complain(tr("--start-time: expected HH:MM:SS, got '{1}'", platform::excerpt(text)));
   return time;
 }
 
 std::optional<platform::CivilDate> startDate(const std::string& text) {
   if (text.empty()) return platform::CivilDate{};
   auto date = platform::parseDate(text);
-  if (!date) complain("--start-date: expected YYYY-MM-DD, got '" + text + "'");
+  if (!date) complain(tr("--start-date: expected YYYY-MM-DD, got '{1}'", platform::excerpt(text)));
   return date;
 }
 
@@ -86,8 +87,8 @@ int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& pre
   if (!script) return kExitWrongCommandLine;
   if (script->firstShotLine != 0 && options.shots.empty()) {
     // The bank's folder is never written: a shot needs a folder of its own.
-    complain(options.script + ": line " + std::to_string(script->firstShotLine) +
-             ": shot: no folder for the screens (give --shots DIR)");
+    complain(tr("{1}: line {2}: shot: no folder for the screens (give --shots DIR)", options.script,
+                script->firstShotLine));
     return kExitWrongCommandLine;
   }
   const auto start = startTime(options.startTime);
@@ -98,7 +99,7 @@ int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& pre
   if (!options.trace.empty()) {
     trace.open(options.trace, std::ios::binary | std::ios::trunc);
     if (!trace) {
-      complain(options.trace + ": cannot write the trace");
+      complain(tr("{1}: cannot write the trace", options.trace));
       return kExitWrongCommandLine;
     }
   }
@@ -123,7 +124,7 @@ int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& pre
     trace.close();
     if (!trace) {
       // A trace cut off (a full disk, say) is no record of the run, however the run ended.
-      complain(options.trace + ": the trace could not be written in full");
+      complain(tr("{1}: the trace could not be written in full", options.trace));
       if (status == kExitLeft || status == kExitScriptEnded) status = kExitCannotGoOn;
     }
   }

@@ -30,8 +30,10 @@ void reportFirstFrame() {
 int runInWindow(const app::CommandLine& line, const raster::AdapterPreset& preset) {
   auto opened = platform::sdl::SdlPlatform::open({line.scale, line.monitorShape});
   if (!opened) {
-    std::cerr << "trenazher: cannot open a window: " << opened.error().message()
-              << "; see --help for --headless\n";
+    std::cerr << "trenazher: "
+              << tr("cannot open a window: {1}; see --help for --headless",
+                    opened.error().message())
+              << '\n';
     return app::kExitCannotGoOn;
   }
   platform::sdl::SdlPlatform& window = **opened;

@@ -1,4 +1,5 @@
 #include "platform/file/input_file.h"
+#include "platform/messages.h"
 
 #include "platform/file/name_resolver.h"
 
@@ -27,7 +28,7 @@ Result<InputFile> InputFile::open(const std::filesystem::path& path) {
   } else if (S_ISDIR(info.st_mode)) {
     refused = osFailure(path.string(), EISDIR);
   } else if (!S_ISREG(info.st_mode)) {
-    refused = Error{path.string(), "not a regular file", EINVAL};
+    refused = Error{path.string(), tr("not a regular file"), EINVAL};
   } else {
     return InputFile(descriptor, static_cast<std::uint64_t>(info.st_size));
   }
@@ -88,9 +89,7 @@ int InputFile::readAt(std::uint64_t offset, std::span<char> out) const {
 Result<std::string> readWholeFile(const std::filesystem::path& path, std::uint64_t limitBytes) {
   auto file = InputFile::open(path);
   if (!file) return file.error();
-  auto tooLarge = [&] {
-    return failure(path.string(), "larger than " + std::to_string(limitBytes) + " bytes");
-  };
+  auto tooLarge = [&] { return failure(path.string(), tr("larger than {1} bytes", limitBytes)); };
   if (file->size() > limitBytes) return tooLarge();
   std::string bytes(static_cast<std::size_t>(file->size()), '\0');
   std::size_t filled = 0;

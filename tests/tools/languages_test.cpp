@@ -89,19 +89,26 @@ TEST_P(Languages, RussianUnderARussianLocaleEnglishOtherwise) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, Languages,
-    testing::Values(LanguageCase{"PictureRefusedOption",
-                                 "tools/picture/trenazher-picture --frobnicate", 2, "(see --help)",
-                                 "(см. --help)"},
-                    LanguageCase{"PictureHelpHeadings", "tools/picture/trenazher-picture --help", 0,
-                                 "Options:", "Параметры:"},
-                    LanguageCase{"CallRefusedCall", "tools/call/trenazher-call 'GBAR(1'", 2,
-                                 "expected ',' or ')'", "здесь нужна ',' или ')'"},
-                    LanguageCase{"CallKeyScript",
-                                 "tools/call/trenazher-call --keys 'key Bogus' 'GYMAX()'", 2,
-                                 "line 1: key: unknown key name",
-                                 "строка 1: key: неизвестное название клавиши"},
-                    LanguageCase{"CallKeysRanOut", "tools/call/trenazher-call 'INKEY(0)'", 3,
-                                 "waits for a key that --keys does not give", "ждёт клавишу"}),
+    testing::Values(
+        LanguageCase{"PictureRefusedOption", "tools/picture/trenazher-picture --frobnicate", 2,
+                     "(see --help)", "(см. --help)"},
+        LanguageCase{"PictureHelpHeadings", "tools/picture/trenazher-picture --help", 0,
+                     "Options:", "Параметры:"},
+        LanguageCase{"CallRefusedCall", "tools/call/trenazher-call 'GBAR(1'", 2,
+                     "expected ',' or ')'", "здесь нужна ',' или ')'"},
+        LanguageCase{"CallKeyScript", "tools/call/trenazher-call --keys 'key Bogus' 'GYMAX()'", 2,
+                     "line 1: key: unknown key name",
+                     "строка 1: key: неизвестное название клавиши"},
+        LanguageCase{"CallKeysRanOut", "tools/call/trenazher-call 'INKEY(0)'", 3,
+                     "waits for a key that --keys does not give", "ждёт клавишу"},
+        LanguageCase{"TrainerHeadlessWithoutScript", "app/trenazher --headless", 2,
+                     "--headless needs --script FILE", "для --headless нужен --script ФАЙЛ"},
+        LanguageCase{"TrainerHelpGroup", "app/trenazher --help", 0,
+                     "Options for lessons:", "Параметры урока:"},
+        // The system's own reason, in Russian too (the C library's catalog, in UTF-8).
+        LanguageCase{"TrainerMissingScript", "app/trenazher --headless --script none.keys", 2,
+                     "none.keys: No such file or directory",
+                     "none.keys: Нет такого файла или каталога"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -20,9 +20,10 @@ namespace trenazher::tools {
 // the group "Options" is given to each option as it is added.
 inline void translateHelp(CLI::App& app) {
   const auto formatter = app.get_formatter();
-  for (const char* label : {trNoop("Usage"), trNoop("OPTIONS"), trNoop("SUBCOMMAND"),
-                            trNoop("SUBCOMMANDS"), trNoop("Positionals"), trNoop("REQUIRED"),
-                            trNoop("TEXT"), trNoop("INT"), trNoop("UINT"), trNoop("FLOAT")}) {
+  for (const char* label :
+       {trNoop("Usage"), trNoop("OPTIONS"), trNoop("SUBCOMMAND"), trNoop("SUBCOMMANDS"),
+        trNoop("Positionals"), trNoop("REQUIRED"), trNoop("TEXT"), trNoop("INT"), trNoop("UINT"),
+        trNoop("FLOAT"), trNoop("Needs"), trNoop("Excludes"), trNoop("Env")}) {
     formatter->label(label, tr(label));
   }
   app.option_defaults()->group(tr("Options"));
