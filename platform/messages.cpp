@@ -44,6 +44,8 @@ void useSystemLanguage() {
 
 std::string translate(const char* message) {
 #if TRENAZHER_HAS_GETTEXT
+  // The empty message is the catalog's header, not a translation.
+  if (*message == '\0') return {};
   return dgettext(kDomain, message);
 #else
   return message;

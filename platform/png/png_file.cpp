@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/file/input_file.h"
+#include "platform/messages.h"
 
 namespace trenazher::platform {
 namespace {
@@ -25,12 +26,12 @@ Status writePng(const std::filesystem::path& path, const Frame& frame) {
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, &info);
-    return failure(path.string(), "cannot start the PNG encoder");
+    return failure(path.string(), tr("cannot start the PNG encoder"));
   }
   std::vector<png_byte> row(static_cast<std::size_t>(frame.width) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return failure(path.string(), "cannot write the PNG");
+    return failure(path.string(), tr("cannot write the PNG"));
   }
   png_init_io(png, file.get());
   png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
@@ -67,7 +68,7 @@ Result<PngImage> finishRead(png_image& image, const std::string& name, std::size
   if (image.width > 16384 || image.height > 16384 ||
       std::size_t{image.width} * image.height > maxPixels) {
     png_image_free(&image);
-    return failure(name, "image too large");
+    return failure(name, tr("image too large"));
   }
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <ostream>
 #include <string>
 
@@ -50,6 +52,15 @@ TEST(Messages, UntranslatedMessageIsItsEnglish) {
             "QWEST.DBF: cannot read tren.pic");
   EXPECT_EQ(trenazher::trn("{1} question", "{1} questions", 1, 1), "1 question");
   EXPECT_EQ(trenazher::trn("{1} question", "{1} questions", 5, 5), "5 questions");
+}
+
+// The empty message stays empty, never the catalog's header, with the Russian catalog in use.
+TEST(Messages, EmptyMessageIsEmpty) {
+  ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
+  ::setenv("TRENAZHER_LOCALEDIR", TRENAZHER_BINARY_DIR "/locale", 1);
+  trenazher::useSystemLanguage();
+  EXPECT_EQ(trenazher::tr("out of memory"), "не хватает памяти");
+  EXPECT_EQ(trenazher::tr(""), "");
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ bool russianLocaleExists() {
 
 struct LanguageCase {
   const char* name;
-  std::string command;  // from the build folder
+  std::string command;  // from the build folder; @SOURCE@ is the source folder
   int status;
   std::string english;  // found in the output under C
   std::string russian;  // found in the output under ru_RU.UTF-8
@@ -75,7 +75,10 @@ TEST_P(Languages, RussianUnderARussianLocaleEnglishOtherwise) {
   ASSERT_TRUE(russianLocaleExists())
       << "the locale ru_RU.UTF-8 is missing: scripts/test generates it (scripts/lib/packages.sh)";
   const LanguageCase& c = GetParam();
-  const std::string command = kBinary + "/" + c.command;
+  std::string command = kBinary + "/" + c.command;
+  for (auto at = command.find("@SOURCE@"); at != std::string::npos; at = command.find("@SOURCE@")) {
+    command.replace(at, 8, TRENAZHER_SOURCE_DIR);
+  }
 
   const Outcome english = runIn("C", command);
   EXPECT_EQ(english.status, c.status) << english.output;
@@ -94,6 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "(see --help)", "(см. --help)"},
         LanguageCase{"PictureHelpHeadings", "tools/picture/trenazher-picture --help", 0,
                      "Options:", "Параметры:"},
+        LanguageCase{"PictureInfo", "tools/picture/trenazher-picture info @SOURCE@/sample/tren.pic",
+                     0, "screen picture, mode index 4, 640x350, 18944 bytes",
+                     "картинка экрана, режим 4, 640x350, 18944 байта"},
+        LanguageCase{
+            "PictureNotADrawing",
+            "tools/picture/trenazher-picture encode @SOURCE@/sample/tren.pic --kind screen "
+            "-o out.pic",
+            1, "this is a screen picture (such as tren.pic), not a drawing",
+            "это картинка экрана (как tren.pic), а не рисунок"},
         LanguageCase{"CallRefusedCall", "tools/call/trenazher-call 'GBAR(1'", 2,
                      "expected ',' or ')'", "здесь нужна ',' или ')'"},
         LanguageCase{"CallKeyScript", "tools/call/trenazher-call --keys 'key Bogus' 'GYMAX()'", 2,

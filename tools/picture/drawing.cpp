@@ -1,6 +1,7 @@
 #include "tools/picture/drawing.h"
 
 #include "platform/file/input_file.h"
+#include "platform/messages.h"
 #include "tools/picture/file_kinds.h"
 
 namespace trenazher::picture_tool {
@@ -8,8 +9,7 @@ namespace trenazher::picture_tool {
 Status checkDrawingSize(long long width, long long height, const std::string& name,
                         const DrawingSizeCheck& sizeCheck) {
   if (width <= 0 || height <= 0) {
-    return failure(name, "the picture is empty (" + std::to_string(width) + "x" +
-                             std::to_string(height) + ")");
+    return failure(name, tr("the picture is empty ({1}x{2})", width, height));
   }
   if (width <= kDrawingMaxSide && height <= kDrawingMaxSide && sizeCheck) {
     if (Status checked = sizeCheck(static_cast<int>(width), static_cast<int>(height)); !checked) {
@@ -17,8 +17,7 @@ Status checkDrawingSize(long long width, long long height, const std::string& na
     }
   }
   if (width > kDrawingMaxSide || height > kDrawingMaxSide) {
-    return failure(
-        name, "image too large (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+    return failure(name, tr("image too large ({1}x{2})", width, height));
   }
   return {};
 }
@@ -28,7 +27,7 @@ Result<Drawing> readDrawing(const std::string& fileName, const DrawingSizeCheck&
   if (kind == ContentKind::kPng) return platform::readPng(fileName, sizeCheck);
   if (kind) {
     if (auto problem = wrongKind(*kind, Wanted::kDrawing, fileName)) {
-      return failure(fileName, "this is " + *problem);
+      return failure(fileName, tr("this is {1}", *problem));
     }
   }
   // Also when the file could not be opened: the read says why.
@@ -46,7 +45,7 @@ Result<Drawing> readDrawing(const std::string& fileName, const DrawingSizeCheck&
     case ContentKind::kPng:
       return platform::readPng(fileName, sizeCheck);
     default:
-      return failure(fileName, "has changed while it was read");
+      return failure(fileName, tr("has changed while it was read"));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/file/input_file.h"
+#include "platform/messages.h"
 #include "tools/cli/shell_word.h"
 
 namespace trenazher::picture_tool {
@@ -77,18 +78,21 @@ std::string encodeAdvice(ContentKind drawing, Wanted wanted, std::string_view fi
   const std::filesystem::path given(file);
   std::filesystem::path source = given;
   std::filesystem::path picture = given;
-  std::string advice = "run ";
-  if (isPicName(given)) {
+  const bool renamed = isPicName(given);
+  if (renamed) {
     source.replace_extension(extensionOf(drawing));
-    advice = "rename it " + tools::shellWord(source.string()) + " and run ";
   } else {
     picture.replace_extension(".pic");
   }
-  advice += "trenazher-picture encode " + tools::shellWord(source.string()) + " " +
-            std::string(kindOption(wanted)) + " -o " + tools::shellWord(picture.string());
+  const std::string command = "trenazher-picture encode " + tools::shellWord(source.string()) +
+                              " " + std::string(kindOption(wanted)) + " -o " +
+                              tools::shellWord(picture.string());
+  std::string advice =
+      renamed ? tr("rename it {1} and run {2}", tools::shellWord(source.string()), command)
+              : tr("run {1}", command);
   // The table names a question's picture; the trainer finds its screen picture by name.
   if (wanted == Wanted::kQuestionPicture && picture != given) {
-    advice += ", and give " + picture.filename().string() + " in PICT";
+    advice = tr("{1}, and give {2} in PICT", advice, picture.filename().string());
   }
   return advice;
 }
@@ -96,13 +100,13 @@ std::string encodeAdvice(ContentKind drawing, Wanted wanted, std::string_view fi
 std::string_view wantedName(Wanted wanted) {
   switch (wanted) {
     case Wanted::kScreenPicture:
-      return "a screen picture";
+      return trNoop("a screen picture");
     case Wanted::kQuestionPicture:
-      return "a question picture";
+      return trNoop("a question picture");
     case Wanted::kPicture:
-      return "a picture made by encode";
+      return trNoop("a picture made by encode");
     case Wanted::kDrawing:
-      return "a drawing";
+      return trNoop("a drawing");
   }
   return "";
 }
@@ -141,23 +145,23 @@ bool isDrawing(ContentKind kind) {
 std::string_view kindName(ContentKind kind) {
   switch (kind) {
     case ContentKind::kEmpty:
-      return "an empty file";
+      return trNoop("an empty file");
     case ContentKind::kPng:
-      return "a PNG drawing";
+      return trNoop("a PNG drawing");
     case ContentKind::kJpeg:
-      return "a JPEG photo or drawing";
+      return trNoop("a JPEG photo or drawing");
     case ContentKind::kBmp:
-      return "a BMP drawing";
+      return trNoop("a BMP drawing");
     case ContentKind::kGif:
-      return "a GIF drawing";
+      return trNoop("a GIF drawing");
     case ContentKind::kScreenPicture:
-      return "a screen picture (such as tren.pic)";
+      return trNoop("a screen picture (such as tren.pic)");
     case ContentKind::kQuestionPicture:
-      return "a question picture";
+      return trNoop("a question picture");
     case ContentKind::kText:
-      return "a text file";
+      return trNoop("a text file");
     case ContentKind::kOther:
-      return "neither a picture made by trenazher-picture encode nor a drawing it reads";
+      return trNoop("neither a picture made by trenazher-picture encode nor a drawing it reads");
   }
   return "";
 }
@@ -179,21 +183,26 @@ std::optional<std::string> wrongKind(ContentKind found, Wanted wanted, std::stri
       if (isDrawing(found)) return std::nullopt;
       break;
   }
-  const std::string what(kindName(found));
+  // The names are literals of the tables above, each whole.
+  const std::string what = tr(kindName(found).data());
   if (wanted == Wanted::kDrawing) {
     if (picture) {
-      return what + ", not a drawing: trenazher-picture decode " + tools::shellWord(file) +
-             " -o DRAWING.png gives a drawing of it to change";
+      return tr(
+          "{1}, not a drawing: trenazher-picture decode {2} -o DRAWING.png gives a drawing "
+          "of it to change",
+          what, tools::shellWord(file));
     }
-    return what + ", not a drawing: give a PNG, JPEG, BMP or GIF file";
+    return tr("{1}, not a drawing: give a PNG, JPEG, BMP or GIF file", what);
   }
   if (isDrawing(found)) {
-    return what + ", not a picture made by encode: " + encodeAdvice(found, wanted, file);
+    return tr("{1}, not a picture made by encode: {2}", what, encodeAdvice(found, wanted, file));
   }
-  std::string text = what;
-  if (found != ContentKind::kOther) text += ", not " + std::string(wantedName(wanted));
-  return text + ": make one from a drawing with trenazher-picture encode " +
-         std::string(kindOption(wanted));
+  if (found != ContentKind::kOther) {
+    return tr("{1}, not {2}: make one from a drawing with trenazher-picture encode {3}", what,
+              tr(wantedName(wanted).data()), kindOption(wanted));
+  }
+  return tr("{1}: make one from a drawing with trenazher-picture encode {2}", what,
+            kindOption(wanted));
 }
 
 }  // namespace trenazher::picture_tool

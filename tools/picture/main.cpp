@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/guarded_main.h"
+#include "platform/messages.h"
 #include "platform/png/png_file.h"
 #include "platform/presentation.h"
 #include "tools/cli/command_line.h"
@@ -37,7 +38,7 @@ enum ExitStatus : int {
 constexpr const char* kTool = "trenazher-picture: ";
 
 int usage(const std::string& message) {
-  std::cerr << kTool << message << " (see --help)\n";
+  std::cerr << kTool << tr("{1} (see --help)", message) << '\n';
   return kExitWrongUsage;
 }
 int failed(const Error& error) {
@@ -48,7 +49,7 @@ int failed(const std::string& file, const std::string& reason) {
   return failed(failure(file, reason));
 }
 void warn(const std::string& file, const std::string& message) {
-  std::cerr << kTool << file << ": warning: " << message << '\n';
+  std::cerr << kTool << tr("{1}: warning: {2}", file, message) << '\n';
 }
 
 // Writing over a file that is read would lose it: the output must be another file (another
@@ -58,7 +59,7 @@ std::optional<int> refuseOverwritingInput(const std::string& output,
   for (const std::string& input : inputs) {
     std::error_code error;
     if (!input.empty() && std::filesystem::equivalent(input, output, error)) {
-      return failed(output, "is the same file as " + input + "; give another output file");
+      return failed(output, tr("is the same file as {1}; give another output file", input));
     }
   }
   return std::nullopt;
@@ -92,29 +93,30 @@ std::optional<std::pair<int, int>> parsePosition(std::string_view text) {
   return std::pair(*x, *y);
 }
 
-constexpr const char* kModeHelp =
+constexpr const char* kModeHelp = trNoop(
     "mode index: 0 320x200 4 colours, 1 640x200 2 colours, 2 320x200, 3 640x200, 4 640x350 "
-    "(16 colours)";
+    "(16 colours)");
 
 // The one shape --aspect takes: the monitor's.
 void addAspect(CLI::App& command, Options& options, const std::string& what) {
   command
       .add_option_function<std::string>(
           "--aspect", [&options](const std::string&) { options.monitorShape = true; },
-          what +
-              " The pixels of 640 x 350 are 480/350 times as tall as wide on a 4:3 monitor, "
-              "those of 640 x 200 480/200 times, of 320 x 200 240/200 times; those of 640 x 480 "
-              "(VGA) are square, so there the option changes nothing.")
+          what + " " +
+              tr("The pixels of 640 x 350 are 480/350 times as tall as wide on a 4:3 monitor, "
+                 "those of 640 x 200 480/200 times, of 320 x 200 240/200 times; those of 640 x "
+                 "480 (VGA) are square, so there the option changes nothing."))
       ->type_name("4:3")
       ->check(CLI::Validator(
           [](const std::string& shape) {
-            return shape == "4:3" ? std::string() : "the monitor's shape is 4:3, not " + shape;
+            return shape == "4:3" ? std::string()
+                                  : tr("the monitor's shape is 4:3, not {1}", shape);
           },
           ""));
 }
 
 void addMode(CLI::App& command, Options& options, const std::string& otherwise) {
-  command.add_option("--mode", options.modeIndex, std::string(kModeHelp) + "; " + otherwise)
+  command.add_option("--mode", options.modeIndex, tr(kModeHelp) + "; " + otherwise)
       ->type_name("N")
       ->check(CLI::Range(0, 4));
 }
@@ -122,20 +124,20 @@ void addMode(CLI::App& command, Options& options, const std::string& otherwise) 
 CLI::App* addDecode(CLI::App& app, Options& options) {
   CLI::App* decode = app.add_subcommand(
       "decode",
-      "shows a picture file as the trainer would: a screen picture over the whole screen, a "
-      "question picture (a file that starts with \"CGr\") at X,Y over a black screen (default "
-      "320,70, where the trainer puts it)");
-  decode->add_option("FILE", options.input, "the picture file")->required();
-  addMode(*decode, options, "the file's own by default");
+      tr("shows a picture file as the trainer would: a screen picture over the whole screen, a "
+         "question picture (a file that starts with \"CGr\") at X,Y over a black screen (default "
+         "320,70, where the trainer puts it)"));
+  decode->add_option("FILE", options.input, tr("the picture file"))->required();
+  addMode(*decode, options, tr("the file's own by default"));
   decode
       ->add_option("--palette", options.palette,
-                   "the palette file loaded with the screen picture (modes 2 to 4)")
+                   tr("the palette file loaded with the screen picture (modes 2 to 4)"))
       ->type_name("PALFILE");
-  decode->add_option("--at", options.atText, "where a question picture goes")->type_name("X,Y");
+  decode->add_option("--at", options.atText, tr("where a question picture goes"))->type_name("X,Y");
   addAspect(*decode, options,
-            "writes the screen as a 4:3 monitor shows it, in square pixels (640 x 480; 640 x 350 "
-            "without).");
-  decode->add_option("-o,--output", options.output, "the PNG to write")
+            tr("writes the screen as a 4:3 monitor shows it, in square pixels (640 x 480; 640 x "
+               "350 without)."));
+  decode->add_option("-o,--output", options.output, tr("the PNG to write"))
       ->type_name("OUT.png")
       ->required();
   return decode;
@@ -144,29 +146,29 @@ CLI::App* addDecode(CLI::App& app, Options& options) {
 CLI::App* addEncode(CLI::App& app, Options& options) {
   CLI::App* encode = app.add_subcommand(
       "encode",
-      "makes a picture file from a drawing (PNG, JPEG, BMP or GIF, told by its content), each "
-      "colour mapped to the nearest one the mode shows; a screen picture must be the mode's full "
-      "size, a question picture's width a multiple of the mode's pixels per byte (else it is "
-      "padded)");
-  encode->add_option("FILE", options.input, "the drawing: PNG, JPEG, BMP or GIF")->required();
-  encode->add_option("-o,--output", options.output, "the picture file to write")
+      tr("makes a picture file from a drawing (PNG, JPEG, BMP or GIF, told by its content), each "
+         "colour mapped to the nearest one the mode shows; a screen picture must be the mode's "
+         "full size, a question picture's width a multiple of the mode's pixels per byte (else it "
+         "is padded)"));
+  encode->add_option("FILE", options.input, tr("the drawing: PNG, JPEG, BMP or GIF"))->required();
+  encode->add_option("-o,--output", options.output, tr("the picture file to write"))
       ->type_name("OUT")
       ->required();
-  encode->add_option("--kind", options.kind, "screen or question")
+  encode->add_option("--kind", options.kind, tr("screen or question"))
       ->check(CLI::IsMember({"screen", "question"}))
       ->required();
   addMode(*encode, options, "4 by default");
   addAspect(*encode, options,
-            "takes a drawing in square pixels and makes it the mode's pixel shape, lower by a "
-            "filter: a screen picture drawn at 640 x 480 (320 x 240 in the 320-wide modes), a "
-            "question picture of any size in proportion.");
+            tr("takes a drawing in square pixels and makes it the mode's pixel shape, lower by a "
+               "filter: a screen picture drawn at 640 x 480 (320 x 240 in the 320-wide modes), a "
+               "question picture of any size in proportion."));
   return encode;
 }
 
 CLI::App* addInfo(CLI::App& app, Options& options) {
   CLI::App* info = app.add_subcommand(
-      "info", "tells the kind, mode and size of a picture file and any damage found");
-  info->add_option("FILE", options.input, "the picture file")->required();
+      "info", tr("tells the kind, mode and size of a picture file and any damage found"));
+  info->add_option("FILE", options.input, tr("the picture file"))->required();
   return info;
 }
 
@@ -181,7 +183,7 @@ int decode(const Options& options) {
   const DecodeOutcome outcome = decodePicture(options.input, decodeOptions);
   for (const auto& warning : outcome.warnings) warn(options.input, warning);
   if (options.at && outcome.kind == FileKind::kScreen) {
-    warn(options.input, "--at is for question pictures; a screen picture fills the screen");
+    warn(options.input, tr("--at is for question pictures; a screen picture fills the screen"));
   }
   if (outcome.frame) {
     const platform::Frame shown =
@@ -193,7 +195,7 @@ int decode(const Options& options) {
   }
   if (!outcome.status) {
     Error error = outcome.status.error();
-    if (outcome.frame) error.reason += " (wrote what was drawn)";
+    if (outcome.frame) error.reason = tr("{1} (wrote what was drawn)", error.reason);
     return failed(error);
   }
   return kExitDone;
@@ -225,15 +227,18 @@ int encode(const Options& options) {
     if (kind == PictureKind::kScreen) {
       const int drawnHeight = options.monitorShape ? squareScreenHeight(mode) : mode.height;
       if (width == mode.width && height == drawnHeight) return {};
-      return failure("", "is " + sizeText(width, height) + "; a screen picture in mode index " +
-                             std::to_string(modeIndex) + " must be " +
-                             sizeText(mode.width, drawnHeight) +
-                             (options.monitorShape ? " with --aspect 4:3" : ""));
+      return failure(
+          "", options.monitorShape
+                  ? tr("is {1}; a screen picture in mode index {2} must be {3} with "
+                       "--aspect 4:3",
+                       sizeText(width, height), modeIndex, sizeText(mode.width, drawnHeight))
+                  : tr("is {1}; a screen picture in mode index {2} must be {3}",
+                       sizeText(width, height), modeIndex, sizeText(mode.width, drawnHeight)));
     }
     auto problem =
         questionSizeProblem(paddedWidth(width), paddedHeight(shapedHeight(height)), modeIndex);
     if (!problem) return {};
-    return failure("", "is " + sizeText(width, height) + ": " + *problem);
+    return failure("", tr("is {1}: {2}", sizeText(width, height), *problem));
   };
   const auto drawing = readDrawing(options.input, sizeCheck);
   if (!drawing) return failed(drawing.error());
@@ -246,12 +251,11 @@ int encode(const Options& options) {
 
   MappedImage mapped = mapToMode(*drawing, image, modeIndex, kind);
   if (mapped.distinctColours > mode.colours) {
-    warn(options.input, std::to_string(mapped.distinctColours) + " colours quantised to the " +
-                            std::to_string(mode.colours) + " of mode index " +
-                            std::to_string(modeIndex));
+    warn(options.input, tr("{1} colours quantised to the {2} of mode index {3}",
+                           mapped.distinctColours, mode.colours, modeIndex));
   } else if (mapped.inexactColours > 0) {
-    warn(options.input, std::to_string(mapped.inexactColours) +
-                            " colours are not the mode's own; each became the nearest");
+    warn(options.input,
+         tr("{1} colours are not the mode's own; each became the nearest", mapped.inexactColours));
   }
 
   std::vector<std::uint8_t> file;
@@ -261,8 +265,8 @@ int encode(const Options& options) {
     const int width = paddedWidth(image.width);
     const int height = paddedHeight(image.height);
     if (width != image.width || height != image.height) {
-      warn(options.input, "padded from " + size + " to " + std::to_string(width) + "x" +
-                              std::to_string(height) + " with colour 0 at the right and bottom");
+      warn(options.input, tr("padded from {1} to {2} with colour 0 at the right and bottom", size,
+                             sizeText(width, height)));
       IndexedImage padded(width, height);
       for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) padded.at(x, y) = mapped.image.at(x, y);
@@ -274,7 +278,7 @@ int encode(const Options& options) {
   std::ofstream out(options.output, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   out.close();
-  if (!out) return failed(options.output, "cannot be written");
+  if (!out) return failed(options.output, tr("cannot be written"));
   return kExitDone;
 }
 
@@ -283,31 +287,32 @@ int info(const Options& options) {
   if (!read) return failed(read.error());
   const std::vector<std::uint8_t>& bytes = *read;
   if (auto problem = wrongKind(contentKindOf(bytes), Wanted::kPicture, options.input)) {
-    return failed(options.input, "this is " + *problem);
+    return failed(options.input, tr("this is {1}", *problem));
   }
   const PictureReport report = examinePicture(bytes);
   std::cout << options.input << ": "
-            << (report.kind == FileKind::kQuestion ? "question picture" : "screen picture");
-  if (report.modeIndex >= 0) std::cout << ", mode index " << report.modeIndex;
+            << (report.kind == FileKind::kQuestion ? tr("question picture") : tr("screen picture"));
+  if (report.modeIndex >= 0) std::cout << ", " << tr("mode index {1}", report.modeIndex);
   if (report.width > 0) std::cout << ", " << report.width << "x" << report.height;
-  std::cout << ", " << bytes.size() << " bytes\n";
+  std::cout << ", " << trn("{1} byte", "{1} bytes", bytes.size(), bytes.size()) << '\n';
   for (const auto& fact : report.facts) std::cout << "  " << fact << '\n';
-  for (const auto& note : report.notes) std::cout << "  note: " << note << '\n';
-  for (const auto& damage : report.damage) std::cout << "  damage: " << damage << '\n';
+  for (const auto& note : report.notes) std::cout << "  " << tr("note: {1}", note) << '\n';
+  for (const auto& damage : report.damage) std::cout << "  " << tr("damage: {1}", damage) << '\n';
   if (report.damage.empty()) return kExitDone;
   std::cout.flush();
   return failed(options.input, report.damage.front());
 }
 
 int run(int argc, char** argv) {
-  CLI::App app("Shows, makes and checks the trainer's picture files.", "trenazher-picture");
+  CLI::App app(tr("Shows, makes and checks the trainer's picture files."), "trenazher-picture");
   tools::addHelpAndVersion(app);
   app.require_subcommand(1);
   Options options;
   const CLI::App* decodeCommand = addDecode(app, options);
   const CLI::App* encodeCommand = addEncode(app, options);
   addInfo(app, options);
-  app.footer("Exit status: 0 done, 1 the file is damaged or the command failed, 2 wrong usage.");
+  app.footer(
+      tr("Exit status: 0 done, 1 the file is damaged or the command failed, 2 wrong usage."));
   if (auto status = tools::parseOrExit(app, argc, argv, kExitWrongUsage)) return *status;
   if (!options.atText.empty()) {
     options.at = parsePosition(options.atText);
