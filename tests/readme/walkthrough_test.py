@@ -10,8 +10,9 @@ the example beside them. PREFIX is a build folder, which lays out the two as an 
 does, or an installation's prefix (the package test's /usr). The trainer stands in for the window with
 a headless run of the same program: it chooses the menu's highlighted item, keeps the first
 question's screen and leaves through Выход. Fails on a failed command, on any error or warning
-that the tools print, when the written source is not the installed example's, or when the
-trainer does not show the bank's first question with its picture.
+that the tools print, when they print other lines than the text between the blocks quotes, when
+the written source is not the installed example's, or when the trainer does not show the bank's
+first question with its picture.
 """
 
 import csv
@@ -34,8 +35,9 @@ def fail(message):
     sys.exit(1)
 
 
-def walkthrough_commands(readme):
-    """The lines of the fenced blocks between the markers, as a reader copies them."""
+def walkthrough(readme):
+    """The lines of the fenced blocks between the markers, as a reader copies them, and the
+    summary lines that the text between them says the tools print."""
     text = readme.read_text(encoding="utf-8")
     if text.count(BEGIN) != 1 or text.count(END) != 1:
         fail(f"{readme} needs one {BEGIN} and one {END}")
@@ -43,7 +45,7 @@ def walkthrough_commands(readme):
     blocks = re.findall(r"^```sh\n(.*?)^```$", part, re.S | re.M)
     if not blocks:
         fail(f"no ```sh block between the markers of {readme}")
-    return "".join(blocks)
+    return "".join(blocks), re.findall(r"`([^`]*0 errors, 0 warnings)`", part)
 
 
 def installed_layout(root, build):
@@ -66,13 +68,16 @@ def installed_layout(root, build):
     return bin_dir, run
 
 
-def check_output(output):
+def check_output(output, told):
     for line in output.splitlines():
         if re.search(r"error|warning", line, re.I) and not CLEAN.search(line):
             fail("not clean: " + line)
     if not re.search(r"^\S*QWEST\.DBF: 5 questions, 2 pictures, 0 errors, 0 warnings$", output,
                      re.M):
         fail("import did not report 5 questions and 2 pictures, clean:\n" + output)
+    printed = [line for line in output.splitlines() if line.strip()]
+    if printed != told:
+        fail(f"README says the tools print {told}, they print {printed}")
 
 
 def check_trainer(run, work, example):
@@ -100,7 +105,7 @@ def check_trainer(run, work, example):
 
 def main():
     readme, build = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]).resolve()
-    commands = walkthrough_commands(readme)
+    commands, told = walkthrough(readme)
     with tempfile.TemporaryDirectory() as scratch:
         root = pathlib.Path(scratch)
         bin_dir, run = installed_layout(root / "prefix", build)
@@ -121,7 +126,7 @@ def main():
         print(done.stdout, end="")
         if done.returncode != 0:
             fail(f"ended with status {done.returncode}")
-        check_output(done.stdout)
+        check_output(done.stdout, told)
         example = build / "share" / "trenazher" / "example"
         written = work / "questions.csv"
         if written.read_bytes() != (example / "questions.csv").read_bytes():
