@@ -8,14 +8,17 @@
 #include "tools/picture/colours.h"
 #include "tools/picture/decode.h"
 #include "tools/picture/encoder.h"
+#include "tools/picture/pixel_shape.h"
 
 namespace trenazher::bank {
 namespace {
 
 constexpr int kModeIndex = 4;
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 350;
-constexpr int kMonitorHeight = 480;
+constexpr const picture_tool::PictureMode& kMode = picture_tool::kPictureModes[kModeIndex];
+constexpr int kScreenWidth = kMode.width;
+constexpr int kScreenHeight = kMode.height;
+// The screen's height in square pixels, as a 4:3 monitor shows it.
+constexpr int kMonitorHeight = picture_tool::squareScreenHeight(kMode);
 constexpr int kPictureX = 320;
 constexpr int kPictureY = 70;
 // A platform's picture is refused above this, before it is decoded.

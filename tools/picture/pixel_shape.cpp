@@ -3,13 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/presentation.h"
-
 namespace trenazher::picture_tool {
-
-int squareScreenHeight(const PictureMode& mode) {
-  return platform::monitorShapeHeight(mode.width);
-}
 
 int modeLines(int squarePixels, const PictureMode& mode) {
   const long long square = squareScreenHeight(mode);

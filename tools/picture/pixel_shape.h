@@ -7,6 +7,7 @@
 // a filter, before its colours are mapped; `decode --aspect 4:3` shows the screen in the
 // monitor's shape again (platform::aspectCorrected, as the trainer's screenshots do).
 
+#include "platform/presentation.h"
 #include "tools/picture/drawing.h"
 #include "tools/picture/encoder.h"
 
@@ -14,7 +15,9 @@ namespace trenazher::picture_tool {
 
 // The height of the mode's screen in square pixels: 480 for the 640-wide modes, 240 for the
 // 320-wide ones.
-int squareScreenHeight(const PictureMode& mode);
+constexpr int squareScreenHeight(const PictureMode& mode) {
+  return platform::monitorShapeHeight(mode.width);
+}
 
 // A height of `squarePixels` in square pixels as the mode's lines: 480 -> 350, 100 -> 73 in
 // 640 x 350 (rounded, at least 1).
