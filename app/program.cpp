@@ -141,6 +141,10 @@ int runProgram(Machine& machine, const LessonOptions& options, Journal* journal)
 
   std::optional<QuestionTable> table = openTable(calls);
   if (!table) return 0;
+  // A table cut short while the trainer runs shows blank questions, as a record it cannot read;
+  // standard error says why, once.
+  table->onUnreadableRecord(
+      [](const std::string& text) { std::fprintf(stderr, "trenazher: %s\n", text.c_str()); });
   if (journal != nullptr) journal->open();
   calls.SETGRMODE(4);
   if (calls.GYMAX() < 259) return noGraphicsMode(calls);

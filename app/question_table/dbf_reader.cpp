@@ -292,6 +292,13 @@ const DbfField* DbfReader::findField(std::string_view fieldName) const {
   return nullptr;
 }
 
+std::uint32_t DbfReader::recordsNow() const {
+  const std::uint64_t size = source_->sizeNow();
+  if (header_.recordLength == 0 || size <= header_.headerLength) return 0;
+  return static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(recordCount_, (size - header_.headerLength) / header_.recordLength));
+}
+
 Status DbfReader::readRecord(std::uint32_t number, std::string& record) {
   // The name is made only for a failure: a tool reads every record of a large table.
   const auto where = [&] { return name_ + ": record " + std::to_string(number); };

@@ -67,6 +67,9 @@ class DbfReader {
   std::span<const DbfNote> notes() const { return notes_; }
   // The whole records the file holds, at most the header's count, the end marker not counted.
   std::uint32_t recordCount() const { return recordCount_; }
+  // The whole records the file holds now, at most recordCount: fewer when it has shrunk since
+  // it was opened.
+  std::uint32_t recordsNow() const;
 
   // The first field of that name, letter case ignored; nullptr when there is none.
   const DbfField* findField(std::string_view fieldName) const;

@@ -24,9 +24,25 @@ void QuestionTable::moveTo(std::uint32_t number) {
   }
   if (!atEnd()) {
     // A record that cannot be read reads as blanks.
-    if (reader_->readRecord(number, record_)) return;
+    const Status read = reader_->readRecord(number, record_);
+    if (read) return;
+    if (unreadableReport_ && !unreadableSaid_) {
+      unreadableSaid_ = true;
+      unreadableReport_(unreadableText(number, read.error()));
+    }
   }
   record_.assign(reader_->header().recordLength, ' ');
+}
+
+std::string QuestionTable::unreadableText(std::uint32_t number, const Error& error) const {
+  const std::uint32_t now = reader_->recordsNow();
+  if (now >= number) return error.message() + "; the question shows blank";
+  const auto records = [](std::uint32_t n) {
+    return std::to_string(n) + (n == 1 ? " record" : " records");
+  };
+  return name_ + ": record " + std::to_string(number) + " is not in the table any more: it holds " +
+         records(now) + " now, " + std::to_string(recordCount()) +
+         " when it was opened; those questions show blank";
 }
 
 void QuestionTable::goFirst() {

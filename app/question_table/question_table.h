@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,13 @@ class QuestionTable {
   // The current record's field read as a number: 0 when blank, unreadable or missing.
   double fieldNumber(std::string_view name) const;
 
+  // Told, once, the first record that could not be read (it reads as blanks): the table has
+  // shrunk since it was opened, or the read failed. "QWEST.DBF: record 7 is not in the table
+  // any more: it holds 5 records now, 10 when it was opened; those questions show blank".
+  void onUnreadableRecord(std::function<void(const std::string&)> report) {
+    unreadableReport_ = std::move(report);
+  }
+
   void close();
   bool isOpen() const { return reader_.has_value(); }
   const std::string& name() const { return name_; }
@@ -44,11 +52,14 @@ class QuestionTable {
 
  private:
   void moveTo(std::uint32_t number);
+  std::string unreadableText(std::uint32_t number, const Error& error) const;
 
   std::optional<DbfReader> reader_;
   std::string name_;
   std::uint32_t current_ = 1;
   std::string record_;
+  std::function<void(const std::string&)> unreadableReport_;
+  bool unreadableSaid_ = false;
 };
 
 // The table's fields can serve a session; otherwise the first reason, naming the file:

@@ -36,7 +36,8 @@ int RandomAccessFile::read(std::uint64_t offset, std::span<char> out) {
     windowStart_ = offset;
     if (const int error = file_.readAt(offset, window_); error != 0) {
       window_.clear();
-      return error;
+      // A file cut short since it was opened may still hold the bytes asked for.
+      return error == EIO ? file_.readAt(offset, out) : error;
     }
   }
   std::memcpy(out.data(), window_.data() + (offset - windowStart_), out.size());

@@ -17,6 +17,8 @@ class RandomAccessSource {
  public:
   virtual ~RandomAccessSource() = default;
   virtual std::uint64_t size() const = 0;
+  // The size now: a file may have shrunk or grown since it was opened.
+  virtual std::uint64_t sizeNow() const { return size(); }
   // Fills `out` with the bytes from `offset` on. Returns 0, or an errno when they cannot all be
   // read (EIO for bytes past the end, say because the file has shrunk since it was opened).
   virtual int read(std::uint64_t offset, std::span<char> out) = 0;
@@ -47,6 +49,7 @@ class RandomAccessFile final : public RandomAccessSource {
   explicit RandomAccessFile(platform::InputFile file) : file_(std::move(file)) {}
 
   std::uint64_t size() const override { return file_.size(); }
+  std::uint64_t sizeNow() const override { return file_.sizeNow(); }
   int read(std::uint64_t offset, std::span<char> out) override;
 
  private:

@@ -71,6 +71,12 @@ Result<std::size_t> InputFile::readSome(std::span<std::uint8_t> out) {
   }
 }
 
+std::uint64_t InputFile::sizeNow() const {
+  struct stat info {};
+  if (::fstat(descriptor_, &info) != 0) return size_;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
 int InputFile::readAt(std::uint64_t offset, std::span<char> out) const {
   std::size_t done = 0;
   while (done < out.size()) {

@@ -37,6 +37,9 @@ class InputFile {
   bool isSameFile(const std::filesystem::path& other) const;
   // The size when the file was opened.
   std::uint64_t size() const { return size_; }
+  // The size now, which another program may have changed; the size when opened if it cannot
+  // be found.
+  std::uint64_t sizeNow() const;
   // The next bytes from the current position, at most out.size(): the count read, 0 at the end.
   Result<std::size_t> readSome(std::span<std::uint8_t> out);
   // Exactly out.size() bytes from `offset` on: 0, or the errno (EIO when the file ends first,

@@ -179,6 +179,40 @@ TEST(Trainer, MenuComesBackOnTheItemOfTheLastSession) {
   EXPECT_EQ(firstHighlight(run.find("LOADHALO", run.find("GSAY(0, 62,"))), 2);
 }
 
+// The table is cut to one record at the first continue prompt: the records past that which the
+// session has not read yet show blank, and standard error says so once, naming the file, the
+// record and the records left.
+TEST(Trainer, TableThatShrinksWhileRunningIsNamedOnceOnStandardError) {
+  BankFolder folder("shrinks");
+  writeBank(folder.path(), numberedQuestions(10));
+  std::string script = "key Up\nkey Enter\ntype 1\nkey Enter\nshot shrink\nkey Space\n";
+  for (int i = 0; i < 14; ++i) script += "type 1\nkey Enter\nkey Space\n";
+  script += std::string("key Esc\nkey Enter\n") + kLeave;
+  const auto table = folder.path() / "QWEST.DBF";
+  const std::uint64_t recordLength = 13 * 80 + 12 + 1 + 1;
+  // The header and record 1; the end mark goes too.
+  const std::uint64_t oneRecord = std::filesystem::file_size(table) - 9 * recordLength - 1;
+  ::testing::internal::CaptureStderr();
+  const TrainerRun run = runTrainer(
+      script, {}, [&](const std::string&) { std::filesystem::resize_file(table, oneRecord); });
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run.status, 0);
+  const std::string said = "trenazher: QWEST.DBF: record ";
+  const std::string rest =
+      " is not in the table any more: it holds 1 record now, 10 when it was opened; those "
+      "questions show blank\n";
+  ASSERT_TRUE(errors.starts_with(said)) << errors;
+  const std::size_t number = errors.find(' ', said.size());
+  ASSERT_NE(number, std::string::npos);
+  EXPECT_EQ(errors.substr(number), rest) << "said once";
+  const int record = std::stoi(errors.substr(said.size(), number - said.size()));
+  EXPECT_GE(record, 2);
+  // That record's question is blank; record 1 is asked again, and the session goes on.
+  EXPECT_EQ(run.find("GSAY(2, 33, \"Вопрос номер " + std::to_string(record) + " "), -1);
+  EXPECT_GE(run.find("GSAY(0, 68, \"Вопрос : 15\", 13)"), 0);
+  EXPECT_GE(run.count("GSAY(2, 33, \"Вопрос номер 1 "), 2);
+}
+
 TEST(Trainer, TestLeftWithEscResumesAtTheUnansweredQuestion) {
   BankFolder folder("resume");
   writeBank(folder.path(), threeQuestions());

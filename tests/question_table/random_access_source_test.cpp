@@ -70,6 +70,10 @@ TEST_F(RandomAccessFileTest, ReadsPastTheEndFailWithoutTouchingTheBuffer) {
 
   std::filesystem::resize_file(path_, 1000);  // the file shrinks while it is open
   EXPECT_EQ(source->read(200'000, out), EIO);
+  // What it still holds is read, though a window from there would reach past its new end.
+  EXPECT_EQ(source->read(990, out), 0);
+  EXPECT_EQ(out, bytes_.substr(990, 10));
+  EXPECT_EQ(source->read(991, out), EIO);
 }
 
 TEST(RandomAccessMemory, ReadsOnlyInsideItsBytes) {
