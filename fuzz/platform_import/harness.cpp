@@ -48,8 +48,8 @@ template <typename Reader>
 void readAll(Reader& reader) {
   for (int guard = 0; guard < 100000; ++guard) {
     auto got = reader.next();
-    if (std::holds_alternative<bank::SourceError>(got)) return;
-    const auto& question = std::get<std::optional<bank::Question>>(got);
+    if (!got) return;
+    const auto& question = *got;
     if (!question) return;
     bool picture = false;
     if (question->picture && question->notImportable.empty()) {

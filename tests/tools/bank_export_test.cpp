@@ -62,11 +62,9 @@ std::string referenceJsonValues(app::DbfReader& reader, const CodePage& page) {
 // strings, null as an empty string).
 std::string jsonValuesOf(const std::string& utf8) {
   auto parsed = parseJson(utf8);  // ASCII and UTF-8 bytes pass through as they are
-  if (!std::holds_alternative<JsonValue>(parsed)) {
-    return "not JSON: " + std::get<SourceError>(parsed).describe();
-  }
+  if (!parsed) return "not JSON: " + parsed.error().message();
   std::string out;
-  for (const JsonValue& record : std::get<JsonValue>(parsed).items[1].items) {
+  for (const JsonValue& record : parsed->items[1].items) {
     for (std::size_t k = 0; k < record.keys.size(); ++k) {
       appendJsonString(out, record.keys[k]);
       out += ": ";

@@ -414,8 +414,8 @@ TEST_F(BankFiles, ImportedTableReadsBackInPythonDbf) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   auto parsed = parseJson(platform::readWholeFile(dump, 1 << 20).value());  // ASCII: \u escapes
-  ASSERT_TRUE(std::holds_alternative<JsonValue>(parsed));
-  const JsonValue& top = std::get<JsonValue>(parsed);
+  ASSERT_TRUE(parsed) << parsed.error().message();
+  const JsonValue& top = *parsed;
   ASSERT_EQ(top.keys, (std::vector<std::string>{"codepage", "fields", "records"}));
   EXPECT_EQ(top.items[0].text, "cp866");
   std::vector<std::string> fields;

@@ -22,8 +22,8 @@ std::string events(std::string xml) {
   std::string out;
   for (int guard = 0; guard < 10000; ++guard) {
     auto got = reader.next();
-    if (auto* error = std::get_if<SourceError>(&got)) return out + "error: " + error->describe();
-    const XmlEvent& event = std::get<XmlEvent>(got);
+    if (!got) return out + "error: " + got.error().message();
+    const XmlEvent& event = *got;
     switch (event.kind) {
       case XmlEvent::Kind::kEndOfDocument:
         return out;
@@ -99,8 +99,8 @@ TEST(XmlReader, LongTextComesInPiecesOfBoundedSize) {
   std::size_t pieces = 0;
   while (true) {
     auto got = reader.next();
-    ASSERT_TRUE(std::holds_alternative<XmlEvent>(got));
-    const XmlEvent& event = std::get<XmlEvent>(got);
+    ASSERT_TRUE(got) << got.error().message();
+    const XmlEvent& event = *got;
     if (event.kind == XmlEvent::Kind::kEndOfDocument) break;
     if (event.kind != XmlEvent::Kind::kText) continue;
     EXPECT_LE(event.text.size(), XmlReader::kTextPiece);
@@ -118,8 +118,8 @@ TEST(MoodleXmlReader, RefusesAQuestionLargerThanItsLimit) {
   SourceStream in = SourceStream::ofText(std::move(xml));
   MoodleXmlReader reader(in);
   auto got = reader.next();
-  ASSERT_TRUE(std::holds_alternative<SourceError>(got));
-  EXPECT_EQ(std::get<SourceError>(got).describe(),
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().message(),
             "line 2, column 1: the question is larger than 16 MiB, more than one question may be");
 }
 
@@ -171,11 +171,11 @@ std::vector<std::string> readAll(std::string text, bool aiken) {
   std::vector<std::string> out;
   for (int guard = 0; guard < 100; ++guard) {
     auto got = aiken ? aikenReader.next() : gift.next();
-    if (auto* error = std::get_if<SourceError>(&got)) {
-      out.push_back("error: " + error->describe());
+    if (!got) {
+      out.push_back("error: " + got.error().message());
       break;
     }
-    const auto& question = std::get<std::optional<Question>>(got);
+    const auto& question = *got;
     if (!question) break;
     out.push_back(std::to_string(question->line) + ": " + shown(*question));
   }

@@ -60,14 +60,13 @@ TEST_P(CsvParse, GivesTheCellsOrWhereTheyGoWrong) {
   const CsvCase& c = GetParam();
   auto parsed = parseCsv(c.text);
   if (!c.error.empty()) {
-    ASSERT_TRUE(std::holds_alternative<SourceError>(parsed));
-    EXPECT_EQ(std::get<SourceError>(parsed).describe(), c.error);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().message(), c.error);
     return;
   }
-  ASSERT_TRUE(std::holds_alternative<std::vector<CsvRow>>(parsed))
-      << std::get<SourceError>(parsed).describe();
+  ASSERT_TRUE(parsed) << parsed.error().message();
   Rows rows;
-  for (const CsvRow& row : std::get<std::vector<CsvRow>>(parsed)) {
+  for (const CsvRow& row : *parsed) {
     rows.emplace_back();
     for (const CsvCell& cell : row) rows.back().push_back(cell.text);
   }
@@ -79,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvParse, testing::ValuesIn(kCsvCases),
 
 TEST(CsvParse, CellsKnowWhereTheyStart) {
   auto parsed = parseCsv("a,\"b\nc\",d\ne,ff,g");
-  ASSERT_TRUE(std::holds_alternative<std::vector<CsvRow>>(parsed));
-  const auto& rows = std::get<std::vector<CsvRow>>(parsed);
+  ASSERT_TRUE(parsed);
+  const auto& rows = *parsed;
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0][2].at.line, 2u);  // d follows the quoted line break
   EXPECT_EQ(rows[0][2].at.column, 4u);
@@ -97,8 +96,8 @@ TEST(CsvWrite, EveryCellReadsBackAsWritten) {
     appendCsvCell(line, cells[i]);
   }
   auto parsed = parseCsv(line + "\r\n");
-  ASSERT_TRUE(std::holds_alternative<std::vector<CsvRow>>(parsed));
-  const auto& rows = std::get<std::vector<CsvRow>>(parsed);
+  ASSERT_TRUE(parsed);
+  const auto& rows = *parsed;
   ASSERT_EQ(rows.size(), 1u);
   std::vector<std::string> back;
   for (const CsvCell& cell : rows[0]) back.push_back(cell.text);
@@ -137,14 +136,14 @@ TEST_P(SourceToCp866, ConvertsOrNamesTheCharacterAndItsPlace) {
   const Cp866Case& c = GetParam();
   auto converted = sourceToCp866(c.utf8);
   if (!c.error.empty()) {
-    ASSERT_TRUE(std::holds_alternative<SourceError>(converted));
-    EXPECT_EQ(std::get<SourceError>(converted).describe(), c.error);
+    ASSERT_FALSE(converted);
+    EXPECT_EQ(converted.error().message(), c.error);
     return;
   }
-  ASSERT_TRUE(std::holds_alternative<std::string>(converted));
+  ASSERT_TRUE(converted);
   std::string_view utf8 = c.utf8;
   if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
-  EXPECT_EQ(std::get<std::string>(converted), platform::utf8ToCp866(utf8).text);
+  EXPECT_EQ(*converted, platform::utf8ToCp866(utf8).text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SourceToCp866, testing::ValuesIn(kCp866Cases),
@@ -183,8 +182,8 @@ class JsonErrors : public testing::TestWithParam<JsonErrorCase> {};
 
 TEST_P(JsonErrors, NameThePlace) {
   auto parsed = parseJson(GetParam().text);
-  ASSERT_TRUE(std::holds_alternative<SourceError>(parsed));
-  EXPECT_EQ(std::get<SourceError>(parsed).describe(), GetParam().error);
+  ASSERT_FALSE(parsed);
+  EXPECT_EQ(parsed.error().message(), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JsonErrors, testing::ValuesIn(kJsonErrorCases),
@@ -192,9 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, JsonErrors, testing::ValuesIn(kJsonErrorCases),
 
 TEST(JsonParse, KeepsNumbersAsWrittenAndStringsInCp866) {
   auto parsed = parseJson("{\"k\": [null, true, -1.50e3, \"\\u0416\\n\\\"\", {}],\n \"z\": 0}");
-  ASSERT_TRUE(std::holds_alternative<JsonValue>(parsed))
-      << std::get<SourceError>(parsed).describe();
-  const JsonValue& top = std::get<JsonValue>(parsed);
+  ASSERT_TRUE(parsed) << parsed.error().message();
+  const JsonValue& top = *parsed;
   ASSERT_EQ(top.keys, (std::vector<std::string>{"k", "z"}));
   const JsonValue& list = top.items[0];
   ASSERT_EQ(list.items.size(), 5u);
@@ -212,8 +210,8 @@ TEST(JsonWrite, EscapesWhatJsonMust) {
   appendJsonString(out, std::string("a\"b\\c\nd\re\tf\x01g\0h", 15));
   EXPECT_EQ(out, "\"a\\\"b\\\\c\\nd\\re\\tf\\u0001g\\u0000h\"");
   auto parsed = parseJson(out);
-  ASSERT_TRUE(std::holds_alternative<JsonValue>(parsed));
-  EXPECT_EQ(std::get<JsonValue>(parsed).text, std::string("a\"b\\c\nd\re\tf\x01g\0h", 15));
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->text, std::string("a\"b\\c\nd\re\tf\x01g\0h", 15));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ std::optional<std::string_view> answerLine(std::string_view line) {
 
 }  // namespace
 
-std::variant<std::optional<Question>, SourceError> AikenReader::next() {
+Result<std::optional<Question>> AikenReader::next() {
   Question question;
   std::vector<char> letters;
   std::string text;
@@ -43,9 +43,9 @@ std::variant<std::optional<Question>, SourceError> AikenReader::next() {
       any = true;
     } else {
       auto read = readSourceLine(in_, held, 0);
-      if (auto* error = std::get_if<SourceError>(&read)) return std::move(*error);
-      line = std::move(std::get<SourceLine>(read).text);
-      any = std::get<SourceLine>(read).any;
+      if (!read) return read.error();
+      line = std::move(read->text);
+      any = read->any;
       if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
       if (!line.empty() && line.back() == '\r') line.pop_back();
     }

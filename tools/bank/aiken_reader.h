@@ -18,7 +18,7 @@ class AikenReader {
  public:
   explicit AikenReader(SourceStream& in) : in_(in) {}
 
-  std::variant<std::optional<Question>, SourceError> next();
+  Result<std::optional<Question>> next();
 
  private:
   // A line read ahead that starts the next question.

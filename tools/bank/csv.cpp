@@ -183,7 +183,7 @@ bool CsvReader::next(CsvCells& row, std::size_t keep) {
   return true;
 }
 
-std::variant<std::vector<CsvRow>, SourceError> parseCsv(std::string_view text) {
+Result<std::vector<CsvRow>> parseCsv(std::string_view text) {
   SourceText source = SourceText::cp866(text);
   CsvReader reader(source);
   std::vector<CsvRow> rows;

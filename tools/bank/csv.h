@@ -59,7 +59,7 @@ class CsvReader {
 };
 
 // Every row of a CP866 text, all in memory.
-std::variant<std::vector<CsvRow>, SourceError> parseCsv(std::string_view text);
+Result<std::vector<CsvRow>> parseCsv(std::string_view text);
 
 // Appends one cell, quoted when it must be (or when it starts or ends with a space, which some
 // spreadsheets would drop).

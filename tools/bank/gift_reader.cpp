@@ -180,16 +180,16 @@ Question parseGiftQuestion(std::string_view block, std::size_t line) {
   return question;
 }
 
-std::variant<std::optional<Question>, SourceError> GiftReader::next() {
+Result<std::optional<Question>> GiftReader::next() {
   std::string block;
   std::size_t start = 0;
   std::string line;
   while (true) {
     const std::size_t lineNumber = in_.line();
     auto read = readSourceLine(in_, block.size(), start);
-    if (auto* error = std::get_if<SourceError>(&read)) return std::move(*error);
-    line = std::move(std::get<SourceLine>(read).text);
-    const bool any = std::get<SourceLine>(read).any;
+    if (!read) return read.error();
+    line = std::move(read->text);
+    const bool any = read->any;
     const std::string_view trimmed = trimmedView(line);
     const bool comment = trimmed.starts_with("//") || trimmed.starts_with("$CATEGORY:");
     if (!any || isBlankLine(line)) {

@@ -21,7 +21,7 @@ class GiftReader {
  public:
   explicit GiftReader(SourceStream& in) : in_(in) {}
 
-  std::variant<std::optional<Question>, SourceError> next();
+  Result<std::optional<Question>> next();
 
  private:
   SourceStream& in_;

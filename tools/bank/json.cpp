@@ -313,7 +313,7 @@ bool build(JsonReader& reader, JsonToken& token, JsonValue& value) {
 
 }  // namespace
 
-std::variant<JsonValue, SourceError> parseJson(std::string_view text) {
+Result<JsonValue> parseJson(std::string_view text) {
   SourceText source = SourceText::cp866(text);
   JsonReader reader(source);
   JsonToken token;

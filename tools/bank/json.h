@@ -83,7 +83,7 @@ struct JsonValue {
 };
 
 // One JSON value of a CP866 text, and nothing after it but white space.
-std::variant<JsonValue, SourceError> parseJson(std::string_view text);
+Result<JsonValue> parseJson(std::string_view text);
 
 // Appends a UTF-8 text as a JSON string, quotes, backslashes and control characters escaped.
 void appendJsonString(std::string& out, std::string_view utf8);

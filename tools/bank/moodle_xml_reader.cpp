@@ -117,15 +117,15 @@ Question finish(RawQuestion& raw) {
 
 }  // namespace
 
-std::variant<std::optional<Question>, SourceError> MoodleXmlReader::next() {
+Result<std::optional<Question>> MoodleXmlReader::next() {
   std::optional<RawQuestion> question;
   std::vector<std::string> path;  // inside the question, from its children down
   std::string* target = nullptr;
   std::size_t held = 0;
   while (true) {
     auto got = xml_.next();
-    if (auto* error = std::get_if<SourceError>(&got)) return *error;
-    XmlEvent& event = std::get<XmlEvent>(got);
+    if (!got) return got.error();
+    XmlEvent& event = *got;
     switch (event.kind) {
       case XmlEvent::Kind::kEndOfDocument:
         return std::optional<Question>();

@@ -22,7 +22,7 @@ class MoodleXmlReader {
   explicit MoodleXmlReader(SourceStream& in) : xml_(in) {}
 
   // The next question; nothing after the last; or why the file cannot be read on.
-  std::variant<std::optional<Question>, SourceError> next();
+  Result<std::optional<Question>> next();
 
  private:
   XmlReader xml_;

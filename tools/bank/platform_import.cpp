@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::size_t kShortName = 40;  // characters
 
-using NextQuestion = std::function<std::variant<std::optional<Question>, SourceError>()>;
+using NextQuestion = std::function<Result<std::optional<Question>>()>;
 
 // The start of the text, cut at a character boundary, for a question without a name.
 std::string shortName(const std::string& text) {
@@ -79,7 +79,7 @@ PlatformImport importPlatform(const std::filesystem::path& source, PlatformForma
   MoodleXmlReader moodle(in);
   GiftReader gift(in);
   AikenReader aiken(in);
-  const NextQuestion next = [&]() -> std::variant<std::optional<Question>, SourceError> {
+  const NextQuestion next = [&]() -> Result<std::optional<Question>> {
     switch (format) {
       case PlatformFormat::kMoodleXml:
         return moodle.next();
@@ -108,10 +108,10 @@ PlatformImport importPlatform(const std::filesystem::path& source, PlatformForma
   std::vector<std::vector<std::string>> records;
   while (true) {
     auto got = next();
-    if (auto* error = std::get_if<SourceError>(&got)) {
-      return undo(failure(sourceName, error->describe()));
+    if (!got) {
+      return undo(failure(sourceName, got.error().message()));
     }
-    std::optional<Question>& question = std::get<std::optional<Question>>(got);
+    std::optional<Question>& question = *got;
     if (!question) break;
     const std::string name = question->name.empty() ? shortName(question->text) : question->name;
     const auto skip = [&](std::string reason) {

@@ -6,8 +6,7 @@
 
 namespace trenazher::bank {
 
-std::variant<SourceLine, SourceError> readSourceLine(SourceStream& in, std::size_t held,
-                                                     std::size_t questionLine) {
+Result<SourceLine> readSourceLine(SourceStream& in, std::size_t held, std::size_t questionLine) {
   const std::size_t lineNumber = in.line();
   SourceLine line;
   int c = 0;

@@ -18,7 +18,6 @@ struct SourceLine {
 // The next line of `in`. Refused: a line that makes the question larger than kMaxQuestionBytes,
 // `held` being what the question already holds (the error names `questionLine`, or this line
 // when it is 0); a failed read; a NUL byte, which no text file holds.
-std::variant<SourceLine, SourceError> readSourceLine(SourceStream& in, std::size_t held,
-                                                     std::size_t questionLine);
+Result<SourceLine> readSourceLine(SourceStream& in, std::size_t held, std::size_t questionLine);
 
 }  // namespace trenazher::bank

@@ -56,9 +56,8 @@ std::string conversionFailure(const platform::Cp866Error& error, std::string_vie
 
 }  // namespace
 
-std::string SourceError::describe() const {
-  return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ": " +
-         reason;
+std::string describePosition(SourcePosition at) {
+  return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
 }
 
 std::string excerpt(std::string_view cp866) {
@@ -173,7 +172,7 @@ bool SourceText::refill() {
   }
 }
 
-std::variant<std::string, SourceError> sourceToCp866(std::string_view utf8) {
+Result<std::string> sourceToCp866(std::string_view utf8) {
   SourceText text = SourceText::ofBytes(utf8);
   std::string out;
   while (!text.atEnd()) {

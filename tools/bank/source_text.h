@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "platform/file/input_file.h"
+#include "platform/result.h"
 #include "tools/bank/source_bytes.h"
 
 namespace trenazher::bank {
@@ -21,11 +22,17 @@ struct SourcePosition {
   std::size_t column = 1;
 };
 
-struct SourceError {
+// "line 3, column 7"
+std::string describePosition(SourcePosition at);
+
+// What is wrong at a place in a source: an Error whose subject is the place, so that a reader
+// returns it as the Result of every other failure; its message is "line 3, column 7: ...".
+struct SourceError : Error {
+  SourceError(SourcePosition place, std::string why)
+      : Error{describePosition(place), std::move(why), 0}, at(place) {}
+
   SourcePosition at;
-  std::string reason;
-  // "line 3, column 7: ..."
-  std::string describe() const;
+  std::string describe() const { return message(); }
 };
 
 // The longest cell or string a source may hold, in characters: far more than any field holds
@@ -112,6 +119,6 @@ class SourceText {
 
 // The UTF-8 text as CP866 (all of it in memory); a leading byte order mark is dropped. A
 // character with no CP866 form, or bytes that are not UTF-8, give the error at that character.
-std::variant<std::string, SourceError> sourceToCp866(std::string_view utf8);
+Result<std::string> sourceToCp866(std::string_view utf8);
 
 }  // namespace trenazher::bank

@@ -42,7 +42,7 @@ SourceError XmlReader::error(std::string reason) const {
   return SourceError{in_.position(), std::move(reason)};
 }
 
-SourceError XmlReader::fail(SourceError error) {
+Error XmlReader::fail(Error error) {
   failed_ = error;
   return error;
 }
@@ -150,7 +150,7 @@ std::optional<SourceError> XmlReader::declaration() {
   return std::nullopt;
 }
 
-std::variant<XmlEvent, SourceError> XmlReader::startTag(std::size_t line) {
+Result<XmlEvent> XmlReader::startTag(std::size_t line) {
   if (rootClosed_) return error("a second root element");
   if (open_.size() == kMaxDepth) {
     return error("elements nested deeper than " + std::to_string(kMaxDepth));
@@ -209,7 +209,7 @@ std::variant<XmlEvent, SourceError> XmlReader::startTag(std::size_t line) {
   }
 }
 
-std::variant<XmlEvent, SourceError> XmlReader::endTag(std::size_t line) {
+Result<XmlEvent> XmlReader::endTag(std::size_t line) {
   XmlEvent event;
   event.kind = XmlEvent::Kind::kEnd;
   event.line = line;
@@ -225,7 +225,7 @@ std::variant<XmlEvent, SourceError> XmlReader::endTag(std::size_t line) {
   return event;
 }
 
-std::variant<XmlEvent, SourceError> XmlReader::cdata(std::size_t line) {
+Result<XmlEvent> XmlReader::cdata(std::size_t line) {
   XmlEvent event;
   event.kind = XmlEvent::Kind::kText;
   event.line = line;
@@ -243,7 +243,7 @@ std::variant<XmlEvent, SourceError> XmlReader::cdata(std::size_t line) {
   }
 }
 
-std::variant<XmlEvent, SourceError> XmlReader::text(std::size_t line) {
+Result<XmlEvent> XmlReader::text(std::size_t line) {
   XmlEvent event;
   event.kind = XmlEvent::Kind::kText;
   event.line = line;
@@ -263,7 +263,7 @@ std::variant<XmlEvent, SourceError> XmlReader::text(std::size_t line) {
 
 // After '<': an element's start or end, a CDATA section, or markup that is skipped (then a
 // text event with nothing in it).
-std::variant<XmlEvent, SourceError> XmlReader::markup(std::size_t line) {
+Result<XmlEvent> XmlReader::markup(std::size_t line) {
   const int c = in_.peek();
   if (c == '/') {
     in_.get();
@@ -303,7 +303,7 @@ std::variant<XmlEvent, SourceError> XmlReader::markup(std::size_t line) {
   return startTag(line);
 }
 
-std::variant<XmlEvent, SourceError> XmlReader::next() {
+Result<XmlEvent> XmlReader::next() {
   if (failed_) return *failed_;
   if (pendingEnd_) {
     XmlEvent end = std::move(*pendingEnd_);
@@ -334,9 +334,8 @@ std::variant<XmlEvent, SourceError> XmlReader::next() {
         }
       } else {
         auto event = markup(line);
-        if (auto* problem = std::get_if<SourceError>(&event)) return fail(*problem);
-        if (std::get<XmlEvent>(event).kind != XmlEvent::Kind::kText ||
-            !std::get<XmlEvent>(event).text.empty()) {
+        if (!event) return fail(event.error());
+        if (event->kind != XmlEvent::Kind::kText || !event->text.empty()) {
           return event;
         }
       }
@@ -344,7 +343,7 @@ std::variant<XmlEvent, SourceError> XmlReader::next() {
   }
   if (inCdata_) {
     auto event = cdata(cdataLine_);
-    if (auto* problem = std::get_if<SourceError>(&event)) return fail(*problem);
+    if (!event) return fail(event.error());
     return event;
   }
   while (true) {
@@ -359,14 +358,14 @@ std::variant<XmlEvent, SourceError> XmlReader::next() {
       done_ = true;
       return XmlEvent{};
     }
-    std::variant<XmlEvent, SourceError> event;
+    Result<XmlEvent> event = XmlEvent{};
     if (c == '<') {
       in_.get();
       event = markup(line);
     } else {
       event = text(line);
-      if (auto* piece = std::get_if<XmlEvent>(&event); piece && open_.empty()) {
-        for (char t : piece->text) {
+      if (event && open_.empty()) {
+        for (char t : event->text) {
           if (!isBlank(static_cast<unsigned char>(t))) {
             return fail(error("text outside the root element"));
           }
@@ -374,8 +373,8 @@ std::variant<XmlEvent, SourceError> XmlReader::next() {
         continue;
       }
     }
-    if (auto* problem = std::get_if<SourceError>(&event)) return fail(*problem);
-    const XmlEvent& got = std::get<XmlEvent>(event);
+    if (!event) return fail(event.error());
+    const XmlEvent& got = *event;
     if (got.kind == XmlEvent::Kind::kText && got.text.empty()) continue;
     return event;
   }

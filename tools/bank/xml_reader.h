@@ -42,14 +42,14 @@ class XmlReader {
   explicit XmlReader(SourceStream& in) : in_(in) {}
 
   // The next event; after kEndOfDocument or an error, the same again.
-  std::variant<XmlEvent, SourceError> next();
+  Result<XmlEvent> next();
 
  private:
-  std::variant<XmlEvent, SourceError> markup(std::size_t line);
-  std::variant<XmlEvent, SourceError> startTag(std::size_t line);
-  std::variant<XmlEvent, SourceError> endTag(std::size_t line);
-  std::variant<XmlEvent, SourceError> text(std::size_t line);
-  std::variant<XmlEvent, SourceError> cdata(std::size_t line);
+  Result<XmlEvent> markup(std::size_t line);
+  Result<XmlEvent> startTag(std::size_t line);
+  Result<XmlEvent> endTag(std::size_t line);
+  Result<XmlEvent> text(std::size_t line);
+  Result<XmlEvent> cdata(std::size_t line);
   std::optional<SourceError> skipUntil(std::string_view end, std::string_view what);
   std::optional<SourceError> readName(std::string& name);
   std::optional<SourceError> readReference(std::string& out);
@@ -57,7 +57,7 @@ class XmlReader {
   void skipBlanks();
   bool expect(std::string_view word);
   SourceError error(std::string reason) const;
-  SourceError fail(SourceError error);
+  Error fail(Error error);
 
   SourceStream& in_;
   std::vector<std::string> open_;
@@ -66,7 +66,7 @@ class XmlReader {
   bool inCdata_ = false;
   std::size_t cdataLine_ = 0;
   std::optional<XmlEvent> pendingEnd_;  // of an empty-element tag
-  std::optional<SourceError> failed_;
+  std::optional<Error> failed_;
   bool done_ = false;
 };
 
