@@ -7,6 +7,7 @@
 #include "app/question_table/random_access_source.h"
 #include "platform/cp866.h"
 #include "platform/file/input_file.h"
+#include "platform/messages.h"
 #include "platform/utf8.h"
 #include "tools/bank/table_file.h"
 
@@ -46,21 +47,20 @@ Result<std::string> recodeTable(std::string_view bytes, const CodePage& from,
            ++at) {
         const auto byte = static_cast<std::uint8_t>(out[at]);
         if (byte < 0x80) continue;
-        const std::string where = "record " + std::to_string(n) + ": field " + field.name +
-                                  ": column " + std::to_string(at - start - field.offset + 1) +
-                                  ": ";
+        const std::string where =
+            tr("record {1}: field {2}: column {3}: ", n, field.name, at - start - field.offset + 1);
         const auto character = from.character(byte);
         if (!character) {
-          return failure(name, where + "byte " + hexByte(byte) + " is no character of " +
-                                   std::string(from.name));
+          return failure(name, where + tr("byte {1} is no character of {2}", hexByte(byte),
+                                          std::string(from.name)));
         }
         // Only CP866's upper half: its low codes are control bytes to a table.
         const auto code = platform::cp866Code(*character);
         if (!code || *code < 0x80) {
           std::string shown;
           platform::appendUtf8(shown, *character);
-          return failure(
-              name, where + "'" + shown + "' (" + codePoint(*character) + ") has no CP866 form");
+          return failure(name,
+                         where + tr("'{1}' ({2}) has no CP866 form", shown, codePoint(*character)));
         }
         out[at] = static_cast<char>(*code);
       }
@@ -80,15 +80,15 @@ Result<std::string> recodeFile(const std::filesystem::path& in, const std::files
   auto recoded = recodeTable(*bytes, page->page, in.string());
   if (!recoded) return recoded.error();
   if (Status written = writeTableFile(out, *recoded, replace); !written) return written.error();
-  std::string said = page->source.empty() ? "" : " (" + page->source + ")";
-  std::string line = out.string() + ": written in CP866 with code page mark 0x26, from " +
-                     in.string() + " in " + std::string(page->page.name) + said;
+  std::string line = tr("{1}: written in CP866 with code page mark 0x26, from {2} in {3}",
+                        out.string(), in.string(), std::string(page->page.name));
+  if (!page->source.empty()) line += " (" + page->source + ")";
   // GDAL and other GIS tools believe a .cpg file before the mark.
   const auto cpg = pageOfTable(out, 0);
   if (!cpg || (!cpg->source.empty() && !(cpg->page == cp866Page()))) {
-    line += "\nwarning: " + out.stem().string() +
-            ".cpg beside it names another code page; GIS tools read that before the mark: "
-            "write 866 into it or remove it";
+    line += "\n" + tr("warning: {1}.cpg beside it names another code page; GIS tools read that "
+                      "before the mark: write 866 into it or remove it",
+                      out.stem().string());
   }
   return line;
 }

@@ -6,6 +6,7 @@
 #include "platform/cp866.h"
 #include "platform/file/input_file.h"
 #include "platform/file/name_resolver.h"
+#include "platform/messages.h"
 #include "platform/utf8.h"
 #include "tools/bank/code_page_tables.h"
 
@@ -86,8 +87,9 @@ Result<CodePage> pageNamed(std::string_view given) {
     name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
   if (name == "UTF8") {
-    return failure("code page " + shown,
-                   "UTF-8 is not a single-byte code page, and a dBASE table's texts are in one");
+    return failure(
+        tr("code page {1}", shown),
+        tr("UTF-8 is not a single-byte code page, and a dBASE table's texts are in one"));
   }
   if (name.starts_with("LDID/")) {
     const std::string digits = name.substr(5);
@@ -109,8 +111,8 @@ Result<CodePage> pageNamed(std::string_view given) {
   if (name == "437") return kCp437Page;
   if (name == "850") return kCp850Page;
   if (name == "1252") return kWindows1252Page;
-  return failure("code page " + (shown.empty() ? std::string("''") : shown),
-                 "not known here (CP866, CP1251, CP437, CP850 and CP1252 are)");
+  return failure(tr("code page {1}", shown.empty() ? std::string("''") : shown),
+                 tr("not known here (CP866, CP1251, CP437, CP850 and CP1252 are)"));
 }
 
 Result<TablePage> pageOfTable(const std::filesystem::path& table, std::uint8_t mark,
@@ -120,7 +122,8 @@ Result<TablePage> pageOfTable(const std::filesystem::path& table, std::uint8_t m
     if (!page) return page.error();
     return TablePage{*page, "--encoding"};
   }
-  if (auto page = pageOfMark(mark)) return TablePage{*page, "code page mark " + hexByte(mark)};
+  if (auto page = pageOfMark(mark))
+    return TablePage{*page, tr("code page mark {1}", hexByte(mark))};
   const std::filesystem::path folder = table.parent_path();
   const std::string cpgName = table.stem().string() + ".cpg";
   const platform::ResolvedName cpg = platform::resolvePath(folder.empty() ? "." : folder, cpgName);

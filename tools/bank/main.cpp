@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/question_table/dbf_reader.h"
+#include "platform/messages.h"
 #include "tools/bank/bank_check.h"
 #include "tools/bank/bank_export.h"
 #include "tools/bank/bank_import.h"
@@ -45,10 +46,6 @@ int fail(const std::string& message, int status = kUnreadable) {
   return status;
 }
 
-std::string counted(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // Checks the bank of the table at `given` and prints its findings, then a summary line:
 // "QWEST.DBF: 5 records, 0 errors, 1 warning", or after an import
 // "QWEST.DBF: 5 questions, 2 pictures, 0 errors, 1 warning".
@@ -76,13 +73,14 @@ int runCheck(const std::filesystem::path& given, bool afterImport = false) {
     (void)out.flush();
     return fail(summary.read.error().message());
   }
-  const std::string pictures = (summary.allPicturesCounted ? "" : "at least ") +
-                               counted(summary.pictures, "picture", "pictures");
+  const std::size_t records = reader.recordCount();
+  std::string pictures = trn("{1} picture", "{1} pictures", summary.pictures, summary.pictures);
+  if (!summary.allPicturesCounted) pictures = tr("at least {1}", pictures);
   out.write(reader.name() + ": " +
-            (afterImport ? counted(reader.recordCount(), "question", "questions") + ", " + pictures
-                         : counted(reader.recordCount(), "record", "records")) +
-            ", " + counted(errors, "error", "errors") + ", " +
-            counted(warnings, "warning", "warnings") + "\n");
+            (afterImport ? trn("{1} question", "{1} questions", records, records) + ", " + pictures
+                         : trn("{1} record", "{1} records", records, records)) +
+            ", " + trn("{1} error", "{1} errors", errors, errors) + ", " +
+            trn("{1} warning", "{1} warnings", warnings, warnings) + "\n");
   if (Status written = out.flush(); !written) return fail(written.error().message(), kCannotWrite);
   return errors > 0 ? kProblems : kClean;
 }
@@ -96,9 +94,11 @@ int runExport(const std::filesystem::path& path, const std::string& format,
   const auto page = bank::pageOfTable(path, mark, encoding);
   if (!page) return fail(page.error().message());
   if (page->source.empty() && mark != 0) {
-    std::cerr << "trenazher-bank: warning: " << reader.name() << ": code page mark "
-              << bank::hexByte(mark)
-              << " is not known here; the texts are read as CP866 (give --encoding)\n";
+    std::cerr << "trenazher-bank: "
+              << tr("warning: {1}: code page mark {2} is not known here; the texts are read as "
+                    "CP866 (give --encoding)",
+                    reader.name(), bank::hexByte(mark))
+              << '\n';
   }
   if (const auto platformFormat = bank::platformFormatNamed(format)) {
     const std::filesystem::path folder =
@@ -110,7 +110,7 @@ int runExport(const std::filesystem::path& path, const std::string& format,
       std::cerr << "trenazher-bank: " << reader.name() << ": " << note << "\n";
     }
     if (!result.status) return fail(result.status.error().message());
-    if (!std::cout) return fail("standard output: cannot write", kCannotWrite);
+    if (!std::cout) return fail(tr("standard output: cannot write"), kCannotWrite);
     return kClean;
   }
   bank::FileOutput out(STDOUT_FILENO, "standard output");
@@ -139,14 +139,17 @@ int runPlatformImport(const std::filesystem::path& source, bank::PlatformFormat 
                       const std::filesystem::path& table, bool force) {
   const bank::PlatformImport result = bank::importPlatform(source, format, table, force, today());
   for (const bank::SkippedQuestion& skipped : result.skipped) {
-    std::cerr << "trenazher-bank: " << source.string() << ": line " << skipped.line << ": skipped '"
-              << skipped.name << "': " << skipped.reason << "\n";
+    std::cerr << "trenazher-bank: "
+              << tr("{1}: line {2}: skipped '{3}': {4}", source.string(), skipped.line,
+                    skipped.name, skipped.reason)
+              << '\n';
   }
   if (!result.status) return fail(result.status.error().message(), kProblems);
-  std::cout << table.string() << ": " << result.records
-            << (result.records == 1 ? " record, " : " records, ") << result.pictures.size()
-            << (result.pictures.size() == 1 ? " picture; " : " pictures; ") << result.skipped.size()
-            << " skipped\n";
+  const std::size_t pictures = result.pictures.size();
+  std::cout << table.string() << ": "
+            << trn("{1} record", "{1} records", result.records, result.records) << ", "
+            << trn("{1} picture", "{1} pictures", pictures, pictures) << "; "
+            << tr("{1} skipped", result.skipped.size()) << '\n';
   return result.skipped.empty() ? kClean : kSomeSkipped;
 }
 
@@ -186,8 +189,8 @@ int runImport(const std::filesystem::path& source, const ImportChoices& choices,
   if (formatName == "json") format = bank::SourceFormat::kJson;
   if (!format) format = bank::formatOfSource(source);
   if (!format) {
-    return fail(source.string() +
-                    ": the name ends in none of .csv, .json, .xml, .gift, .txt; give --format",
+    return fail(tr("{1}: the name ends in none of .csv, .json, .xml, .gift, .txt; give --format",
+                   source.string()),
                 kProblems);
   }
   const auto options = sourceOptions(choices);
@@ -201,7 +204,7 @@ int runImport(const std::filesystem::path& source, const ImportChoices& choices,
   return kClean;
 }
 
-constexpr const char* kImportLayout = R"(
+constexpr const char* kImportLayout = trNoop(R"(
 The source is UTF-8 (or as --encoding says); every text must have a CP866 form.
 CSV (RFC 4180): the first row names the fields, a cell each, as NAME[:TYPE[:LENGTH[:DECIMALS]]],
 e.g. QWEST1:C:78 or RNQ:N:1; every other row is a record. Cells are separated by commas, or
@@ -209,45 +212,46 @@ semicolons as a spreadsheet in a Russian locale writes them (found from the head
 "type": "C", "length": 78}, ...], "records": [{"QWEST1": "...", "RNQ": 1}, ...]}, "fields" being
 optional. A field without a type is C (RNQ: N); without a length, as long as its longest value.
 A line of the screen (QWEST1 to ANSW5) is as long as its longest value when that is longer than
-its header gives. Every problem of the source is told, the first 20 with line and column.)";
+its header gives. Every problem of the source is told, the first 20 with line and column.)");
 
 int run(int argc, char** argv) {
-  CLI::App app{"Checks, exports, builds and recodes trenazher question banks (dBASE III tables).",
-               "trenazher-bank"};
+  CLI::App app{
+      tr("Checks, exports, builds and recodes trenazher question banks (dBASE III tables)."),
+      "trenazher-bank"};
   tools::addHelpAndVersion(app);
   app.require_subcommand(1);
 
   std::string checkTable = ".";
   CLI::App* check = app.add_subcommand(
       "check",
-      "Reports, one line each, everything in the bank that would make a session go wrong or "
-      "show wrongly on the screen: variant lines a picture covers, pictures that reach the "
-      "prompt, damaged or missing pictures and tren.pic. "
-      "Exit status: 0 clean (warnings allowed), 1 errors, 2 the table cannot be read or "
-      "standard output cannot be written.");
+      tr("Reports, one line each, everything in the bank that would make a session go wrong or "
+         "show wrongly on the screen: variant lines a picture covers, pictures that reach the "
+         "prompt, damaged or missing pictures and tren.pic. "
+         "Exit status: 0 clean (warnings allowed), 1 errors, 2 the table cannot be read or "
+         "standard output cannot be written."));
   check
       ->add_option("bank", checkTable,
-                   "The bank folder, or its question table (QWEST.DBF in any letter case)")
+                   tr("The bank folder, or its question table (QWEST.DBF in any letter case)"))
       ->capture_default_str();
 
   std::string exportFormat = "csv";
   std::string exportTable;
   CLI::App* exportCommand = app.add_subcommand(
       "export",
-      "Writes every record to standard output, in UTF-8: with every field as CSV or JSON, or as "
-      "a single-answer multiple-choice question for a learning platform's question bank "
-      "(Moodle XML with the pictures, GIFT, Aiken); what a format cannot keep is said on "
-      "standard error. Exit status: 0, or 2 when the table cannot be read or standard output "
-      "cannot be written.");
-  exportCommand->add_option("--format", exportFormat, "csv, json, moodle-xml, gift or aiken")
+      tr("Writes every record to standard output, in UTF-8: with every field as CSV or JSON, or as "
+         "a single-answer multiple-choice question for a learning platform's question bank "
+         "(Moodle XML with the pictures, GIFT, Aiken); what a format cannot keep is said on "
+         "standard error. Exit status: 0, or 2 when the table cannot be read or standard output "
+         "cannot be written."));
+  exportCommand->add_option("--format", exportFormat, tr("csv, json, moodle-xml, gift or aiken"))
       ->check(CLI::IsMember({"csv", "json", "moodle-xml", "gift", "aiken"}))
       ->capture_default_str();
   std::optional<std::string> exportEncoding;
   exportCommand->add_option("--encoding", exportEncoding,
-                            "The code page of the texts, e.g. CP1251 or 866 (default: as the "
-                            "table's code page mark says, or where that is 0 its .cpg file; "
-                            "else CP866)");
-  exportCommand->add_option("table", exportTable, "The question table")->required();
+                            tr("The code page of the texts, e.g. CP1251 or 866 (default: as the "
+                               "table's code page mark says, or where that is 0 its .cpg file; "
+                               "else CP866)"));
+  exportCommand->add_option("table", exportTable, tr("The question table"))->required();
 
   bool recodeForce = false;
   std::optional<std::string> recodeFrom;
@@ -255,48 +259,49 @@ int run(int argc, char** argv) {
   std::string recodeOut;
   CLI::App* recodeCommand = app.add_subcommand(
       "recode",
-      "Writes the table with the texts of its character fields in CP866, the code page the "
-      "trainer shows, and the CP866 mark (0x26); every other byte stays as it was. Exit status: "
-      "0, or 1 when the table cannot be read, holds a character that CP866 lacks, or cannot be "
-      "written.");
-  recodeCommand->add_flag("--force", recodeForce, "Replace OUT if it exists (IN itself too)");
+      tr("Writes the table with the texts of its character fields in CP866, the code page the "
+         "trainer shows, and the CP866 mark (0x26); every other byte stays as it was. Exit status: "
+         "0, or 1 when the table cannot be read, holds a character that CP866 lacks, or cannot be "
+         "written."));
+  recodeCommand->add_flag("--force", recodeForce, tr("Replace OUT if it exists (IN itself too)"));
   recodeCommand->add_option("--from", recodeFrom,
-                            "The code page of IN's texts (default: as for export)");
-  recodeCommand->add_option("in", recodeIn, "The table to read")->required();
-  recodeCommand->add_option("out", recodeOut, "The table to write")->required();
+                            tr("The code page of IN's texts (default: as for export)"));
+  recodeCommand->add_option("in", recodeIn, tr("The table to read"))->required();
+  recodeCommand->add_option("out", recodeOut, tr("The table to write"))->required();
 
   ImportChoices importChoices;
   std::string importSource;
   std::string importTable;
   CLI::App* importCommand = app.add_subcommand(
       "import",
-      "Builds a dBASE III table in CP866 from a CSV or JSON source, such as export writes, or "
-      "from a learning platform's questions (Moodle XML, GIFT, Aiken): each single-answer "
-      "multiple-choice question with 2 or 3 answers becomes a record laid out for the screen, "
-      "a Moodle XML picture a question picture beside the table; everything else is skipped "
-      "and listed. Exit status: 0 done, 1 nothing written, 2 wrong usage, 3 written with "
-      "questions skipped.");
-  importCommand->add_flag("--force", importChoices.force, "Replace the table if it exists");
+      tr("Builds a dBASE III table in CP866 from a CSV or JSON source, such as export writes, or "
+         "from a learning platform's questions (Moodle XML, GIFT, Aiken): each single-answer "
+         "multiple-choice question with 2 or 3 answers becomes a record laid out for the screen, "
+         "a Moodle XML picture a question picture beside the table; everything else is skipped "
+         "and listed. Exit status: 0 done, 1 nothing written, 2 wrong usage, 3 written with "
+         "questions skipped."));
+  importCommand->add_flag("--force", importChoices.force, tr("Replace the table if it exists"));
   importCommand->add_flag("--keep-faults", importChoices.keepFaults,
-                          "Write a question bank even with a blank RNQ, an RNQ that is none of "
-                          "the question's variants or a line wider than the screen (check then "
-                          "names them)");
+                          tr("Write a question bank even with a blank RNQ, an RNQ that is none of "
+                             "the question's variants or a line wider than the screen (check then "
+                             "names them)"));
   importCommand
       ->add_option("--separator", importChoices.separator,
-                   "CSV: the character between cells, ',' or ';' (default: the one the header "
-                   "row uses)")
+                   tr("CSV: the character between cells, ',' or ';' (default: the one the header "
+                      "row uses)"))
       ->check(CLI::IsMember({",", ";"}));
   importCommand->add_option("--encoding", importChoices.encoding,
-                            "CSV, JSON: the source's code page, e.g. CP1251 or CP866 (default: "
-                            "UTF-8)");
+                            tr("CSV, JSON: the source's code page, e.g. CP1251 or CP866 (default: "
+                               "UTF-8)"));
   importCommand
-      ->add_option("--format", importChoices.format,
-                   "csv, json, moodle-xml, gift or aiken (default: from the source's name: .csv, "
-                   ".json, .xml, .gift, .txt)")
+      ->add_option(
+          "--format", importChoices.format,
+          tr("csv, json, moodle-xml, gift or aiken (default: from the source's name: .csv, "
+             ".json, .xml, .gift, .txt)"))
       ->check(CLI::IsMember({"csv", "json", "moodle-xml", "gift", "aiken"}));
-  importCommand->add_option("source", importSource, "The source")->required();
-  importCommand->add_option("table", importTable, "The table to write")->required();
-  importCommand->footer(kImportLayout);
+  importCommand->add_option("source", importSource, tr("The source"))->required();
+  importCommand->add_option("table", importTable, tr("The table to write"))->required();
+  importCommand->footer(tr(kImportLayout));
 
   if (auto status = tools::parseOrExit(app, argc, argv, kWrongUsage)) return *status;
 
@@ -310,10 +315,11 @@ int run(int argc, char** argv) {
 
 // Whatever went to std::cout (help, recode's report) must have arrived, as all else does.
 int main(int argc, char** argv) {
+  trenazher::useSystemLanguage();
   const int status = run(argc, argv);
   std::cout.flush();
   if (!std::cout) {
-    std::cerr << "trenazher-bank: standard output: cannot write\n";
+    std::cerr << "trenazher-bank: " << trenazher::tr("standard output: cannot write") << '\n';
     return status == kClean ? kCannotWrite : status;
   }
   return status;

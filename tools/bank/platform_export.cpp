@@ -7,6 +7,7 @@
 #include "platform/blanks.h"
 #include "platform/cp866.h"
 #include "platform/file/input_file.h"
+#include "platform/messages.h"
 #include "platform/utf8.h"
 #include "tools/bank/aiken_writer.h"
 #include "tools/bank/gift_writer.h"
@@ -72,7 +73,7 @@ PlatformExport exportPlatform(app::DbfReader& reader, const std::filesystem::pat
       values[i] = inCp866(app::fieldBytes(record, *fields[i]), page);
     }
     ExportedQuestion exported = questionOfRecord(values, n);
-    const std::string where = "record " + std::to_string(n) + ": ";
+    const std::string where = tr("record {1}: ", n);
     for (const std::string& note : exported.notes) result.notes.push_back(where + note);
     if (!exported.question.feedback.empty()) ++withExplanation;
 
@@ -85,8 +86,8 @@ PlatformExport exportPlatform(app::DbfReader& reader, const std::filesystem::pat
         if (png) {
           exported.question.picture = QuestionPicture{pngName(name), std::move(*png)};
         } else {
-          result.notes.push_back(where + "picture " + name + ": " + png.error().reason +
-                                 "; exported without it");
+          result.notes.push_back(
+              where + tr("picture {1}: {2}; exported without it", name, png.error().reason));
         }
       }
     }
@@ -103,20 +104,26 @@ PlatformExport exportPlatform(app::DbfReader& reader, const std::filesystem::pat
     }
   }
   if (format == PlatformFormat::kMoodleXml) out << kMoodleXmlEnd;
-  const auto count = [](std::size_t n) {
-    return std::to_string(n) + (n == 1 ? " record's " : " records' ");
-  };
   if (format == PlatformFormat::kGift && withPicture > 0) {
-    result.notes.push_back(count(withPicture) +
-                           "pictures are not kept: GIFT has none (Moodle "
-                           "XML keeps them)");
+    result.notes.push_back(
+        trn("{1} record's pictures are not kept: GIFT has none (Moodle XML "
+            "keeps them)",
+            "{1} records' pictures are not kept: GIFT has none (Moodle XML "
+            "keeps them)",
+            withPicture, withPicture));
   }
   if (format == PlatformFormat::kAiken && withExplanation > 0) {
-    result.notes.push_back(count(withExplanation) +
-                           "explanations (ANSW1-ANSW5) are not kept: Aiken has no feedback");
+    result.notes.push_back(
+        trn("{1} record's explanations (ANSW1-ANSW5) are not kept: Aiken has "
+            "no feedback",
+            "{1} records' explanations (ANSW1-ANSW5) are not kept: Aiken has "
+            "no feedback",
+            withExplanation, withExplanation));
   }
   if (format == PlatformFormat::kAiken && withPicture > 0) {
-    result.notes.push_back(count(withPicture) + "pictures are not kept: Aiken has none");
+    result.notes.push_back(trn("{1} record's pictures are not kept: Aiken has none",
+                               "{1} records' pictures are not kept: Aiken has none", withPicture,
+                               withPicture));
   }
   return result;
 }

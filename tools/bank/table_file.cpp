@@ -1,4 +1,5 @@
 #include "tools/bank/table_file.h"
+#include "platform/messages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +14,7 @@
 namespace trenazher::bank {
 namespace {
 
-constexpr std::string_view kExists = "already exists; give --force to replace it";
+constexpr const char* kExists = trNoop("already exists; give --force to replace it");
 
 // The temporary file being written, for the signal handler below. A handler reaches nothing
 // but globals; there is one table being written at a time.
@@ -108,7 +109,7 @@ Result<std::unique_ptr<TableFile>> TableFile::create(const std::filesystem::path
                                                      bool replace) {
   struct stat old {};
   const bool exists = ::lstat(target.c_str(), &old) == 0;
-  if (exists && !replace) return failure("", std::string(kExists));
+  if (exists && !replace) return failure("", tr(kExists));
   // A table replaced keeps its permissions; a new one gets those of any new file.
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -122,7 +123,7 @@ Result<std::unique_ptr<TableFile>> TableFile::create(const std::filesystem::path
     fd = ::mkstemp(temporary.data());
     if (fd < 0) {
       const std::filesystem::path folder = std::filesystem::path(temporary).parent_path();
-      return failure("", "cannot write in " + folder.string() + ": " + std::strerror(errno));
+      return failure("", tr("cannot write in {1}: {2}", folder.string(), std::strerror(errno)));
     }
     armRemoval(temporary);
   }
@@ -176,7 +177,7 @@ Status TableFile::commit() {
   }
   discard();
   if (!done) return done;
-  return error == EEXIST ? failure("", std::string(kExists)) : systemError(error);
+  return error == EEXIST ? failure("", tr(kExists)) : systemError(error);
 }
 
 Status writeTableFile(const std::filesystem::path& target, std::string_view bytes, bool replace) {
