@@ -23,7 +23,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
 depends=$(field Depends)
-for library in libsdl2-2.0-0 libpng16-16 libc6 libstdc++6; do
+for library in libsdl2-2.0-0 libpng16-16 libjpeg62-turbo libgif7 libc6 libstdc++6; do
   # Computed from the programs, with the version each one needs.
   [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks $library: $depends"
 done
