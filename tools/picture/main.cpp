@@ -125,7 +125,7 @@ CLI::App* addDecode(CLI::App& app, Options& options) {
   CLI::App* decode = app.add_subcommand(
       "decode",
       tr("shows a picture file as the trainer would: a screen picture over the whole screen, a "
-         "question picture (a file that starts with \"CGr\") at X,Y over a black screen (default "
+         "question picture (made by encode --kind question) at X,Y over a black screen (default "
          "320,70, where the trainer puts it)"));
   decode->add_option("FILE", options.input, tr("the picture file"))->required();
   addMode(*decode, options, tr("the file's own by default"));
