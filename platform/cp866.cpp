@@ -14,25 +14,45 @@ std::string cp866ToUtf8(std::string_view cp866) {
   return out;
 }
 
-Cp866Result utf8ToCp866(std::string_view utf8) {
-  Cp866Result result;
-  result.text.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto decoded = decodeUtf8(utf8, i);
-    if (!decoded) {
-      result.error = Cp866Error{i, 0};
-      return result;
-    }
-    auto code = cp866Code(decoded->value);
-    if (!code) {
-      result.error = Cp866Error{i, decoded->value};
-      return result;
-    }
-    i += decoded->length;
-    result.text += static_cast<char>(*code);
+namespace {
+
+// Converts up to the first character without a CP866 form; `stop` is where that one starts.
+std::string convertible(std::string_view utf8, std::size_t& stop) {
+  std::string text;
+  text.reserve(utf8.size());
+  stop = 0;
+  while (stop < utf8.size()) {
+    const auto decoded = decodeUtf8(utf8, stop);
+    if (!decoded) break;
+    const auto code = cp866Code(decoded->value);
+    if (!code) break;
+    stop += decoded->length;
+    text += static_cast<char>(*code);
   }
-  return result;
+  return text;
+}
+
+}  // namespace
+
+Result<std::string> utf8ToCp866(std::string_view utf8) {
+  std::size_t stop = 0;
+  std::string text = convertible(utf8, stop);
+  if (stop == utf8.size()) return text;
+  const auto decoded = decodeUtf8(utf8, stop);
+  if (!decoded) return failure("", "not UTF-8 text");
+  return failure("", noCp866Form(decoded->value));
+}
+
+std::string noCp866Form(char32_t character) {
+  std::string shown;
+  appendUtf8(shown, character);
+  return "'" + shown + "' (" + codePointName(character) + ") has no CP866 form";
+}
+
+std::size_t cp866ConvertibleLength(std::string_view utf8) {
+  std::size_t stop = 0;
+  convertible(utf8, stop);
+  return stop;
 }
 
 }  // namespace trenazher::platform

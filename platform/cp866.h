@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
 #include "platform/utf8.h"
 
 namespace trenazher::platform {
@@ -67,19 +68,15 @@ constexpr std::optional<std::uint8_t> cp866Code(char32_t c) {
 // CP866 text as UTF-8; bytes below 128 stay as they are (control characters included).
 std::string cp866ToUtf8(std::string_view cp866);
 
-// Where a UTF-8 text could not be converted: the byte offset of the offending character.
-struct Cp866Error {
-  std::size_t offset = 0;
-  char32_t character = 0;  // 0 when the UTF-8 itself is malformed
-};
+// Why a character cannot be converted: "'€' (U+20AC) has no CP866 form".
+std::string noCp866Form(char32_t character);
 
 // UTF-8 text as CP866. A character with no CP866 form, or text that is not strict UTF-8
-// (decodeUtf8), gives the error.
-struct Cp866Result {
-  std::string text;
-  std::optional<Cp866Error> error;
-};
-Cp866Result utf8ToCp866(std::string_view utf8);
+// (decodeUtf8), is the error; its reason says which: "'€' (U+20AC) has no CP866 form",
+// "not UTF-8 text".
+Result<std::string> utf8ToCp866(std::string_view utf8);
+// How many bytes at the start of `utf8` convert: those before the first character that does not.
+std::size_t cp866ConvertibleLength(std::string_view utf8);
 
 // A UTF-8 literal converted to CP866 at compile time: "Режим"_cp866 is a std::string_view of
 // CP866 bytes. A character without a CP866 form does not compile.

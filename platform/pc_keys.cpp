@@ -161,8 +161,8 @@ std::optional<KeyEvent> keyEventFromName(std::string_view name) {
     return std::nullopt;
   }
   auto converted = utf8ToCp866(name);
-  if (converted.error || converted.text.size() != 1) return std::nullopt;
-  auto c = static_cast<std::uint8_t>(converted.text[0]);
+  if (!converted || converted->size() != 1) return std::nullopt;
+  auto c = static_cast<std::uint8_t>((*converted)[0]);
   return applyModifier({c, scanCodeOfAscii(c)}, modifier);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/utf8.h"
 
+#include <cstdio>
+
 namespace trenazher::platform {
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -18,6 +20,12 @@ void appendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+std::string codePointName(char32_t character) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+  return name;
 }
 
 }  // namespace trenazher::platform

@@ -43,4 +43,7 @@ constexpr std::optional<Utf8Character> decodeUtf8(std::string_view text, std::si
 // Appends the UTF-8 form of a character.
 void appendUtf8(std::string& out, char32_t character);
 
+// A character's code point as messages name it: "U+20AC".
+std::string codePointName(char32_t character);
+
 }  // namespace trenazher::platform

@@ -30,8 +30,8 @@ std::string lowerCp866(std::string_view text) {
 // An entry's name as CP866, when it is UTF-8 whose every character CP866 has.
 std::optional<std::string> utf8AsCp866(std::string_view name) {
   auto converted = utf8ToCp866(name);
-  if (converted.error) return std::nullopt;
-  return std::move(converted.text);
+  if (!converted) return std::nullopt;
+  return std::move(converted).value();
 }
 
 bool isSeparator(char c) {

@@ -72,8 +72,8 @@ Result<KeyScript> parseKeyScript(std::string_view text) {
       std::string_view raw =
           space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
       auto converted = utf8ToCp866(raw);
-      if (converted.error) return fail(tr("type: a character has no CP866 form"));
-      for (char c : converted.text) {
+      if (!converted) return fail(tr("type: a character has no CP866 form"));
+      for (char c : *converted) {
         auto code = static_cast<std::uint8_t>(c);
         script.events.push_back({time, KeyEvent{code, scanCodeOfAscii(code)}, {}});
       }

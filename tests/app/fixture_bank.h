@@ -29,7 +29,7 @@ struct Question {
 };
 
 inline std::string cp866(const std::string& utf8) {
-  return platform::utf8ToCp866(utf8).text;
+  return platform::utf8ToCp866(utf8).value();
 }
 
 // Questions "Вопрос номер 1" to "Вопрос номер N", each with two variants, the first right.

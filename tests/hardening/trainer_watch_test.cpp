@@ -20,7 +20,7 @@ namespace {
 namespace texts = app::texts;
 
 std::string record(char letter) {
-  std::string text = platform::utf8ToCp866(std::string("Вопрос ") + letter).text;
+  std::string text = platform::utf8ToCp866(std::string("Вопрос ") + letter).value();
   text.resize(80, ' ');
   return text;
 }

@@ -11,8 +11,8 @@ TEST(Cp866, EveryHighCodeRoundTripsThroughUtf8) {
   for (int code = 128; code < 256; ++code) {
     const std::string byte(1, static_cast<char>(code));
     const auto back = utf8ToCp866(cp866ToUtf8(byte));
-    ASSERT_FALSE(back.error) << code;
-    EXPECT_EQ(back.text, byte) << code;
+    ASSERT_TRUE(back.ok()) << code;
+    EXPECT_EQ(*back, byte) << code;
   }
 }
 
@@ -28,14 +28,28 @@ TEST(Cp866, LiteralsConvertedAtCompileTime) {
   EXPECT_EQ(text, std::string_view("\xF0\xA6\x20\xF1\x20\x9F"));
 }
 
-TEST(Cp866, ErrorsGiveTheOffset) {
-  const auto euro = utf8ToCp866("ab€");
-  ASSERT_TRUE(euro.error);
-  EXPECT_EQ(euro.error->offset, 2u);
-  EXPECT_EQ(euro.error->character, U'€');
-  const auto broken = utf8ToCp866("a\xD0");
-  ASSERT_TRUE(broken.error);
-  EXPECT_EQ(broken.error->character, 0u);
+// What stops a conversion, and how far the text before it goes: the offset is where the
+// stopping character starts, so a reader can deliver the text before it.
+TEST(Cp866, ErrorsSayWhatStoppedAndWhere) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::string reason;  // empty: converts
+    std::size_t convertible;
+  } cases[] = {
+      {"AllConvert", "ab Ёж", "", 7},
+      {"NoCp866Form", "ab€c", "'€' (U+20AC) has no CP866 form", 2},
+      {"AstralCharacter", "Я\U0001F600", "'\U0001F600' (U+1F600) has no CP866 form", 2},
+      {"CutSequence", "a\xD0", "not UTF-8 text", 1},
+      {"Overlong", "ab\xC0\xAF", "not UTF-8 text", 2},
+      {"StopsAtTheFirst", "€\xD0", "'€' (U+20AC) has no CP866 form", 0},
+  };
+  for (const auto& c : cases) {
+    const auto converted = utf8ToCp866(c.utf8);
+    EXPECT_EQ(converted ? "" : converted.error().reason, c.reason) << c.name;
+    EXPECT_EQ(converted.ok() ? "" : converted.error().subject, "") << c.name;
+    EXPECT_EQ(cp866ConvertibleLength(c.utf8), c.convertible) << c.name;
+  }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct NameCase {
 };
 
 std::string cp866(std::string_view utf8) {
-  return utf8ToCp866(utf8).text;
+  return utf8ToCp866(utf8).value();
 }
 
 TEST(NameResolver, PicksTheEntryADosFileSystemWouldFind) {

@@ -146,11 +146,11 @@ std::vector<TableField> sessionFields() {
 // A question with three variants, the third one right, and its picture.
 std::vector<std::string> goodQuestion(std::string picture = "GOOD.PIC") {
   std::vector<std::string> record(15, "");
-  record[0] = platform::utf8ToCp866("Сколько будет 2 + 2?").text;
+  record[0] = platform::utf8ToCp866("Сколько будет 2 + 2?").value();
   record[2] = "3";
   record[4] = "5";
   record[6] = "4";
-  record[8] = platform::utf8ToCp866("Четыре.").text;
+  record[8] = platform::utf8ToCp866("Четыре.").value();
   record[13] = std::move(picture);
   record[14] = "3";
   return record;

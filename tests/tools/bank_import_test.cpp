@@ -34,7 +34,7 @@ std::optional<std::string> failureOf(const Status& status) {
 constexpr TableDate kDate{2024, 5, 17};
 
 std::string cp866(std::string_view utf8) {
-  return platform::utf8ToCp866(utf8).text;
+  return platform::utf8ToCp866(utf8).value();
 }
 
 // The fields built from a UTF-8 source as "NAME:T:LENGTH[:DECIMALS]", or its problems.

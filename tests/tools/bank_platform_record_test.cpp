@@ -13,7 +13,7 @@ namespace trenazher::bank {
 namespace {
 
 std::string cp866(std::string_view utf8) {
-  return platform::utf8ToCp866(utf8).text;
+  return platform::utf8ToCp866(utf8).value();
 }
 std::string utf8(std::string_view cp866Text) {
   return platform::cp866ToUtf8(cp866Text);

@@ -143,7 +143,7 @@ TEST_P(SourceToCp866, ConvertsOrNamesTheCharacterAndItsPlace) {
   ASSERT_TRUE(converted);
   std::string_view utf8 = c.utf8;
   if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
-  EXPECT_EQ(*converted, platform::utf8ToCp866(utf8).text);
+  EXPECT_EQ(*converted, platform::utf8ToCp866(utf8).value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SourceToCp866, testing::ValuesIn(kCp866Cases),
@@ -199,7 +199,7 @@ TEST(JsonParse, KeepsNumbersAsWrittenAndStringsInCp866) {
   EXPECT_EQ(list.items[0].kind, JsonValue::Kind::kNull);
   EXPECT_EQ(list.items[1].kind, JsonValue::Kind::kTrue);
   EXPECT_EQ(list.items[2].text, "-1.50e3");
-  EXPECT_EQ(list.items[3].text, platform::utf8ToCp866("Ж\n\"").text);
+  EXPECT_EQ(list.items[3].text, platform::utf8ToCp866("Ж\n\"").value());
   EXPECT_EQ(list.items[4].kind, JsonValue::Kind::kObject);
   EXPECT_EQ(top.items[1].at.line, 2u);
   EXPECT_EQ(top.items[1].at.column, 7u);

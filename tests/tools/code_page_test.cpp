@@ -141,10 +141,10 @@ TEST(CodePages, TextsThatLookLikeWindows1251) {
     std::string bytes;
     bool windows1251;
   } cases[] = {
-      {"CP866 Russian", platform::utf8ToCp866("Сколько будет два и два? Ёжик").text, false},
+      {"CP866 Russian", platform::utf8ToCp866("Сколько будет два и два? Ёжик").value(), false},
       {"Windows-1251 Russian", "\xD1\xEA\xEE\xEB\xFC\xEA\xEE \xE1\xF3\xE4\xE5\xF2", true},
       {"CP866 with a frame of box drawing",
-       platform::utf8ToCp866("╔════╗ Вопрос о рамке ║ ╚════╝").text, false},
+       platform::utf8ToCp866("╔════╗ Вопрос о рамке ║ ╚════╝").value(), false},
       {"ASCII only", "What is 2 + 2?", false},
       {"a few stray bytes", "\xC4\xC4\xC4", false},
   };
@@ -186,7 +186,7 @@ TEST(CodePages, GuessCountsLettersAndFindsControlsAsByteByByte) {
 
 std::string windows1251(std::string_view utf8) {
   std::string out;
-  const auto cp866 = platform::utf8ToCp866(utf8).text;
+  const auto cp866 = platform::utf8ToCp866(utf8).value();
   for (char c : cp866) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (byte < 0x80) {
@@ -232,9 +232,9 @@ TEST(Recode, RewritesOnlyTheTextsAndTheMark) {
     }
   }
   EXPECT_EQ(static_cast<std::uint8_t>((*out)[29]), kCp866Mark);
-  EXPECT_EQ(out->substr(records + 1, 12), platform::utf8ToCp866("Ёжик №1     ").text);
+  EXPECT_EQ(out->substr(records + 1, 12), platform::utf8ToCp866("Ёжик №1     ").value());
   EXPECT_EQ(out->substr(records + recordLength + 1, 12),
-            platform::utf8ToCp866("ящик ЯЩИК   ").text);
+            platform::utf8ToCp866("ящик ЯЩИК   ").value());
   EXPECT_EQ(decodeText(cp866Page(), out->substr(records + 1, 12)),
             decodeText(windows1251Page(), in.substr(records + 1, 12)));
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "app/question_table/dbf_values.h"
 #include "platform/blanks.h"
@@ -51,12 +50,6 @@ constexpr std::array<Substitute, 16> kSubstitutes = {{
     {"\u00AD", ""},
     {"\u200B", ""},
 }};
-
-std::string codePoint(char32_t c) {
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-  return code;
-}
 
 std::string trimmed(std::string_view stored) {
   return collapseBlanks(platform::dropTrailingBlanks(stored));
@@ -117,14 +110,11 @@ Result<std::string> platformTextToCp866(std::string_view utf8) {
       continue;
     }
     const auto code = platform::cp866Code(decoded->value);
-    if (!code) {
-      return failure("", "'" + std::string(character) + "' (" + codePoint(decoded->value) +
-                             ") has no CP866 form");
-    }
+    if (!code) return failure("", platform::noCp866Form(decoded->value));
     if (*code < 32 || *code == 127) {
       return failure(
           "", (decoded->length == 1 ? "control character " : "'" + std::string(character) + "' ") +
-                  "(" + codePoint(decoded->value) + ") is not text on the screen");
+                  "(" + platform::codePointName(decoded->value) + ") is not text on the screen");
     }
     out += static_cast<char>(*code);
   }

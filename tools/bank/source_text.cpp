@@ -1,7 +1,6 @@
 #include "tools/bank/source_text.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <span>
 
@@ -34,17 +33,8 @@ std::size_t wholeSequences(std::string_view bytes) {
   return size;
 }
 
-std::string noCp866Form(char32_t character) {
-  std::string shown;
-  platform::appendUtf8(shown, character);
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
-  return "'" + shown + "' (" + code + ") has no CP866 form";
-}
-
-// `rest`: the bytes from where the conversion failed, to tell which code page they look like.
-std::string conversionFailure(const platform::Cp866Error& error, std::string_view rest) {
-  if (error.character != 0) return noCp866Form(error.character);
+// `rest`: the bytes from where the UTF-8 went wrong, to tell which code page they look like.
+std::string notUtf8(std::string_view rest) {
   CodePageGuess guess;
   guess.add(rest);
   const bool windows1251 = guess.windows1251Letters() > guess.cp866Letters();
@@ -109,14 +99,17 @@ bool SourceText::convertUtf8(std::string& out) {
     started_ = true;
   }
   const std::size_t whole = sourceEnded_ ? raw_.size() : wholeSequences(raw_);
-  platform::Cp866Result converted = platform::utf8ToCp866(std::string_view(raw_).substr(0, whole));
-  out = std::move(converted.text);
-  if (!converted.error) {
+  const std::string_view utf8 = std::string_view(raw_).substr(0, whole);
+  auto converted = platform::utf8ToCp866(utf8);
+  if (converted) {
+    out = std::move(converted).value();
     raw_.erase(0, whole);
     return true;
   }
-  const std::size_t bad = std::min(converted.error->offset, raw_.size());
-  failure_ = conversionFailure(*converted.error, std::string_view(raw_).substr(bad));
+  // The text before the character that stopped the conversion is read first.
+  const std::size_t bad = platform::cp866ConvertibleLength(utf8);
+  out = platform::utf8ToCp866(utf8.substr(0, bad)).value();
+  failure_ = platform::decodeUtf8(utf8, bad) ? converted.error().reason : notUtf8(utf8.substr(bad));
   raw_.clear();
   return false;
 }
@@ -131,7 +124,7 @@ bool SourceText::convertPage(std::string& out) {
         character ? platform::cp866Code(*character) : std::nullopt;
     if (!code) {
       failure_ = character
-                     ? noCp866Form(*character)
+                     ? platform::noCp866Form(*character)
                      : "byte " + hexByte(byte) + " is no character in " + std::string(page_->name);
       raw_.clear();
       return false;

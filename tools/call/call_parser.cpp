@@ -110,8 +110,8 @@ class Parser {
     auto convertRun = [&] {
       auto converted = platform::utf8ToCp866(utf8);
       utf8.clear();
-      if (converted.error) return false;
-      text += converted.text;
+      if (!converted) return false;
+      text += *converted;
       return true;
     };
     for (;;) {
