@@ -146,11 +146,7 @@ bool JsonReader::readEscape(std::string& out) {
     character = 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
   }
   const auto code = platform::cp866Code(character);
-  if (!code) {
-    char shown[16];
-    std::snprintf(shown, sizeof shown, "U+%04X", static_cast<unsigned>(character));
-    return fail(start, std::string(shown) + " has no CP866 form");
-  }
+  if (!code) return fail(start, platform::codePointName(character) + " has no CP866 form");
   out += static_cast<char>(*code);
   return true;
 }
