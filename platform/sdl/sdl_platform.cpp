@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <filesystem>
 #include <iostream>
 #include <vector>
 
+#include "platform/key_buffer.h"
 #include "platform/key_translator.h"
 #include "platform/presentation.h"
 #include "platform/sdl/screenshot.h"
@@ -38,8 +38,6 @@ static_assert(KMOD_SHIFT == mod::kShift && KMOD_CTRL == mod::kCtrl && KMOD_ALT =
 
 // The window refreshes at most this often while the program draws without waiting.
 constexpr Uint64 kRefreshMs = 16;
-// What the BIOS keyboard buffer holds; keys beyond it are lost, as on the PC.
-constexpr std::size_t kKeyBufferSize = 15;
 // The emulated screen the window is sized for before the first frame: the trainer's mode.
 constexpr int kStartWidth = 640;
 constexpr int kStartHeight = 350;
@@ -116,7 +114,7 @@ class SdlPlatform::Window {
 
   KeyTranslator translator_;
   std::vector<KeyEvent> typed_;
-  std::deque<KeyEvent> keys_;
+  KeyBuffer keys_;
   std::function<void()> firstWaitHandler_;
   TitleNotice title_{kTitle};
 };
@@ -220,7 +218,7 @@ void SdlPlatform::Window::handleEvent(const SDL_Event& event) {
       break;
   }
   for (const KeyEvent& key : typed_) {
-    if (keys_.size() < kKeyBufferSize) keys_.push_back(key);
+    keys_.push(key);
   }
   typed_.clear();
 }
@@ -238,10 +236,7 @@ void SdlPlatform::Window::pumpEvents() {
 std::optional<KeyEvent> SdlPlatform::Window::pollKey() {
   pumpEvents();
   if (source_ != nullptr) drawn(*source_);
-  if (keys_.empty()) return std::nullopt;
-  const KeyEvent key = keys_.front();
-  keys_.pop_front();
-  return key;
+  return keys_.pop();
 }
 
 bool SdlPlatform::Window::waitForKey(std::int32_t timeoutHundredths) {

@@ -43,9 +43,6 @@ EM_JS(void, trenazher_page_download, (const char* name, const void* rgba, int wi
 namespace trenazher::platform::web {
 namespace {
 
-// What the BIOS keyboard buffer holds; keys beyond it are lost, as on the PC.
-constexpr std::size_t kKeyBufferSize = 15;
-
 void toRgba(const Frame& frame, std::vector<std::uint8_t>& rgba) {
   rgba.resize(frame.pixels.size() * 4);
   std::size_t i = 0;
@@ -69,10 +66,7 @@ WebPlatform::~WebPlatform() {
 
 std::optional<KeyEvent> WebPlatform::pollKey() {
   if (stopped_) throw Stopped{StopReason::pageStopped};
-  if (keys_.empty()) return std::nullopt;
-  const KeyEvent key = keys_.front();
-  keys_.pop_front();
-  return key;
+  return keys_.pop();
 }
 
 bool WebPlatform::waitForKey(std::int32_t timeoutHundredths) {
@@ -115,7 +109,7 @@ int WebPlatform::keyDown(const BrowserKey& key) {
   const WindowAction action = translateBrowserKey(translator_, key, typed_);
   int result = typed_.empty() ? 0 : kPageHoldBack;
   for (const KeyEvent& typed : typed_) {
-    if (keys_.size() < kKeyBufferSize) keys_.push_back(typed);
+    keys_.push(typed);
     trenazher_page_typed(typed.character, typed.scanCode);
   }
   if (action == WindowAction::kToggleFullscreen) result |= kPageHoldBack | kPageFullscreen;

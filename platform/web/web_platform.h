@@ -8,10 +8,10 @@
 // the address the page was given when it was made.
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
+#include "platform/key_buffer.h"
 #include "platform/key_translator.h"
 #include "platform/platform.h"
 #include "platform/stop.h"
@@ -51,7 +51,7 @@ class WebPlatform final : public KeySource, public Clock, public Display {
 
   KeyTranslator translator_;
   std::vector<KeyEvent> typed_;
-  std::deque<KeyEvent> keys_;
+  KeyBuffer keys_;
   const FrameSource* source_ = nullptr;
   Frame frame_;
   std::vector<std::uint8_t> rgba_;
