@@ -10,30 +10,14 @@
 'use strict';
 
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
 const { chromium } = require(path.join(__dirname, '../tests/web/node_modules/playwright-core'));
+const { serve } = require(path.join(__dirname, '../tests/web/page_server.js'));
 
 const pageDir = path.resolve(process.argv[2] || 'build/web');
 const runs = Number(process.env.RUNS || 10);
 const kIdleSeconds = 8;
 const kSettleMs = 1000;
-
-function serve(folder) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                  '.wasm': 'application/wasm' };
-  const server = http.createServer((request, response) => {
-    const file = path.join(folder, path.basename(new URL(request.url, 'http://x').pathname) || 'index.html');
-    if (!fs.existsSync(file)) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    response.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 async function firstMenu(page) {
   for (;;) {

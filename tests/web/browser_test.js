@@ -9,9 +9,10 @@
 
 const childProcess = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
+
+const { serve } = require('./page_server.js');
 
 const kSkip = 77;
 const kChromium = '/usr/bin/chromium';
@@ -83,25 +84,6 @@ function headlessShots(steps, folder, work, lesson = []) {
     out[step.shot] = fs.readFileSync(file).toString('base64');
   }
   return out;
-}
-
-// The page's folder over HTTP on 127.0.0.1, as a static server gives it.
-function serve(folder) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                  '.wasm': 'application/wasm' };
-  const server = http.createServer((request, response) => {
-    const name = path.basename(decodeURIComponent(new URL(request.url, 'http://x').pathname)) ||
-                 'index.html';
-    const file = path.join(folder, name);
-    if (!fs.existsSync(file)) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    response.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // Polls from here, not in the page, whose timers run on the test's clock.
