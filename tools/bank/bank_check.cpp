@@ -14,6 +14,7 @@
 #include "platform/excerpt.h"
 #include "platform/file/input_file.h"
 #include "platform/file/name_resolver.h"
+#include "platform/messages.h"
 #include "tools/bank/code_pages.h"
 #include "tools/cli/shell_word.h"
 #include "tools/picture/examine.h"
@@ -68,7 +69,7 @@ constexpr std::size_t kScreenHeaderSize = 12;
 std::string listNames(const std::vector<std::string>& names) {
   std::string list;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) list += i + 1 < names.size() ? ", " : " and ";
+    if (i > 0) list += i + 1 < names.size() ? ", " : tr(" and ");
     list += platform::shownEntryName(names[i]);
   }
   return list;
@@ -127,8 +128,9 @@ class Checker {
     }
     if (!windows1251Said_ && guess_.looksLikeWindows1251()) {
       add(Severity::kError, 0,
-          "the texts look like Windows-1251, not CP866, which the trainer shows: run " +
-              recodeCommand(true) + " to rewrite the table in CP866");
+          tr("the texts look like Windows-1251, not CP866, which the trainer shows: run {1} to "
+             "rewrite the table in CP866",
+             recodeCommand(true)));
     }
     summary.pictures = pictureNames_.size();
     summary.allPicturesCounted = pictureNames_.size() < kCountedPictures;
@@ -167,14 +169,15 @@ class Checker {
     } else if (page->page == windows1251Page()) {
       windows1251Said_ = true;
       add(Severity::kError, 0,
-          page->source + " says the texts are in Windows-1251, but the trainer shows CP866: " +
-              "run " + recodeCommand(false) + " to rewrite the table in CP866");
+          tr("{1} says the texts are in Windows-1251, but the trainer shows CP866: run {2} to "
+             "rewrite the table in CP866",
+             page->source, recodeCommand(false)));
     } else if (mark != 0x00 && mark != 0x26 && mark != 0x65) {
       add(Severity::kWarning, 0,
-          "code page mark " + hexByte(mark) +
-              " is not CP866's (0x26); the texts are read as CP866");
+          tr("code page mark {1} is not CP866's (0x26); the texts are read as CP866",
+             hexByte(mark)));
     }
-    if (reader_.recordCount() == 0) add(Severity::kError, 0, "the table has no records");
+    if (reader_.recordCount() == 0) add(Severity::kError, 0, tr("the table has no records"));
   }
 
   // tren.pic, which the trainer draws under its menu: without it the menu is drawn on an empty
@@ -183,14 +186,15 @@ class Checker {
     const platform::ResolvedName file = platform::resolvePath(folder_, kScreenPicture);
     if (file.match == platform::NameMatch::kMissing) {
       add(Severity::kWarning, 0,
-          std::string("the screen picture ") + kScreenPicture +
-              " is missing, so the menu is drawn on an empty screen");
+          tr("the screen picture {1} is missing, so the menu is drawn on an empty screen",
+             kScreenPicture));
       return;
     }
     if (file.match == platform::NameMatch::kAmbiguous) {
       add(Severity::kError, 0,
-          std::string("the screen picture ") + kScreenPicture + " is not found: " +
-              listNames(file.candidates) + " differ only in letter case; rename all but one");
+          tr("the screen picture {1} is not found: {2} differ only in letter case; rename all "
+             "but one",
+             kScreenPicture, listNames(file.candidates)));
       return;
     }
     std::array<std::uint8_t, picture_tool::kKindHeadBytes> head{};
@@ -199,27 +203,30 @@ class Checker {
     if (auto problem =
             picture_tool::wrongKind(picture_tool::contentKindOf(std::span(head).first(got)),
                                     picture_tool::Wanted::kScreenPicture, shown)) {
-      add(Severity::kError, 0, shown + " is " + *problem);
+      add(Severity::kError, 0, tr("{1} is {2}", shown, *problem));
       return;
     }
     if (got < kScreenHeaderSize || head[10] != layout::kModeIndex) {
       add(Severity::kError, 0,
-          shown + " is a screen picture for " +
-              (got < kScreenHeaderSize ? std::string("no mode (it ends before its mode byte)")
-                                       : "mode index " + std::to_string(head[10])) +
-              ", not for the 640 x 350 mode (4): make it again with trenazher-picture encode " +
-              "--kind screen");
+          got < kScreenHeaderSize
+              ? tr("{1} is a screen picture for no mode (it ends before its mode byte), not for "
+                   "the 640 x 350 mode (4): make it again with trenazher-picture encode --kind "
+                   "screen",
+                   shown)
+              : tr("{1} is a screen picture for mode index {2}, not for the 640 x 350 mode (4): "
+                   "make it again with trenazher-picture encode --kind screen",
+                   shown, head[10]));
       return;
     }
     if (const std::string damage = damageOf(folder_ / file.name); !damage.empty()) {
       add(Severity::kError, 0,
-          shown + " is damaged, so the menu shows less than it holds: " + damage);
+          tr("{1} is damaged, so the menu shows less than it holds: {2}", shown, damage));
     }
   }
 
   void checkRecord(std::uint32_t n, std::string_view record) {
     if (app::isDeletedRecord(record)) {
-      add(Severity::kWarning, n, "deleted, but asked like any other record");
+      add(Severity::kWarning, n, tr("deleted, but asked like any other record"));
     }
     readFields(record);
     for (std::size_t field = 0; field < kRnq; ++field) {
@@ -229,20 +236,19 @@ class Checker {
           field == kPict ? firstControlByte(trimmed_[field]) : guess_.add(trimmed_[field]);
       if (control != std::string_view::npos) {
         add(Severity::kError, n,
-            std::string(app::kSessionFields[field]) + ": control byte " +
-                hexByte(static_cast<std::uint8_t>(trimmed_[field][control])) + " at column " +
-                std::to_string(control + 1) + ", not CP866 text");
+            tr("{1}: control byte {2} at column {3}, not CP866 text", app::kSessionFields[field],
+               hexByte(static_cast<std::uint8_t>(trimmed_[field][control])), control + 1));
       }
     }
     for (std::size_t field = 0; field < kScreenLines; ++field) {
       const std::size_t width = trimmed_[field].size();
       if (present(field) && width > kScreenColumns) {
         add(Severity::kError, n,
-            std::string(app::kSessionFields[field]) + ": " + std::to_string(width) +
-                " characters, wider than the 80-column screen");
+            tr("{1}: {2} characters, wider than the 80-column screen", app::kSessionFields[field],
+               width));
       }
     }
-    if (present(kQwest1) && blank(kQwest1)) add(Severity::kError, n, "QWEST1 is blank");
+    if (present(kQwest1) && blank(kQwest1)) add(Severity::kError, n, tr("QWEST1 is blank"));
 
     const std::size_t var31 = variantField(3, 1);
     const int variants = present(var31) && !blank(var31) ? 3 : 2;
@@ -251,15 +257,15 @@ class Checker {
       const std::size_t second = variantField(v, 2);
       if (present(first) && present(second) && blank(first) && blank(second)) {
         add(Severity::kError, n,
-            "variant " + std::to_string(v) + " (" + std::string(app::kSessionFields[first]) + ", " +
-                std::string(app::kSessionFields[second]) + ") is blank");
+            tr("variant {1} ({2}, {3}) is blank", v, app::kSessionFields[first],
+               app::kSessionFields[second]));
       }
     }
     if (const std::size_t var32 = variantField(3, 2);
         variants == 2 && present(var32) && !blank(var32)) {
       add(Severity::kWarning, n,
-          "VAR32 holds text but VAR31 is blank, so the question has 2 variants and VAR32 is "
-          "never shown");
+          tr("VAR32 holds text but VAR31 is blank, so the question has 2 variants and VAR32 is "
+             "never shown"));
     }
     if (present(kRnq)) checkRightVariant(n, stored_[kRnq], variants);
     if (present(kPict) && !blank(kPict)) checkPicture(n, trimmed_[kPict]);
@@ -278,40 +284,38 @@ class Checker {
         const std::size_t width = trimmed_[field].size();
         if (width > static_cast<std::size_t>(layout::kPictureColumn)) {
           add(Severity::kError, n,
-              std::string(app::kSessionFields[field]) + ": " + std::to_string(width) +
-                  " characters, but the picture " + picture.name + " covers the line from column " +
-                  std::to_string(layout::kPictureColumn + 1) + " on: keep it to " +
-                  std::to_string(layout::kPictureColumn) +
-                  " characters beside a picture, or make the picture shorter");
+              tr("{1}: {2} characters, but the picture {3} covers the line from column {4} on: "
+                 "keep it to {5} characters beside a picture, or make the picture shorter",
+                 app::kSessionFields[field], width, picture.name, layout::kPictureColumn + 1,
+                 layout::kPictureColumn));
         }
       }
     }
     if (lastRow >= layout::kPromptRow) {
       const bool help = lastRow >= layout::kHelpRow;
       add(Severity::kError, n,
-          "PICT: " + picture.name + " is " + std::to_string(picture.height) +
-              " pixels tall and reaches down to the prompt" +
-              (help ? " and the help line, which are" : ", which is") +
-              " written over it: at most " + std::to_string(layout::kPictureClearHeight) +
-              " pixels keep it above the prompt");
+          help ? tr("PICT: {1} is {2} pixels tall and reaches down to the prompt and the help "
+                    "line, which are written over it: at most {3} pixels keep it above the prompt",
+                    picture.name, picture.height, layout::kPictureClearHeight)
+               : tr("PICT: {1} is {2} pixels tall and reaches down to the prompt, which is "
+                    "written over it: at most {3} pixels keep it above the prompt",
+                    picture.name, picture.height, layout::kPictureClearHeight));
     }
   }
 
   void checkRightVariant(std::uint32_t n, std::string_view stored, int variants) {
     if (app::isBlank(stored)) {
-      add(Severity::kError, n, "RNQ is blank, so no variant is the right one");
+      add(Severity::kError, n, tr("RNQ is blank, so no variant is the right one"));
       return;
     }
     const std::string shown = shownText(platform::dropBlanks(stored));
     const auto number = app::readDbfNumber(stored);
     if (!number) {
-      add(Severity::kError, n, "RNQ: '" + shown + "' is not a number");
+      add(Severity::kError, n, tr("RNQ: '{1}' is not a number", shown));
     } else if (*number < 1 || std::floor(*number) != *number) {
-      add(Severity::kError, n,
-          "RNQ: " + shown + " is not a variant number (1 to " + std::to_string(variants) + ")");
+      add(Severity::kError, n, tr("RNQ: {1} is not a variant number (1 to {2})", shown, variants));
     } else if (*number > variants) {
-      add(Severity::kError, n,
-          "RNQ: " + shown + ", but the question has " + std::to_string(variants) + " variants");
+      add(Severity::kError, n, tr("RNQ: {1}, but the question has {2} variants", shown, variants));
     }
   }
 
@@ -334,12 +338,12 @@ class Checker {
     const std::string name = shownText(cp866Name);
     const platform::ResolvedName found = platform::resolvePath(folder_, std::string(cp866Name));
     if (found.match == platform::NameMatch::kMissing) {
-      return {{{Severity::kError, "PICT: picture " + name + " is missing"}}, name};
+      return {{{Severity::kError, tr("PICT: picture {1} is missing", name)}}, name};
     }
     if (found.match == platform::NameMatch::kAmbiguous) {
-      return {{{Severity::kError, "PICT: picture " + name +
-                                      " is not found: " + listNames(found.candidates) +
-                                      " differ only in letter case; rename all but one"}},
+      return {{{Severity::kError, tr("PICT: picture {1} is not found: {2} differ only in letter "
+                                     "case; rename all but one",
+                                     name, listNames(found.candidates))}},
               name};
     }
     std::array<std::uint8_t, picture_tool::kKindHeadBytes> head{};
@@ -349,7 +353,7 @@ class Checker {
     }
     if (const std::string damage = damageOf(folder_ / found.name); !damage.empty()) {
       // The trainer draws what it can read of it.
-      return {{{Severity::kError, "PICT: " + name + " is damaged: " + damage}},
+      return {{{Severity::kError, tr("PICT: {1} is damaged: {2}", name, damage)}},
               name,
               static_cast<int>(head[6] | (head[7] << 8))};
     }
@@ -390,7 +394,7 @@ Result<std::filesystem::path> findTable(const std::filesystem::path& given) {
       platform::resolvePath(folder.empty() ? "." : folder, path.filename().string());
   if (file.match != platform::NameMatch::kAmbiguous) return folder / file.name;
   return failure(path.string(),
-                 "not found: " + listNames(file.candidates) + " differ only in letter case");
+                 tr("not found: {1} differ only in letter case", listNames(file.candidates)));
 }
 
 CheckSummary checkBank(app::DbfReader& reader, const std::filesystem::path& pictureFolder,
@@ -412,8 +416,8 @@ CheckResult checkBank(app::DbfReader& reader, const std::filesystem::path& pictu
 std::string formatFinding(std::string_view tableName, const Finding& finding) {
   std::string line(tableName);
   line += ": ";
-  if (finding.severity == Severity::kWarning) line += "warning: ";
-  if (finding.record > 0) line += "record " + std::to_string(finding.record) + ": ";
+  if (finding.severity == Severity::kWarning) line += tr("warning: ");
+  if (finding.record > 0) line += tr("record {1}: ", finding.record);
   return line + finding.text;
 }
 
@@ -422,25 +426,22 @@ std::optional<std::string> questionPictureProblem(std::span<const std::uint8_t> 
   const std::string file(name);
   if (auto problem = picture_tool::wrongKind(picture_tool::contentKindOf(head),
                                              picture_tool::Wanted::kQuestionPicture, file)) {
-    return file + " is " + *problem;
+    return tr("{1} is {2}", file, *problem);
   }
   if (head.size() < kPictureHeaderSize) {
-    return file + " is " + std::to_string(head.size()) +
-           " bytes long, too short for a question picture";
+    return tr("{1} is {2} bytes long, too short for a question picture", file, head.size());
   }
   if (head[3] != layout::kModeIndex) {
-    return file + " is a picture for mode index " + std::to_string(head[3]) +
-           ", not for the 640 x 350 mode (4)";
+    return tr("{1} is a picture for mode index {2}, not for the 640 x 350 mode (4)", file, head[3]);
   }
   const int width = 8 * head[5];
   const int height = static_cast<std::int16_t>(head[6] | (head[7] << 8));
   if (width == 0 || height <= 0) {
-    return file + " holds no picture (" + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels)";
+    return tr("{1} holds no picture ({2} x {3} pixels)", file, width, height);
   }
   if (width > layout::kPictureMaxWidth || height > layout::kPictureMaxHeight) {
-    return file + " is " + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels and does not fit at x 320, y 70 (320 x 280 at most)";
+    return tr("{1} is {2} x {3} pixels and does not fit at x 320, y 70 (320 x 280 at most)", file,
+              width, height);
   }
   return std::nullopt;
 }
