@@ -70,10 +70,6 @@ class RowWriter {
 };
 
 // Reads packets until the row has produced at least `width` bytes; false when the file ends first.
-// Empty packets draw nothing, and a file of nothing else would be read to its end however large
-// it is: a row that has had this many is taken as the end of the file. No picture needs more
-// than one in a row (a row 0 bytes wide).
-constexpr int kMostEmptyPacketsInARow = 256;
 
 bool unpackRow(ByteReader& file, RowWriter& row, int width, int& produced) {
   int emptyPackets = 0;

@@ -65,6 +65,11 @@ struct RowBlock {
   int columnLimit = 0;
 };
 
+// Empty packets draw nothing, and a file of nothing else would be read to its end however large
+// it is: a row that has had this many is taken as the end of the file. No picture needs more
+// than one in a row (a row 0 bytes wide).
+inline constexpr int kMostEmptyPacketsInARow = 256;
+
 struct RowsResult {
   bool complete = true;  // false when the file ended inside the rows
   int widestRow = 0;     // the most display bytes a row produced (more than B spills over)

@@ -6,11 +6,6 @@
 
 namespace trenazher::pictures {
 
-// Fillers write nothing, and a stream of nothing else would be read to the file's end however
-// large it is: a stream that has had this many is taken as ending with the file. A picture's
-// fillers only pad blocks: a stream of 29000 display bytes spans some 120 blocks.
-constexpr std::uint32_t kMostFillersInAStream = 65536;
-
 StreamResult unpackScreenStream(ByteReader& file, DisplayTarget target) {
   // The stream's display bytes are collected and handed to display memory in one piece when the
   // stream ends, however it ends: the same writes to offsets 0 up, in the same order.

@@ -26,6 +26,10 @@ inline constexpr std::uint32_t kBlockBytes = 512;
 // A stream ends without its end marker once this many display bytes are written before a packet.
 inline constexpr std::uint32_t kStreamLimit = 29000;
 inline constexpr std::uint32_t kPaletteFileBytes = 136;
+// Fillers write nothing, and a stream of nothing else would be read to the file's end however
+// large it is: a stream that has had this many is taken as ending with the file. A picture's
+// fillers only pad blocks: a stream of 29000 display bytes spans some 120 blocks.
+inline constexpr std::uint32_t kMostFillersInAStream = 65536;
 
 enum class StreamEnd {
   kEndMarker,            // and the bytes up to the next 512-byte boundary were dropped

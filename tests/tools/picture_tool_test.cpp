@@ -272,5 +272,66 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
   EXPECT_FALSE(std::filesystem::exists(path("d.png")));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimitWorks = false;  // the sanitizer reserves terabytes up front
+#else
+constexpr bool kAddressSpaceLimitWorks = true;
+#endif
+
+// info reads a picture's header and then only as far as the loader reads: a valid header
+// followed by gigabytes (a sparse file) is told about in 128 MB of address space, and a run of
+// what draws nothing is named as such, not as the file's end.
+TEST_F(PictureTool, InfoReadsOnlyWhatTheLoaderReads) {
+  if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "no address space limit under the sanitizer";
+  constexpr std::uint64_t kHuge = std::uint64_t{5} << 30;
+  const std::string screenHeader("\0\0\0\0\0\0\0\x01\0\0\x04\0", 12);
+  struct Case {
+    const char* name;
+    std::string bytes;  // then zeros up to kHuge
+    int status;
+    std::vector<std::string> lines;  // of standard output after the first
+  };
+  const Case cases[] = {
+      {"QuestionPictureThenZeros",
+       std::string("CGr\x04\0\x01\x01\0\x01\xAA\x01\xBB\x01\xCC\x01\xDD", 16),
+       0,
+       {"  rows of 1 byte, 1 rows in each plane",
+        "  note: " + std::to_string(kHuge - 16) + " bytes after the last row are never read"}},
+      {"QuestionPictureOfEmptyPackets",
+       std::string("CGr\x04\0\x01\x01\0", 8),
+       1,
+       {"  rows of 1 byte, 1 rows in each plane",
+        "  damage: a row has more than 256 empty packets, which draw nothing: the loader takes "
+        "them for the end of the file and never reads the " +
+            std::to_string(kHuge - 8 - 257) + " bytes after them"}},
+      {"ScreenPictureOfFillers",
+       screenHeader + std::string(2 * 65537, '\x80'),
+       1,
+       {"  plane 0: 0 display bytes, stopped in a run of fillers",
+        "  damage: plane 0 stops after 65536 fillers, which draw nothing: the loader takes them "
+        "for the end of the file and never reads the " +
+            // the filler past the limit is read, not the byte after it
+            std::to_string(kHuge - 12 - 2 * 65537 + 1) + " bytes after them"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = path("big.pic");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    std::filesystem::resize_file(file, kHuge);
+    const std::string out = path("out.txt");
+    const int status = std::system(
+        ("ulimit -v 131072; " + kTool + " info " + file + " >" + out + " 2>/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    std::ifstream in(out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find(", " + std::to_string(kHuge) + " bytes"), std::string::npos)
+        << lines[0];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.lines);
+  }
+}
+
 }  // namespace
 }  // namespace trenazher

@@ -99,9 +99,9 @@ struct PictureJudgement {
 // The damage that would make the trainer show a picture file otherwise than it seems to hold:
 // "the file ends inside the rows (truncated)"; empty when there is none.
 std::string damageOf(const std::filesystem::path& path) {
-  const auto bytes = picture_tool::readPictureFile(path.string());
-  if (!bytes) return bytes.error().message();
-  const picture_tool::PictureReport report = picture_tool::examinePicture(*bytes);
+  const auto examined = picture_tool::examinePictureFile(path.string());
+  if (!examined) return examined.error().message();
+  const picture_tool::PictureReport& report = examined->report;
   std::string text;
   for (const std::string& damage : report.damage) text += (text.empty() ? "" : "; ") + damage;
   return text;

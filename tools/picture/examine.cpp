@@ -1,20 +1,69 @@
 #include "tools/picture/examine.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "graphics/raster/emulated_adapter.h"
 #include "graphics/video_modes.h"
 #include "pictures/question_picture.h"
 #include "pictures/screen_picture.h"
 #include "platform/file/input_file.h"
 #include "tools/picture/encoder.h"
+#include "tools/picture/file_kinds.h"
 
 namespace trenazher::picture_tool {
 namespace {
 
-std::string plural(std::uint32_t n, const char* one, const char* many) {
+std::string plural(std::uint64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-void examineScreen(std::span<const std::uint8_t> bytes, PictureReport& report) {
+// The first bytes of a file, then the file from its start again, as the loaders read it: the
+// header is looked at before the loader runs, and only what the loader reads is read.
+class HeadFirst final : public pictures::SequentialSource {
+ public:
+  static constexpr std::size_t kHeadBytes = 16;  // the longest header, the screen picture's
+
+  explicit HeadFirst(pictures::SequentialSource& file) : file_(file) {
+    while (used_ < head_.size()) {
+      const auto chunk = file_.nextChunk();
+      if (chunk.empty()) break;
+      const std::size_t taken = std::min(head_.size() - used_, chunk.size());
+      std::copy_n(chunk.begin(), taken, head_.begin() + static_cast<std::ptrdiff_t>(used_));
+      used_ += taken;
+      rest_ = chunk.subspan(taken);
+    }
+  }
+  std::span<const std::uint8_t> head() const { return std::span(head_).first(used_); }
+
+  std::span<const std::uint8_t> nextChunk() override {
+    if (!headGiven_) {
+      headGiven_ = true;
+      if (used_ > 0) return head();
+    }
+    if (!rest_.empty()) return std::exchange(rest_, {});
+    return file_.nextChunk();
+  }
+
+ private:
+  pictures::SequentialSource& file_;
+  std::array<std::uint8_t, kHeadBytes> head_{};
+  std::size_t used_ = 0;
+  std::span<const std::uint8_t> rest_;  // of the chunk the head ended in
+  bool headGiven_ = false;
+};
+
+// A picture file as the examiners see it: its first bytes, its size, and the file from its
+// start for the loader.
+struct Examined {
+  std::span<const std::uint8_t> bytes;  // the first HeadFirst::kHeadBytes at most
+  std::uint64_t size = 0;
+  pictures::SequentialSource& source;
+};
+
+void examineScreen(const Examined& file, PictureReport& report) {
+  const std::span<const std::uint8_t> bytes = file.bytes;
   if (bytes.size() < 8 || (bytes[7] != 1 && bytes[7] != 21)) {
     report.damage.push_back(bytes.size() < 8 ? "too short for a screen picture header"
                                              : "byte 7 is " + std::to_string(bytes[7]) +
@@ -46,9 +95,10 @@ void examineScreen(std::span<const std::uint8_t> bytes, PictureReport& report) {
 
   raster::EmulatedAdapter adapter;
   adapter.rasterSetMode(graphics::kModeTable[static_cast<std::size_t>(report.modeIndex)].videoMode);
-  pictures::SequentialMemory source(bytes);
-  const auto load =
-      pictures::loadScreenPicture(adapter, static_cast<std::int16_t>(report.modeIndex), source);
+  const auto load = pictures::loadScreenPicture(
+      adapter, static_cast<std::int16_t>(report.modeIndex), file.source);
+  // The loader takes a long run of fillers, which draw nothing, for the end of the file.
+  const bool stoppedEarly = load.bytesRead < file.size;
   const bool planar = report.modeIndex >= 2;
   const std::uint32_t full =
       planar ? static_cast<std::uint32_t>(mode.width / 8 * mode.height)
@@ -75,8 +125,17 @@ void examineScreen(std::span<const std::uint8_t> bytes, PictureReport& report) {
                                 "the next stream starts at the byte after it");
         break;
       case pictures::StreamEnd::kEndOfFile:
-        fact += ", cut off";
-        report.damage.push_back("the file ends inside " + name + " (truncated stream)");
+        if (stoppedEarly) {
+          fact += ", stopped in a run of fillers";
+          report.damage.push_back(
+              name + " stops after " + std::to_string(pictures::kMostFillersInAStream) +
+              " fillers, which draw nothing: the loader takes them for the end of the file and "
+              "never reads the " +
+              plural(file.size - load.bytesRead, "byte", "bytes") + " after them");
+        } else {
+          fact += ", cut off";
+          report.damage.push_back("the file ends inside " + name + " (truncated stream)");
+        }
         break;
     }
     report.facts.push_back(fact);
@@ -93,14 +152,14 @@ void examineScreen(std::span<const std::uint8_t> bytes, PictureReport& report) {
   if (load.result == pictures::kScreenUnreadable && load.streamCount == 0) {
     report.damage.push_back("the file ends inside its header");
   }
-  if (load.result == pictures::kScreenLoaded && load.bytesRead < bytes.size()) {
-    report.notes.push_back(
-        plural(static_cast<std::uint32_t>(bytes.size() - load.bytesRead), "byte", "bytes") +
-        " after the last stream are never read");
+  if (load.result == pictures::kScreenLoaded && load.bytesRead < file.size) {
+    report.notes.push_back(plural(file.size - load.bytesRead, "byte", "bytes") +
+                           " after the last stream are never read");
   }
 }
 
-void examineQuestion(std::span<const std::uint8_t> bytes, PictureReport& report) {
+void examineQuestion(const Examined& file, PictureReport& report) {
+  const std::span<const std::uint8_t> bytes = file.bytes;
   if (bytes.size() < 4) {
     report.damage.push_back("the file ends before its mode byte");
     return;
@@ -131,20 +190,27 @@ void examineQuestion(std::span<const std::uint8_t> bytes, PictureReport& report)
 
   raster::EmulatedAdapter adapter;
   adapter.rasterSetMode(graphics::kModeTable[static_cast<std::size_t>(report.modeIndex)].videoMode);
-  pictures::SequentialMemory source(bytes);
   const auto load = pictures::loadQuestionPicture(
-      adapter, static_cast<std::int16_t>(report.modeIndex), source, 0, 0);
-  if (!load.rows.complete) report.damage.push_back("the file ends inside the rows (truncated)");
+      adapter, static_cast<std::int16_t>(report.modeIndex), file.source, 0, 0);
+  if (!load.rows.complete && load.bytesRead < file.size) {
+    // The loader takes a row of many empty packets, which draw nothing, for the end of the file.
+    report.damage.push_back(
+        "a row has more than " + std::to_string(pictures::kMostEmptyPacketsInARow) +
+        " empty packets, which draw nothing: the loader takes them for the end of the file and "
+        "never reads the " +
+        plural(file.size - load.bytesRead, "byte", "bytes") + " after them");
+  } else if (!load.rows.complete) {
+    report.damage.push_back("the file ends inside the rows (truncated)");
+  }
   if (load.rows.widestRow > rowWidth) {
     report.damage.push_back(
         "a row runs " +
         plural(static_cast<std::uint32_t>(load.rows.widestRow - rowWidth), "byte", "bytes") +
         " past the picture's width, drawn to its right");
   }
-  if (load.rows.complete && load.bytesRead < bytes.size()) {
-    report.notes.push_back(
-        plural(static_cast<std::uint32_t>(bytes.size() - load.bytesRead), "byte", "bytes") +
-        " after the last row are never read");
+  if (load.rows.complete && load.bytesRead < file.size) {
+    report.notes.push_back(plural(file.size - load.bytesRead, "byte", "bytes") +
+                           " after the last row are never read");
   }
   if (report.modeIndex == 4) {
     const auto placement =
@@ -179,15 +245,43 @@ int modeByte(std::span<const std::uint8_t> bytes) {
   return bytes.size() > at ? bytes[at] : -1;
 }
 
-PictureReport examinePicture(std::span<const std::uint8_t> bytes) {
+PictureReport examinePicture(pictures::SequentialSource& source, std::uint64_t size) {
+  HeadFirst file(source);
+  const Examined examined{file.head(), size, file};
   PictureReport report;
-  report.kind = kindOf(bytes);
+  report.kind = kindOf(examined.bytes);
   if (report.kind == FileKind::kQuestion) {
-    examineQuestion(bytes, report);
+    examineQuestion(examined, report);
   } else {
-    examineScreen(bytes, report);
+    examineScreen(examined, report);
   }
   return report;
+}
+
+PictureReport examinePicture(std::span<const std::uint8_t> bytes) {
+  pictures::SequentialMemory source(bytes);
+  return examinePicture(source, bytes.size());
+}
+
+Result<ExaminedFile> examinePictureFile(const std::string& fileName) {
+  auto file = platform::InputFile::open(fileName);
+  if (!file) return file.error();
+  ExaminedFile examined;
+  examined.size = file->size();
+  examined.head.resize(
+      static_cast<std::size_t>(std::min<std::uint64_t>(kKindHeadBytes, examined.size)));
+  if (const int error = file->readAt(
+          0, std::span(reinterpret_cast<char*>(examined.head.data()), examined.head.size()));
+      error != 0) {
+    return osFailure(fileName, error);
+  }
+  examined.contentKind = contentKindOf(examined.head);
+  if (examined.contentKind == ContentKind::kQuestionPicture ||
+      examined.contentKind == ContentKind::kScreenPicture) {
+    pictures::SequentialFile source(std::move(*file));
+    examined.report = examinePicture(source, examined.size);
+  }
+  return examined;
 }
 
 }  // namespace trenazher::picture_tool

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "pictures/sequential_source.h"
 #include "platform/result.h"
+#include "tools/picture/file_kinds.h"
 
 namespace trenazher::picture_tool {
 
@@ -31,6 +33,18 @@ struct PictureReport {
   std::vector<std::string> notes;   // harmless oddities
 };
 
+// What the loader makes of the file `source` of `size` bytes, reading only as far as it reads.
+PictureReport examinePicture(pictures::SequentialSource& source, std::uint64_t size);
 PictureReport examinePicture(std::span<const std::uint8_t> bytes);
+
+struct ExaminedFile {
+  std::uint64_t size = 0;
+  std::vector<std::uint8_t> head;  // the first kKindHeadBytes at most
+  ContentKind contentKind = ContentKind::kEmpty;
+  PictureReport report;  // for a question or screen picture
+};
+// A file examined by name: its first bytes tell what it is, and a picture is read as far as
+// its loader reads, however large the file is. Fails when it cannot be opened or read.
+Result<ExaminedFile> examinePictureFile(const std::string& fileName);
 
 }  // namespace trenazher::picture_tool

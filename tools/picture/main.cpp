@@ -283,18 +283,19 @@ int encode(const Options& options) {
 }
 
 int info(const Options& options) {
-  const auto read = readPictureFile(options.input);
-  if (!read) return failed(read.error());
-  const std::vector<std::uint8_t>& bytes = *read;
-  if (auto problem = wrongKind(contentKindOf(bytes), Wanted::kPicture, options.input)) {
+  // Only what the loader reads is read: the header, and the file as far as the loader goes.
+  const auto examined = examinePictureFile(options.input);
+  if (!examined) return failed(examined.error());
+  if (auto problem = wrongKind(examined->contentKind, Wanted::kPicture, options.input)) {
     return failed(options.input, tr("this is {1}", *problem));
   }
-  const PictureReport report = examinePicture(bytes);
+  const PictureReport& report = examined->report;
+  const std::uint64_t size = examined->size;
   std::cout << options.input << ": "
             << (report.kind == FileKind::kQuestion ? tr("question picture") : tr("screen picture"));
   if (report.modeIndex >= 0) std::cout << ", " << tr("mode index {1}", report.modeIndex);
   if (report.width > 0) std::cout << ", " << report.width << "x" << report.height;
-  std::cout << ", " << trn("{1} byte", "{1} bytes", bytes.size(), bytes.size()) << '\n';
+  std::cout << ", " << trn("{1} byte", "{1} bytes", size, size) << '\n';
   for (const auto& fact : report.facts) std::cout << "  " << fact << '\n';
   for (const auto& note : report.notes) std::cout << "  " << tr("note: {1}", note) << '\n';
   for (const auto& damage : report.damage) std::cout << "  " << tr("damage: {1}", damage) << '\n';
