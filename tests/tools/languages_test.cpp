@@ -29,12 +29,14 @@ std::string slurp(const std::filesystem::path& path) {
 }
 
 // Runs `command` (a tool and its arguments, for the shell) in an empty folder, in `locale`.
-Outcome runIn(const std::string& locale, const std::string& command) {
+// `source`, when not empty, is there as source.csv.
+Outcome runIn(const std::string& locale, const std::string& command, const std::string& source) {
   const auto folder = std::filesystem::temp_directory_path() /
                       ("languages_test_" + std::to_string(::getpid()) + "_" +
                        testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  if (!source.empty()) std::ofstream(folder / "source.csv", std::ios::binary) << source;
   const std::string line = "cd '" + folder.string() + "' && env -u LANGUAGE LC_ALL=" + locale +
                            " TRENAZHER_LOCALEDIR='" + kBinary + "/locale' " + command +
                            " >output.txt 2>&1";
@@ -61,8 +63,9 @@ struct LanguageCase {
   const char* name;
   std::string command;  // from the build folder; @SOURCE@ is the source folder
   int status;
-  std::string english;  // found in the output under C
-  std::string russian;  // found in the output under ru_RU.UTF-8
+  std::string english;      // found in the output under C
+  std::string russian;      // found in the output under ru_RU.UTF-8
+  std::string source = {};  // source.csv in the folder, when not empty
 };
 
 void PrintTo(const LanguageCase& tested, std::ostream* out) {
@@ -80,11 +83,11 @@ TEST_P(Languages, RussianUnderARussianLocaleEnglishOtherwise) {
     command.replace(at, 8, TRENAZHER_SOURCE_DIR);
   }
 
-  const Outcome english = runIn("C", command);
+  const Outcome english = runIn("C", command, c.source);
   EXPECT_EQ(english.status, c.status) << english.output;
   EXPECT_NE(english.output.find(c.english), std::string::npos) << english.output;
 
-  const Outcome russian = runIn("ru_RU.UTF-8", command);
+  const Outcome russian = runIn("ru_RU.UTF-8", command, c.source);
   EXPECT_EQ(russian.status, c.status) << russian.output;
   EXPECT_NE(russian.output.find(c.russian), std::string::npos) << russian.output;
   EXPECT_EQ(russian.output.find(c.english), std::string::npos) << russian.output;
@@ -116,6 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "tools/bank/trenazher-bank check @SOURCE@/tests/fixtures/dbf/pydbf_cp866.dbf",
                      1, "record 2: PICT: picture ТРИ.PIC is missing",
                      "запись 2: PICT: картинки ТРИ.PIC нет"},
+        LanguageCase{"BankImportProblem", "tools/bank/trenazher-bank import source.csv QWEST.DBF",
+                     1, "line 2, column 3: RNQ: 7, but the question has 2 variants: give 1 to 2",
+                     "строка 2, столбец 3: RNQ: 7, а вариантов у вопроса только 2: укажите число "
+                     "от 1 до 2",
+                     "QWEST1,RNQ,VAR11,VAR21,VAR31\nQ,7,a,b,\n"},
+        LanguageCase{"BankImportSummary", "tools/bank/trenazher-bank import source.csv QWEST.DBF",
+                     0, "QWEST.DBF: 1 question, 0 pictures, 10 errors, 1 warning",
+                     "QWEST.DBF: 1 вопрос, 0 картинок, 10 ошибок, 1 предупреждение",
+                     "QWEST1,RNQ,VAR11,VAR21,VAR31\nQ,1,a,b,\n"},
         LanguageCase{"BankExportNotes",
                      "tools/bank/trenazher-bank export --format aiken @SOURCE@/sample/QWEST.DBF", 0,
                      "9 records' pictures are not kept: Aiken has none",

@@ -8,6 +8,7 @@
 #include "app/question_table/dbf_values.h"
 #include "platform/blanks.h"
 #include "platform/file/input_file.h"
+#include "platform/messages.h"
 #include "tools/bank/source_problems.h"
 #include "tools/bank/source_rules.h"
 #include "tools/bank/table_file.h"
@@ -51,7 +52,7 @@ class TableBuilder {
 
   // Adds every problem of the fields to `problems`.
   void checkColumns(SourceProblems& problems) {
-    if (columns_.empty()) problems.add({{}, "the source names no fields"});
+    if (columns_.empty()) problems.add({{}, tr("the source names no fields")});
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       if (auto problem = checkColumn(c)) problems.add(std::move(*problem));
     }
@@ -94,7 +95,7 @@ class TableBuilder {
         const std::size_t blanks = text.find_first_not_of(' ');
         text.erase(0, blanks == std::string::npos ? text.size() : blanks);
         if (!text.empty() && !app::readDbfNumber(text)) {
-          problems.add({value.at, name + ": " + inQuotes(text) + " is not a number"});
+          problems.add({value.at, tr("{1}: {2} is not a number", name, inQuotes(text))});
           continue;
         }
         if (const std::size_t point = text.find('.'); point != std::string::npos) {
@@ -103,24 +104,22 @@ class TableBuilder {
       }
       const std::size_t size = text.size();
       if (size > static_cast<std::size_t>(column.limit)) {
-        problems.add({value.at, name + ": " + std::to_string(size) +
-                                    " characters; a field of type " + std::string(1, column.type) +
-                                    " holds at most " + std::to_string(column.limit)});
+        problems.add({value.at, tr("{1}: {2} characters; a field of type {3} holds at most {4}",
+                                   name, size, std::string(1, column.type), column.limit)});
       } else if (column.length && !column.widens &&
                  size > static_cast<std::size_t>(*column.length)) {
         const SourceColumn& source = column.source;
         const bool sourceHasHeader = source.length.has_value();
         problems.add(
             {value.at,
-             name + ": " + std::to_string(size) + " characters, longer than the field's " +
-                 std::to_string(*column.length) +
-                 (sourceHasHeader
-                      ? ": make the header's " + headerCell(name, column.type, source.length) +
-                            " (line " + std::to_string(source.at.line) + ", column " +
-                            std::to_string(source.at.column) + ") " +
-                            headerCell(name, column.type, static_cast<int>(size)) +
-                            ", or shorten the text"
-                      : "")});
+             sourceHasHeader
+                 ? tr("{1}: {2} characters, longer than the field's {3}: make the header's {4} "
+                      "({5}) {6}, or shorten the text",
+                      name, size, *column.length, headerCell(name, column.type, source.length),
+                      describePosition(source.at),
+                      headerCell(name, column.type, static_cast<int>(size)))
+                 : tr("{1}: {2} characters, longer than the field's {3}", name, size,
+                      *column.length)});
       }
       column.longest = std::max(column.longest, size);
     }
@@ -154,23 +153,25 @@ class TableBuilder {
     const SourceColumn& source = column.source;
     const std::string& name = source.name;
     if (!isFieldName(name)) {
-      return SourceError{source.at, "field name " + inQuotes(name) +
-                                        " is not 1 to 10 letters, digits and _ after a letter"};
+      return SourceError{
+          source.at,
+          tr("field name {1} is not 1 to 10 letters, digits and _ after a letter", inQuotes(name))};
     }
     for (std::size_t other = 0; other < c; ++other) {
       if (app::sameFieldName(columns_[other].source.name, name)) {
-        return SourceError{source.at, "two fields are named " + name};
+        return SourceError{source.at, tr("two fields are named {1}", name)};
       }
     }
     column.type = source.type.value_or(app::sameFieldName(name, "RNQ") ? 'N' : 'C');
     const std::string type(1, column.type);
     if (std::string_view("CNFDL").find(column.type) == std::string_view::npos) {
-      return SourceError{source.at, "field " + name + ": type " + excerpt(type) +
-                                        " is not one this tool writes (C, N, F, D or L)"};
+      return SourceError{
+          source.at, tr("field {1}: type {2} is not one this tool writes (C, N, F, D or L)", name,
+                        excerpt(type))};
     }
     column.number = isNumberType(column.type);
     if (source.decimals.value_or(0) > 0 && !column.number) {
-      return SourceError{source.at, "field " + name + ": only a numeric field has decimals"};
+      return SourceError{source.at, tr("field {1}: only a numeric field has decimals", name)};
     }
     column.limit = column.number ? kMaxNumberLength : kMaxCharacterFieldLength;
     if (source.length) {
@@ -179,8 +180,9 @@ class TableBuilder {
                         : column.type == 'L' ? length == 1
                                              : length >= 1 && length <= column.limit;
       if (!fits) {
-        return SourceError{source.at, "field " + name + ": a length of " + std::to_string(length) +
-                                          " is not one a field of type " + type + " can have"};
+        return SourceError{source.at,
+                           tr("field {1}: a length of {2} is not one a field of type {3} can have",
+                              name, length, type)};
       }
       column.length = length;
       column.widens = column.type == 'C' && isScreenLine(name);
@@ -198,9 +200,8 @@ class TableBuilder {
     if (!column.source.decimals) return std::nullopt;
     const int decimals = *column.source.decimals;
     if (decimals > kMaxDecimals || (decimals > 0 && decimals > *column.length - 2)) {
-      return SourceError{column.source.at,
-                         "field " + column.source.name + ": " + std::to_string(decimals) +
-                             " decimals do not fit a length of " + std::to_string(*column.length)};
+      return SourceError{column.source.at, tr("field {1}: {2} decimals do not fit a length of {3}",
+                                              column.source.name, decimals, *column.length)};
     }
     return std::nullopt;
   }
@@ -208,8 +209,9 @@ class TableBuilder {
   std::optional<SourceError> checkRecordLength() const {
     if (recordLength_ <= 0xFFFF) return std::nullopt;
     return SourceError{columns_[0].source.at,
-                       "the fields come to " + std::to_string(recordLength_) +
-                           " bytes a record; a dBASE record holds at most 65535"};
+                       tr("the fields come to {1} bytes a record; a dBASE record holds at most "
+                          "65535",
+                          recordLength_)};
   }
 
   std::vector<Column> columns_;
@@ -246,8 +248,8 @@ Status build(SourceRecords& records, TableSink& sink, bool keepFaults, SourcePro
     builder.take(values, problems);
     if (!keepFaults) rules.check(values, problems);
     if (++count == std::uint64_t{kMaxRecords} + 1) {
-      problems.add(SourceError{values.front().at, "a dBASE table holds at most " +
-                                                      std::to_string(kMaxRecords) + " records"});
+      problems.add(SourceError{values.front().at,
+                               tr("a dBASE table holds at most {1} records", kMaxRecords)});
     }
   };
   if (twoPasses) {
@@ -356,7 +358,7 @@ Status importBank(const std::filesystem::path& source, SourceFormat format,
   auto input = platform::InputFile::open(source);
   if (!input) return input.error();
   if (input->isSameFile(table)) {
-    return failure(tableName, "the same file as the source; the table must go elsewhere");
+    return failure(tableName, tr("the same file as the source; the table must go elsewhere"));
   }
   auto file = TableFile::create(table, replace);
   if (!file) return Error{tableName, file.error().reason, file.error().osError};

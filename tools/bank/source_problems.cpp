@@ -1,5 +1,7 @@
 #include "tools/bank/source_problems.h"
 
+#include "platform/messages.h"
+
 namespace trenazher::bank {
 
 void SourceProblems::add(SourceError problem) {
@@ -15,8 +17,9 @@ std::string SourceProblems::describe(std::string_view sourceName) const {
     text += prefix + problem.describe();
   }
   if (count_ > kept_.size()) {
-    text += '\n' + prefix + "and " + std::to_string(count_ - kept_.size()) + " more problems (" +
-            std::to_string(count_) + " in all)";
+    text += '\n' + prefix +
+            trn("and {1} more problem ({2} in all)", "and {1} more problems ({2} in all)",
+                count_ - kept_.size(), count_ - kept_.size(), count_);
   }
   return text;
 }

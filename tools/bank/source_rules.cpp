@@ -7,6 +7,7 @@
 #include "app/question_table/dbf_values.h"
 #include "app/question_table/session_layout.h"
 #include "platform/blanks.h"
+#include "platform/messages.h"
 #include "tools/bank/dbf_writer.h"
 
 namespace trenazher::bank {
@@ -38,25 +39,24 @@ void QuestionRules::check(const std::vector<SourceValue>& values, SourceProblems
     // A text longer than any character field is told by the table's own checks.
     const std::size_t size = value.text.size();
     if (size <= kScreenColumns || size > std::size_t{kMaxCharacterFieldLength}) continue;
-    problems.add({value.at, std::string(line.name) + ": " + std::to_string(value.text.size()) +
-                                " characters, wider than the " + std::to_string(kScreenColumns) +
-                                "-column screen: shorten it, or carry the rest on to the next "
-                                "line's field"});
+    problems.add({value.at, tr("{1}: {2} characters, wider than the {3}-column screen: shorten "
+                               "it, or carry the rest on to the next line's field",
+                               line.name, value.text.size(), kScreenColumns)});
   }
   if (!rnq_ || !var31_) return;
   const int variants = app::isBlank(values[*var31_].text) ? 2 : 3;
-  const std::string range = "1 to " + std::to_string(variants);
+  const std::string range = tr("1 to {1}", variants);
   const SourceValue& rnq = values[*rnq_];
   const std::string_view text = platform::dropBlanks(rnq.text);
   if (text.empty()) {
-    problems.add({rnq.at, "RNQ is blank: give the number of the right variant (" + range + ")"});
+    problems.add({rnq.at, tr("RNQ is blank: give the number of the right variant ({1})", range)});
     return;
   }
   const auto number = app::readDbfNumber(text);
   if (!number) return;  // the table's own check names a value that is no number
   if (*number < 1 || *number > variants || std::floor(*number) != *number) {
-    problems.add({rnq.at, "RNQ: " + excerpt(text) + ", but the question has " +
-                              std::to_string(variants) + " variants: give " + range});
+    problems.add({rnq.at, tr("RNQ: {1}, but the question has {2} variants: give {3}", excerpt(text),
+                             variants, range)});
   }
 }
 

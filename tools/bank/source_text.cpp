@@ -6,6 +6,7 @@
 
 #include "platform/cp866.h"
 #include "platform/excerpt.h"
+#include "platform/messages.h"
 #include "tools/bank/code_pages.h"
 
 namespace trenazher::bank {
@@ -47,7 +48,7 @@ std::string notUtf8(std::string_view rest) {
 }  // namespace
 
 std::string describePosition(SourcePosition at) {
-  return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
+  return tr("line {1}, column {2}", at.line, at.column);
 }
 
 std::string excerpt(std::string_view cp866) {
