@@ -65,7 +65,19 @@ void PrintTo(const BuildCase& c, std::ostream* os) {
 constexpr SourceFormat kCsv = SourceFormat::kCsv;
 constexpr SourceFormat kJson = SourceFormat::kJson;
 
+const std::string kNotUtf8 =
+    "not UTF-8 text; it looks like CP866: give --encoding CP866, or save the source as UTF-8";
+
 const BuildCase kBuildCases[] = {
+    // Bytes a lax UTF-8 decoder would take for '/', '"' or a character, in a cell and a string.
+    {"CsvOverlongSlashRefused", kCsv, "A\r\nx\xC0\xAF\r\n", "line 2, column 2: " + kNotUtf8},
+    {"CsvSurrogateRefused", kCsv, "A\r\nx\xED\xA0\x80\r\n", "line 2, column 2: " + kNotUtf8},
+    {"JsonOverlongQuoteRefused", kJson, "{\"records\": [{\"A\": \"x\xC0\xA2\"}]}",
+     "line 1, column 22: " + kNotUtf8},
+    {"JsonThreeByteOverlongRefused", kJson, "{\"records\": [{\"A\": \"x\xE0\x80\xAF\"}]}",
+     "line 1, column 22: " + kNotUtf8},
+    {"JsonAboveTheLastCodePointRefused", kJson, "{\"records\": [{\"A\": \"\xF4\x90\x80\x80\"}]}",
+     "line 1, column 21: " + kNotUtf8},
     {"LengthsFromTheLongestValues", kCsv, "QWEST1,RNQ,COST:N\r\nабв,1,1.5\r\nx,2,-12.25\r\n",
      "QWEST1:C:3,RNQ:N:1,COST:N:6:2"},
     {"LengthsFromTheHeader", kCsv, "QWEST1:C:78,RNQ:N:2,COST:N:6:2\r\nx,1,1\r\n",

@@ -113,6 +113,10 @@ void PrintTo(const Cp866Case& c, std::ostream* os) {
   *os << c.name;
 }
 
+const std::string kNotUtf8AtColumn2 =
+    "line 1, column 2: not UTF-8 text; it looks like CP866: give --encoding CP866, or save the "
+    "source as UTF-8";
+
 const Cp866Case kCp866Cases[] = {
     {"RussianAndBoxDrawing", "Ёжик ═║ №", ""},
     {"ByteOrderMarkDropped", "\xEF\xBB\xBFQWEST1", ""},
@@ -126,6 +130,13 @@ const Cp866Case kCp866Cases[] = {
     {"NotUtf8LooksLikeCp866", "ok\n\x8F\xE0\xA8\xA2\xA5\xE2",  // Привет
      "line 2, column 1: not UTF-8 text; it looks like CP866: give --encoding CP866, or save the "
      "source as UTF-8"},
+    // Not UTF-8, though a lax decoder reads them: overlong forms of '/' and '"', a surrogate, a
+    // value above U+10FFFF.
+    {"OverlongSlash", "a\xC0\xAF", kNotUtf8AtColumn2},
+    {"OverlongQuote", "a\xC0\xA2", kNotUtf8AtColumn2},
+    {"OverlongThreeByteSlash", "a\xE0\x80\xAF", kNotUtf8AtColumn2},
+    {"Surrogate", "a\xED\xA0\x80", kNotUtf8AtColumn2},
+    {"AboveTheLastCodePoint", "a\xF4\x90\x80\x80", kNotUtf8AtColumn2},
     {"ByteOrderMarkInsideText", "a\xEF\xBB\xBF",
      "line 1, column 2: '\xEF\xBB\xBF' (U+FEFF) has no CP866 form"},
 };
