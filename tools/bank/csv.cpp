@@ -1,4 +1,5 @@
 #include "tools/bank/csv.h"
+#include "platform/messages.h"
 
 #include <array>
 
@@ -40,8 +41,8 @@ bool CsvReader::append(std::string* cell, std::size_t& length, const char* from,
                        SourcePosition start) {
   length += static_cast<std::size_t>(to - from);
   if (length > kMaxCellCharacters) {
-    return fail(start, "the cell that starts here is longer than " +
-                           std::to_string(kMaxCellCharacters) + " characters");
+    return fail(start,
+                tr("the cell that starts here is longer than {1} characters", kMaxCellCharacters));
   }
   if (cell != nullptr) cell->append(from, to);
   return true;
@@ -50,7 +51,7 @@ bool CsvReader::append(std::string* cell, std::size_t& length, const char* from,
 bool CsvReader::readQuoted(std::string* cell, SourcePosition opening, bool& rowEnded) {
   std::size_t length = 0;
   for (;;) {
-    if (ended()) return fail(opening, "the quoted cell that starts here is never closed");
+    if (ended()) return fail(opening, tr("the quoted cell that starts here is never closed"));
     const char* run = plainRun(text_.begin(), text_.end(), kQuotedStops);
     if (!append(cell, length, text_.begin(), run, opening)) return false;
     text_.advanceTo(run);
@@ -88,7 +89,7 @@ bool CsvReader::readQuoted(std::string* cell, SourcePosition opening, bool& rowE
     }
   }
   if (ended() && error_) return false;
-  return fail(after, "text after the closing quote of a cell");
+  return fail(after, tr("text after the closing quote of a cell"));
 }
 
 bool CsvReader::readCell(std::string* cell, bool withCr, bool& rowEnded) {
@@ -137,8 +138,8 @@ bool CsvReader::readCell(std::string* cell, bool withCr, bool& rowEnded) {
         continue;
       default:  // a quote
         return fail(text_.position(),
-                    "a quote inside a cell that does not start with one (quote the whole cell "
-                    "and write the quote twice)");
+                    tr("a quote inside a cell that does not start with one (quote the whole cell "
+                       "and write the quote twice)"));
     }
   }
 }

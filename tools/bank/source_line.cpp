@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/messages.h"
 #include "tools/bank/moodle_xml_reader.h"
 
 namespace trenazher::bank {
@@ -16,17 +17,16 @@ Result<SourceLine> readSourceLine(SourceStream& in, std::size_t held, std::size_
     line.text += static_cast<char>(c);
     if (held + line.text.size() > kMaxQuestionBytes) {
       return SourceError{{questionLine == 0 ? lineNumber : questionLine, 1},
-                         "the question is larger than " +
-                             std::to_string(kMaxQuestionBytes / (1024 * 1024)) +
-                             " MiB, more than one question may be"};
+                         tr("the question is larger than {1} MiB, more than one question may be",
+                            kMaxQuestionBytes / (1024 * 1024))};
     }
   }
   if (in.readError() != 0) {
     return SourceError{in.position(),
-                       "cannot be read: " + std::generic_category().message(in.readError())};
+                       tr("cannot be read: {1}", std::generic_category().message(in.readError()))};
   }
   if (line.text.find('\0') != std::string::npos) {
-    return SourceError{{lineNumber, 1}, "a NUL byte; not a text file"};
+    return SourceError{{lineNumber, 1}, tr("a NUL byte; not a text file")};
   }
   return line;
 }

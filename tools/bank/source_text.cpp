@@ -39,10 +39,10 @@ std::string notUtf8(std::string_view rest) {
   CodePageGuess guess;
   guess.add(rest);
   const bool windows1251 = guess.windows1251Letters() > guess.cp866Letters();
-  return std::string("not UTF-8 text; it looks like ") +
-         (windows1251 ? "Windows-1251, as a Russian spreadsheet saves CSV" : "CP866") +
-         ": give --encoding " + (windows1251 ? "CP1251" : "CP866") +
-         ", or save the source as UTF-8";
+  return windows1251 ? tr("not UTF-8 text; it looks like Windows-1251, as a Russian spreadsheet "
+                          "saves CSV: give --encoding CP1251, or save the source as UTF-8")
+                     : tr("not UTF-8 text; it looks like CP866: give --encoding CP866, or save "
+                          "the source as UTF-8");
 }
 
 }  // namespace
@@ -124,9 +124,8 @@ bool SourceText::convertPage(std::string& out) {
     const std::optional<std::uint8_t> code =
         character ? platform::cp866Code(*character) : std::nullopt;
     if (!code) {
-      failure_ = character
-                     ? platform::noCp866Form(*character)
-                     : "byte " + hexByte(byte) + " is no character in " + std::string(page_->name);
+      failure_ = character ? platform::noCp866Form(*character)
+                           : tr("byte {1} is no character in {2}", hexByte(byte), page_->name);
       raw_.clear();
       return false;
     }
