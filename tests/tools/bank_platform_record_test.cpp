@@ -169,6 +169,8 @@ TEST(QuestionOfRecord, RnqThatNamesNoVariantGivesNoRightAnswerAndANote) {
       {"3", "RNQ 3 names no variant of 2; exported with no right answer"},
       {"0", "RNQ 0 names no variant of 2; exported with no right answer"},
       {"", "RNQ is blank and names no variant of 2; exported with no right answer"},
+      // The table's bytes reach the terminal escaped.
+      {"\x1B[2J", "RNQ \\x1B[2J names no variant of 2; exported with no right answer"},
   };
   for (const Case& c : cases) {
     const ExportedQuestion exported = questionOfRecord(

@@ -6,6 +6,7 @@
 #include "app/question_table/session_layout.h"
 #include "platform/blanks.h"
 #include "platform/cp866.h"
+#include "platform/excerpt.h"
 #include "platform/file/input_file.h"
 #include "platform/messages.h"
 #include "platform/utf8.h"
@@ -86,8 +87,10 @@ PlatformExport exportPlatform(app::DbfReader& reader, const std::filesystem::pat
         if (png) {
           exported.question.picture = QuestionPicture{pngName(name), std::move(*png)};
         } else {
-          result.notes.push_back(
-              where + tr("picture {1}: {2}; exported without it", name, png.error().reason));
+          result.notes.push_back(where +
+                                 tr("picture {1}: {2}; exported without it",
+                                    platform::cp866Excerpt(platform::dropLeadingBlanks(pict)),
+                                    png.error().reason));
         }
       }
     }

@@ -6,6 +6,7 @@
 #include "app/question_table/dbf_values.h"
 #include "platform/blanks.h"
 #include "platform/cp866.h"
+#include "platform/excerpt.h"
 #include "platform/utf8.h"
 #include "tools/bank/word_wrap.h"
 
@@ -147,7 +148,8 @@ ExportedQuestion questionOfRecord(const RecordFields& fields, std::uint32_t numb
     question.answers.push_back(std::move(answer));
   }
   if (!rightNamed) {
-    const std::string shown = platform::cp866ToUtf8(trimmed(fields[kRnq]));
+    // Said on the terminal: control bytes escaped.
+    const std::string shown = platform::cp866Excerpt(trimmed(fields[kRnq]));
     exported.notes.push_back("RNQ " + (shown.empty() ? std::string("is blank and") : shown) +
                              " names no variant of " + std::to_string(variants) +
                              "; exported with no right answer");
