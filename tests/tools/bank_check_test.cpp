@@ -196,7 +196,8 @@ TEST_F(BankCheck, FindsEveryFaultOfAQuestion) {
                 "QWEST.DBF: record 5: QWEST2: 81 characters, wider than the 80-column screen",
                 "QWEST.DBF: record 5: RNQ: 1.5 is not a variant number (1 to 3)",
                 "QWEST.DBF: warning: record 6: VAR32 holds text but VAR31 is blank, so the "
-                "question has 2 variants and VAR32 is never shown",
+                "question has 2 variants: VAR32 still shows as variant 3's second line, and 3 "
+                "is not taken as an answer",
                 "QWEST.DBF: record 7: VAR21: control byte 0x09 at column 2, not CP866 text",
                 "QWEST.DBF: record 8: PICT: WIDE.PIC is 328 x 10 pixels and does not fit at x 320, "
                 "y 70 (320 x 280 at most)",

@@ -264,8 +264,8 @@ class Checker {
     if (const std::size_t var32 = variantField(3, 2);
         variants == 2 && present(var32) && !blank(var32)) {
       add(Severity::kWarning, n,
-          tr("VAR32 holds text but VAR31 is blank, so the question has 2 variants and VAR32 is "
-             "never shown"));
+          tr("VAR32 holds text but VAR31 is blank, so the question has 2 variants: VAR32 still "
+             "shows as variant 3's second line, and 3 is not taken as an answer"));
     }
     if (present(kRnq)) checkRightVariant(n, stored_[kRnq], variants);
     if (present(kPict) && !blank(kPict)) checkPicture(n, trimmed_[kPict]);
