@@ -106,9 +106,6 @@ const waiting = () => window.trenazher && window.trenazher.ready && window.trena
 async function openPage(browser, url, work) {
   const context = await browser.newContext({ viewport: { width: 800, height: 600 }, acceptDownloads: true });
   const page = await context.newPage();
-  // Handing a folder to the file input has taken over 30 s, Playwright's default, with the
-  // machine at load 50; the page's own waits are bounded by until().
-  page.setDefaultTimeout(90000);
   const errors = pageErrors;
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
