@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ios>
+
+#include "platform/utf8.h"
+
 namespace trenazher::platform {
 namespace {
 
@@ -13,6 +17,26 @@ TEST(Cp866, EveryHighCodeRoundTripsThroughUtf8) {
     const auto back = utf8ToCp866(cp866ToUtf8(byte));
     ASSERT_TRUE(back.ok()) << code;
     EXPECT_EQ(*back, byte) << code;
+  }
+}
+
+// The conversion of text, with its shortcuts for ASCII and two-byte characters, agrees with
+// the one-character lookup for every character Unicode has, each alone and between others.
+TEST(Cp866, TextConvertsAsEachCharacterDoes) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string utf8;
+    appendUtf8(utf8, c);
+    const auto code = cp866Code(c);
+    const auto alone = utf8ToCp866(utf8);
+    ASSERT_EQ(alone.ok(), code.has_value()) << std::hex << static_cast<unsigned>(c);
+    if (!code) continue;
+    ASSERT_EQ(*alone, std::string(1, static_cast<char>(*code)))
+        << std::hex << static_cast<unsigned>(c);
+    const auto between = utf8ToCp866("a" + utf8 + "\xD0\x96");
+    ASSERT_TRUE(between.ok()) << std::hex << static_cast<unsigned>(c);
+    ASSERT_EQ(*between, "a" + std::string(1, static_cast<char>(*code)) + "\x86")
+        << std::hex << static_cast<unsigned>(c);
   }
 }
 
@@ -43,6 +67,9 @@ TEST(Cp866, ErrorsSayWhatStoppedAndWhere) {
       {"CutSequence", "a\xD0", "not UTF-8 text", 1},
       {"Overlong", "ab\xC0\xAF", "not UTF-8 text", 2},
       {"StopsAtTheFirst", "€\xD0", "'€' (U+20AC) has no CP866 form", 0},
+      {"LeadWithoutContinuation", "a\xD0z", "not UTF-8 text", 1},
+      {"OverlongTwoBytes", "\xC1\xBF", "not UTF-8 text", 0},
+      {"SurrogateThreeBytes", "a\xED\xA0\x80", "not UTF-8 text", 1},
   };
   for (const auto& c : cases) {
     const auto converted = utf8ToCp866(c.utf8);
