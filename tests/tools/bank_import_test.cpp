@@ -372,6 +372,27 @@ TEST_F(BankFiles, ExportImportExportGivesTheSameTextAndRecords) {
   }
 }
 
+// A table is written as its source is read; a line of the screen that grows past its header's
+// length only at the end, after more than the write buffer has gone to the file, starts the
+// table again with the length measured, and nothing of the first start is left in it.
+TEST_F(BankFiles, ScreenLineGrowingAtTheEndRewritesTheTable) {
+  const auto source = folder_ / "bank.csv";
+  const auto table = folder_ / "QWEST.DBF";
+  constexpr int kRecords = 30000;  // 30 000 records of 42 bytes: past the 1 MB write buffer
+  std::string csv = "QWEST1:C:40,RNQ:N:1\r\n";
+  std::string expected = "QWEST1:C:50,RNQ:N:1\r\n";
+  for (int n = 1; n <= kRecords; ++n) {
+    const std::string row =
+        (n == kRecords ? std::string(50, 'z') : "Question " + std::to_string(n)) + ",1\r\n";
+    csv += row;
+    expected += row;
+  }
+  write(source, csv);
+  ASSERT_EQ(failureOf(importBank(source, kCsv, table, false, kDate)), std::nullopt);
+  EXPECT_EQ(std::filesystem::file_size(table), 32u + 2 * 32 + 1 + kRecords * (1 + 50 + 1) + 1);
+  EXPECT_EQ(exported(table, kCsv), expected);
+}
+
 TEST_F(BankFiles, WritesNothingOverAnExistingTableUnlessTold) {
   const auto source = folder_ / "bank.csv";
   const auto table = folder_ / "QWEST.DBF";

@@ -61,10 +61,17 @@ class TableBuilder {
     }
   }
 
-  // Whether one pass over the records is enough: every length is known and none widens.
-  bool lengthsKnown() const {
-    return std::all_of(columns_.begin(), columns_.end(), [](const Column& column) {
-      return column.length.has_value() && !column.widens;
+  // Whether every field has its length before the records are read (one that may widen
+  // included).
+  bool lengthsGiven() const {
+    return std::all_of(columns_.begin(), columns_.end(),
+                       [](const Column& column) { return column.length.has_value(); });
+  }
+
+  // Whether a text taken so far is longer than the length its widening field was given.
+  bool widened() const {
+    return std::any_of(columns_.begin(), columns_.end(), [](const Column& column) {
+      return column.widens && column.longest > static_cast<std::size_t>(*column.length);
     });
   }
 
@@ -223,11 +230,15 @@ class TableSink {
  public:
   virtual ~TableSink() = default;
   virtual Status begin(const std::vector<TableField>& fields) = 0;
+  // Forgets every record added, for begin() again.
+  virtual Status restart() = 0;
   virtual Status add(const std::vector<SourceValue>& values) = 0;
   virtual Status finish(const std::vector<TableField>& fields, std::uint32_t count) = 0;
 };
 
-// Reads the records, twice when a length must be measured, into the sink. What is wrong in the
+// Reads the records into the sink: once when every field has its length and no line of the
+// screen grows past the length given; twice when a length must be measured first, or when a
+// line grew (the sink then starts again with the lengths measured). What is wrong in the
 // source goes to `problems`, all of it (the reading goes on past a wrong value); the sink gets
 // nothing more once there is a problem, and is not finished. The error is the sink's.
 Status build(SourceRecords& records, TableSink& sink, bool keepFaults, SourceProblems& problems) {
@@ -241,7 +252,6 @@ Status build(SourceRecords& records, TableSink& sink, bool keepFaults, SourcePro
   builder.checkColumns(problems);
   if (!problems.empty()) return {};
   const QuestionRules rules(columns);
-  const bool twoPasses = !builder.lengthsKnown();
   std::vector<SourceValue> values;
   std::uint64_t count = 0;
   const auto take = [&]() {
@@ -252,33 +262,58 @@ Status build(SourceRecords& records, TableSink& sink, bool keepFaults, SourcePro
                                tr("a dBASE table holds at most {1} records", kMaxRecords)});
     }
   };
-  if (twoPasses) {
+  // The pass that measures: every value is checked, nothing goes to the sink.
+  const auto measure = [&]() -> bool {
     while (count <= kMaxRecords && records.next(values)) take();
-    if (sourceFailed(records.error())) return {};
+    if (sourceFailed(records.error())) return false;
     builder.fixLengths(problems);
-    if (!problems.empty()) return {};
+    if (!problems.empty()) return false;
     records.rewind();
     count = 0;
-  }
-  if (Status begun = sink.begin(builder.fields()); !begun) return begun;
-  while (count <= kMaxRecords && records.next(values)) {
-    if (twoPasses) {
+    return true;
+  };
+  // The pass that writes, after one that measured: its values were checked then.
+  const auto write = [&]() -> Status {
+    if (Status begun = sink.begin(builder.fields()); !begun) return begun;
+    while (count <= kMaxRecords && records.next(values)) {
       builder.take(values, problems);  // as in the first pass: no new problems
       ++count;
-    } else {
-      take();
+      if (!problems.empty()) continue;
+      if (Status added = sink.add(values); !added) return added;
     }
+    if (sourceFailed(records.error())) return {};
+    return sink.finish(builder.fields(), static_cast<std::uint32_t>(count));
+  };
+  if (!builder.lengthsGiven()) return measure() ? write() : Status{};
+
+  // Every length given: written as read, unless a line of the screen grows past its length.
+  if (Status begun = sink.begin(builder.fields()); !begun) return begun;
+  bool grown = false;
+  while (count <= kMaxRecords && records.next(values)) {
+    take();
     if (!problems.empty()) continue;  // read on for the problems still to tell
+    grown = grown || builder.widened();
+    if (grown) continue;  // the sink waits for the lengths measured
     if (Status added = sink.add(values); !added) return added;
   }
   if (sourceFailed(records.error())) return {};
-  return sink.finish(builder.fields(), static_cast<std::uint32_t>(count));
+  if (!grown) return sink.finish(builder.fields(), static_cast<std::uint32_t>(count));
+  builder.fixLengths(problems);
+  if (!problems.empty()) return {};
+  records.rewind();
+  count = 0;
+  if (Status restarted = sink.restart(); !restarted) return restarted;
+  return write();
 }
 
 class MemorySink final : public TableSink {
  public:
   explicit MemorySink(BuiltTable& table) : table_(table) {}
   Status begin(const std::vector<TableField>&) override { return {}; }
+  Status restart() override {
+    table_.records.clear();
+    return {};
+  }
   Status add(const std::vector<SourceValue>& values) override {
     auto& record = table_.records.emplace_back();
     for (const SourceValue& value : values) record.push_back(value.text);
@@ -301,6 +336,7 @@ class FileSink final : public TableSink {
     file_.buffer() += dbfHeader(fields_, 0, date_);
     return file_.written();
   }
+  Status restart() override { return file_.restart(); }
   Status add(const std::vector<SourceValue>& values) override {
     std::string& out = file_.buffer();
     out += ' ';

@@ -159,6 +159,13 @@ Status TableFile::writeAt(std::uint64_t offset, std::string_view bytes) {
   return {};
 }
 
+Status TableFile::restart() {
+  buffer_.clear();
+  size_ = 0;
+  if (::ftruncate(fd_, 0) != 0) return systemError(errno);
+  return {};
+}
+
 Status TableFile::commit() {
   Status done = flush();
   int error = 0;

@@ -32,6 +32,8 @@ class TableFile {
   Status written() { return buffer_.size() >= kBufferSize ? flush() : Status{}; }
   // Writes over bytes already written (the header, once the records are counted).
   Status writeAt(std::uint64_t offset, std::string_view bytes);
+  // Drops every byte written so far, to write the table again from its start.
+  Status restart();
   Status commit();
 
   // The name the temporary file gets: ".NAME.XXXXXX" beside the target, NAME shortened so that
