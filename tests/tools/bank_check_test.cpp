@@ -15,6 +15,7 @@
 
 #include "app/question_table/session_layout.h"
 #include "platform/cp866.h"
+#include "tests/tools/address_space.h"
 #include "tools/bank/dbf_writer.h"
 #include "tools/picture/encoder.h"
 
@@ -340,25 +341,11 @@ TEST_F(BankCheck, SaysWhatIsWrongWithTheScreenPicture) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceLimitWorks = false;  // the sanitizer reserves terabytes up front
-#else
-constexpr bool kAddressSpaceLimitWorks = true;
-#endif
-
-// The address space of this process now, in bytes.
-std::size_t addressSpace() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0;
-  statm >> pages;
-  return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-
 // A 4 MB table of zeros (a sparse file), every one of its 262 000 records full of findings: a
 // control byte in each text, RNQ no number, a picture named "\0". Reported as they come, they
 // fit in 32 MB of address space; kept, they took 100 times that.
 TEST_F(BankCheck, ReportsMillionsOfFindingsInBoundedMemory) {
-  if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "no address space limit under the sanitizer";
+  if (!test::kAddressSpaceLimitWorks) GTEST_SKIP() << "no address space limit under the sanitizer";
   std::vector<TableField> fields;
   for (std::string_view name : app::kSessionFields) {
     fields.push_back({std::string(name), name == "RNQ" ? 'N' : 'C', 1});
@@ -375,9 +362,7 @@ TEST_F(BankCheck, ReportsMillionsOfFindingsInBoundedMemory) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    const rlim_t limit = addressSpace() + (32u << 20);
-    const rlimit bound{limit, limit};
-    ::setrlimit(RLIMIT_AS, &bound);
+    test::limitAddressSpaceGrowth(32u << 20);
     try {
       std::uint64_t count = 0;
       std::string last;

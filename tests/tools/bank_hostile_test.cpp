@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/file/input_file.h"
+#include "tests/tools/address_space.h"
 #include "tools/bank/bank_import.h"
 #include "tools/bank/table_file.h"
 
@@ -33,20 +34,6 @@ std::optional<std::string> importing(const std::filesystem::path& source, Source
   const Status imported = importBank(source, format, table, replace, date);
   if (imported) return std::nullopt;
   return imported.error().message();
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceLimitWorks = false;  // the sanitizer reserves terabytes up front
-#else
-constexpr bool kAddressSpaceLimitWorks = true;
-#endif
-
-// The address space of this process now, in bytes.
-std::size_t addressSpace() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0;
-  statm >> pages;
-  return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 std::string repeated(std::string_view text, int times) {
@@ -145,7 +132,7 @@ class HostileImport : public testing::TestWithParam<HostileSource> {
 // The import runs in a child whose address space may grow by 48 MB at most: the old readers
 // took 85 to 30 000 times the size of these sources.
 TEST_P(HostileImport, EndsWithItsMessageInBoundedMemory) {
-  if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "no address space limit under the sanitizer";
+  if (!test::kAddressSpaceLimitWorks) GTEST_SKIP() << "no address space limit under the sanitizer";
   const HostileSource& c = GetParam();
   const auto source = folder_ / (c.format == SourceFormat::kCsv ? "bank.csv" : "bank.json");
   const auto table = folder_ / "QWEST.DBF";
@@ -166,9 +153,7 @@ TEST_P(HostileImport, EndsWithItsMessageInBoundedMemory) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    const rlim_t limit = addressSpace() + (48u << 20);
-    const rlimit bound{limit, limit};
-    ::setrlimit(RLIMIT_AS, &bound);
+    test::limitAddressSpaceGrowth(48u << 20);
     const auto failure = importing(source, c.format, table, true, kDate);
     std::ofstream(outcome) << failure.value_or("");
     std::_Exit(0);

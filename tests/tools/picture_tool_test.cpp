@@ -13,6 +13,7 @@
 
 #include "graphics/raster/emulated_adapter.h"
 #include "platform/png/png_file.h"
+#include "tests/tools/address_space.h"
 
 namespace trenazher {
 namespace {
@@ -272,17 +273,11 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
   EXPECT_FALSE(std::filesystem::exists(path("d.png")));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceLimitWorks = false;  // the sanitizer reserves terabytes up front
-#else
-constexpr bool kAddressSpaceLimitWorks = true;
-#endif
-
 // info reads a picture's header and then only as far as the loader reads: a valid header
 // followed by gigabytes (a sparse file) is told about in 128 MB of address space, and a run of
 // what draws nothing is named as such, not as the file's end.
 TEST_F(PictureTool, InfoReadsOnlyWhatTheLoaderReads) {
-  if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "no address space limit under the sanitizer";
+  if (!test::kAddressSpaceLimitWorks) GTEST_SKIP() << "no address space limit under the sanitizer";
   constexpr std::uint64_t kHuge = std::uint64_t{5} << 30;
   const std::string screenHeader("\0\0\0\0\0\0\0\x01\0\0\x04\0", 12);
   struct Case {

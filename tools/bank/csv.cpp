@@ -48,6 +48,18 @@ bool CsvReader::append(std::string* cell, std::size_t& length, const char* from,
   return true;
 }
 
+void CsvReader::takeLf() {
+  text_.skip();
+  text_.lineBreakBefore(text_.begin());
+}
+
+bool CsvReader::takeCrLf() {
+  text_.skip();
+  if (text_.peek() != '\n') return false;
+  takeLf();
+  return true;
+}
+
 bool CsvReader::readQuoted(std::string* cell, SourcePosition opening, bool& rowEnded) {
   std::size_t length = 0;
   for (;;) {
@@ -79,14 +91,9 @@ bool CsvReader::readQuoted(std::string* cell, SourcePosition opening, bool& rowE
     rowEnded = c == '\n';
     return true;
   }
-  if (c == '\r') {
-    text_.skip();
-    if (text_.peek() == '\n') {
-      text_.skip();
-      text_.lineBreakBefore(text_.begin());
-      rowEnded = true;
-      return true;
-    }
+  if (c == '\r' && takeCrLf()) {
+    rowEnded = true;
+    return true;
   }
   if (ended() && error_) return false;
   return fail(after, tr("text after the closing quote of a cell"));
@@ -119,15 +126,11 @@ bool CsvReader::readCell(std::string* cell, bool withCr, bool& rowEnded) {
     }
     switch (*run) {
       case '\n':
-        text_.skip();
-        text_.lineBreakBefore(text_.begin());
+        takeLf();
         rowEnded = true;
         return true;
       case '\r':
-        text_.skip();
-        if (text_.peek() == '\n') {
-          text_.skip();
-          text_.lineBreakBefore(text_.begin());
+        if (takeCrLf()) {
           rowEnded = true;
           return true;
         }
@@ -153,19 +156,15 @@ bool CsvReader::next(CsvCells& row, std::size_t keep) {
     if (ended()) return false;
     const char c = *text_.begin();
     if (c == '\n') {
-      text_.skip();
-      text_.lineBreakBefore(text_.begin());
+      takeLf();
       continue;
     }
     if (c != '\r') break;
-    text_.skip();
-    if (text_.peek() != '\n') {
+    if (!takeCrLf()) {
       if (error_) return false;
       withCr = true;
       break;
     }
-    text_.skip();
-    text_.lineBreakBefore(text_.begin());
   }
   for (bool rowEnded = false; !rowEnded;) {
     std::string* cell = nullptr;

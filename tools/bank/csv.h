@@ -49,6 +49,10 @@ class CsvReader {
   // cell is the row's last. `withCr`: the cell starts with a carriage return already read.
   bool readCell(std::string* cell, bool withCr, bool& rowEnded);
   bool readQuoted(std::string* cell, SourcePosition opening, bool& rowEnded);
+  // At a line break's LF: takes it.
+  void takeLf();
+  // At a CR: takes it, and the LF after it when there is one; true when the two end the row.
+  bool takeCrLf();
   bool append(std::string* cell, std::size_t& length, const char* from, const char* to,
               SourcePosition start);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/question_table/dbf_values.h"
+#include "app/question_table/session_layout.h"
 #include "platform/blanks.h"
 #include "platform/cp866.h"
 #include "platform/excerpt.h"
@@ -13,11 +14,11 @@
 namespace trenazher::bank {
 namespace {
 
-constexpr std::size_t kScreenColumns = 80;
+constexpr std::size_t kScreenColumns = app::layout::kColumns;
 // A first question line shorter than 78 characters is shown centred.
 constexpr std::size_t kFirstQuestionLine = 78;
-// Beside a picture at x 320 (column 40), leaving one column free before it.
-constexpr std::size_t kBesidePicture = 39;
+// Beside a picture (column 40), leaving one column free before it.
+constexpr std::size_t kBesidePicture = app::layout::kPictureColumn - 1;
 constexpr std::size_t kNameLength = 60;
 
 constexpr std::array<LineShape, 2> kQuestionLines = {
