@@ -1,5 +1,5 @@
 #include "app/journal.h"
-#include "platform/messages.h"
+#include "base/messages.h"
 
 #include <cmath>
 #include <cstdio>

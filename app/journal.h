@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "app/session.h"
+#include "base/result.h"
 #include "platform/platform.h"
-#include "platform/result.h"
 
 namespace trenazher::app {
 

@@ -11,9 +11,9 @@
 #include "app/question_table/question_table.h"
 #include "app/session.h"
 #include "app/texts.h"
-#include "platform/error_numbers.h"
+#include "base/error_numbers.h"
+#include "base/messages.h"
 #include "platform/file/name_resolver.h"
-#include "platform/messages.h"
 #include "platform/stop.h"
 
 #ifndef TRENAZHER_VERSION
@@ -81,7 +81,7 @@ std::optional<QuestionTable> openTable(ModuleCalls& calls) {
       reportTableError(error, lastReport);
       message = error.osError != 0
                     ? "Proc EX2 line 14, open error " + std::string(kTableName) + " (" +
-                          std::to_string(platform::shownErrorNumber(error.osError)) + ")"
+                          std::to_string(base::shownErrorNumber(error.osError)) + ")"
                     : error.message();
     }
     screen.clearRow(0);

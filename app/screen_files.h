@@ -2,8 +2,8 @@
 // The screen as files: a PNG of what it shows, and a dump of display memory and palette.
 
 #include <filesystem>
+#include "base/result.h"
 #include "graphics/raster/emulated_adapter.h"
-#include "platform/result.h"
 
 namespace trenazher::app {
 

@@ -6,7 +6,7 @@
 
 #include "app/question_table/session_layout.h"
 #include "app/texts.h"
-#include "platform/blanks.h"
+#include "base/blanks.h"
 
 namespace trenazher::app {
 namespace {
@@ -36,7 +36,7 @@ bool entryRejected(double N, int NMX, int LK1, bool training) {
 }
 
 double questionColumn(std::string_view line) {
-  const auto QQL = static_cast<double>(platform::dropBlanks(line).size());
+  const auto QQL = static_cast<double>(base::dropBlanks(line).size());
   return QQL < 78 ? (80 - QQL) / 2 : 0;
 }
 
@@ -89,9 +89,9 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
       calls.GSAY(row, 0, line1, 15);
       calls.GSAY(row + 1, 0, line2);
       calls.GSAY(row + 2, 0, kBlanks35);
-      if (v == 3 && !platform::dropBlanks(line1).empty()) NMX = 3;
+      if (v == 3 && !base::dropBlanks(line1).empty()) NMX = 3;
     }
-    const std::string LP(platform::dropTrailingBlanks(table.fieldText("pict")));
+    const std::string LP(base::dropTrailingBlanks(table.fieldText("pict")));
     calls.LOADPIC(LP, layout::kPictureX, layout::kPictureY);
     double N = 0;
     calls.GSAY(layout::kPromptRow, layout::kPromptColumn, texts::kPrompt, 14);

@@ -3,11 +3,11 @@
 
 #include <string_view>
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 namespace trenazher::app::texts {
 
-using namespace platform::literals;
+using namespace base::literals;
 
 inline constexpr std::string_view kTitle = "Система   Т Р Е Н А Ж Е Р"_cp866;
 inline constexpr std::string_view kModeTesting = "Режим : ТЕСТИРОВАНИЕ"_cp866;

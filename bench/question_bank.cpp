@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "app/question_table/session_layout.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "tools/bank/dbf_writer.h"
 
 namespace trenazher::bench {
 namespace {
 
-using namespace platform::literals;
+using namespace base::literals;
 
 int fieldWidth(std::string_view name) {
   if (name == "RNQ") return 1;

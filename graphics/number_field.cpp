@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/decimal.h"
 #include "graphics/value.h"
-#include "platform/decimal.h"
 
 namespace trenazher::graphics {
 namespace {
@@ -191,7 +191,7 @@ double readNumberField(std::string_view buffer) {
     while (i < buffer.size() && isDigit(buffer[i])) number += buffer[i++];
   }
   if (number.empty()) return 0;
-  const double value = platform::parseDecimal(number).value_or(0.0);
+  const double value = base::parseDecimal(number).value_or(0.0);
   return negative ? -value : value;
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/cp866.h"
-#include "platform/decimal.h"
+#include "base/cp866.h"
+#include "base/decimal.h"
 
 namespace trenazher::graphics {
 namespace {
@@ -13,7 +13,7 @@ std::string formatNumber(double number) {
   if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15) {
     return std::to_string(static_cast<std::int64_t>(number));
   }
-  return platform::shortestDecimal(number);
+  return base::shortestDecimal(number);
 }
 
 std::string formatText(const std::string& text) {
@@ -28,7 +28,7 @@ std::string formatText(const std::string& text) {
       std::snprintf(escape, sizeof escape, "\\x%02X", code);
       out += escape;
     } else {
-      out += platform::cp866ToUtf8(std::string_view(&c, 1));
+      out += base::cp866ToUtf8(std::string_view(&c, 1));
     }
   }
   out += '"';

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
+#include "base/result.h"
 #include "platform/file/input_file.h"
-#include "platform/result.h"
 
 namespace trenazher::pictures {
 

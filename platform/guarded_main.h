@@ -10,7 +10,7 @@
 #include <new>
 #include <string_view>
 
-#include "platform/messages.h"
+#include "base/messages.h"
 
 namespace trenazher::platform {
 

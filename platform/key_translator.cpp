@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "platform/pc_keys.h"
 
 namespace trenazher::platform {
@@ -218,10 +218,10 @@ void KeyTranslator::text(std::string_view utf8, std::vector<KeyEvent>& out) {
   bool first = true;
   std::size_t pos = 0;
   while (pos < utf8.size()) {
-    const auto c = decodeUtf8(utf8, pos);
+    const auto c = base::decodeUtf8(utf8, pos);
     if (!c) return;
     pos += c->length;
-    const auto code = cp866Code(c->value);
+    const auto code = base::cp866Code(c->value);
     if (!code || *code == 0) continue;  // a character the PC cannot type
     const std::uint8_t scanCode =
         first && state == State::kAwaitingText ? pendingScanCode_ : scanCodeOfAscii(*code);

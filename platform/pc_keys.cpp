@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 namespace trenazher::platform {
 namespace {
@@ -160,7 +160,7 @@ std::optional<KeyEvent> keyEventFromName(std::string_view name) {
     if (n >= 1 && n <= 12) return functionKey(n, modifier);
     return std::nullopt;
   }
-  auto converted = utf8ToCp866(name);
+  auto converted = base::utf8ToCp866(name);
   if (!converted || converted->size() != 1) return std::nullopt;
   auto c = static_cast<std::uint8_t>((*converted)[0]);
   return applyModifier({c, scanCodeOfAscii(c)}, modifier);

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/exit_status.h"
+#include "base/excerpt.h"
+#include "base/messages.h"
 #include "graphics/raster/adapter_presets.h"
-#include "platform/excerpt.h"
-#include "platform/messages.h"
 #include "tools/cli/command_line.h"
 
 #ifndef TRENAZHER_VERSION
@@ -30,7 +30,7 @@ constexpr const char* kInWindow = trNoop(
 
 std::string knownPreset(const std::string& name) {
   if (raster::findAdapterPreset(name)) return {};
-  return tr("unknown adapter preset '{1}'", platform::excerpt(name));
+  return tr("unknown adapter preset '{1}'", base::excerpt(name));
 }
 
 void addWindowOptions(CLI::App& app, CommandLine& line) {

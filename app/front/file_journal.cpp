@@ -1,5 +1,5 @@
 #include "app/front/file_journal.h"
-#include "platform/messages.h"
+#include "base/messages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

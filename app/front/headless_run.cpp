@@ -10,12 +10,12 @@
 #include "app/machine.h"
 #include "app/program.h"
 #include "app/screen_files.h"
+#include "base/excerpt.h"
+#include "base/messages.h"
 #include "graphics/trace_format.h"
-#include "platform/excerpt.h"
 #include "platform/file/input_file.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/time_of_day.h"
-#include "platform/messages.h"
 
 namespace trenazher::app {
 namespace {
@@ -44,14 +44,14 @@ std::optional<platform::KeyScript> readScript(const std::string& path) {
 std::optional<std::int32_t> startTime(const std::string& text) {
   if (text.empty()) return 0;
   auto time = platform::parseTimeOfDay(text);
-  if (!time) complain(tr("--start-time: expected HH:MM:SS, got '{1}'", platform::excerpt(text)));
+  if (!time) complain(tr("--start-time: expected HH:MM:SS, got '{1}'", base::excerpt(text)));
   return time;
 }
 
 std::optional<platform::CivilDate> startDate(const std::string& text) {
   if (text.empty()) return platform::CivilDate{};
   auto date = platform::parseDate(text);
-  if (!date) complain(tr("--start-date: expected YYYY-MM-DD, got '{1}'", platform::excerpt(text)));
+  if (!date) complain(tr("--start-date: expected YYYY-MM-DD, got '{1}'", base::excerpt(text)));
   return date;
 }
 

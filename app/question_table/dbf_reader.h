@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/question_table/random_access_source.h"
-#include "platform/result.h"
+#include "base/result.h"
 
 namespace trenazher::app {
 

@@ -1,8 +1,8 @@
 #include "app/question_table/dbf_values.h"
 
-#include "platform/decimal.h"
+#include "base/decimal.h"
 
-#include "platform/blanks.h"
+#include "base/blanks.h"
 
 namespace trenazher::app {
 namespace {
@@ -20,11 +20,11 @@ std::size_t countDigits(std::string_view text, std::size_t from) {
 }  // namespace
 
 bool isBlank(std::string_view text) {
-  return platform::dropBlanks(text).empty();
+  return base::dropBlanks(text).empty();
 }
 
 std::optional<double> readDbfNumber(std::string_view text) {
-  std::string_view number = platform::dropBlanks(text);
+  std::string_view number = base::dropBlanks(text);
   bool negative = false;
   if (!number.empty() && (number[0] == '+' || number[0] == '-')) {
     negative = number[0] == '-';
@@ -39,7 +39,7 @@ std::optional<double> readDbfNumber(std::string_view text) {
   }
   if (length != number.size() || whole + fraction == 0) return std::nullopt;
   // Only digits and one point are left, read without locale or errno.
-  const auto value = platform::parseDecimal(number);
+  const auto value = base::parseDecimal(number);
   if (!value) return std::nullopt;
   return negative ? -*value : *value;
 }

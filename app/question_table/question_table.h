@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "app/question_table/dbf_reader.h"
-#include "platform/result.h"
+#include "base/result.h"
 
 namespace trenazher::app {
 

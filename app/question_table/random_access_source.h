@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/file/input_file.h"
-#include "platform/result.h"
 
 namespace trenazher::app {
 

@@ -1,5 +1,5 @@
 #include "platform/file/input_file.h"
-#include "platform/messages.h"
+#include "base/messages.h"
 
 #include "platform/file/name_resolver.h"
 

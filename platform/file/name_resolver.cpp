@@ -5,8 +5,8 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/cp866.h"
-#include "platform/utf8.h"
+#include "base/cp866.h"
+#include "base/utf8.h"
 
 namespace trenazher::platform {
 namespace {
@@ -29,7 +29,7 @@ std::string lowerCp866(std::string_view text) {
 
 // An entry's name as CP866, when it is UTF-8 whose every character CP866 has.
 std::optional<std::string> utf8AsCp866(std::string_view name) {
-  auto converted = utf8ToCp866(name);
+  auto converted = base::utf8ToCp866(name);
   if (!converted) return std::nullopt;
   return std::move(converted).value();
 }
@@ -62,7 +62,7 @@ ResolvedName resolveName(std::string_view wanted, std::span<const std::string> e
   for (const std::string& entry : entries) {
     if (entry == wanted) return {NameMatch::kExact, entry, {}};
   }
-  const std::string utf8 = cp866ToUtf8(wanted);
+  const std::string utf8 = base::cp866ToUtf8(wanted);
   for (const std::string& entry : entries) {
     if (entry == utf8) return {NameMatch::kFound, entry, {}};
   }
@@ -83,8 +83,8 @@ ResolvedName resolveName(std::string_view wanted, std::span<const std::string> e
 std::string shownEntryName(std::string_view entry) {
   std::size_t at = 0;
   while (at < entry.size()) {
-    const auto character = decodeUtf8(entry, at);
-    if (!character) return cp866ToUtf8(entry) + " (in CP866)";
+    const auto character = base::decodeUtf8(entry, at);
+    if (!character) return base::cp866ToUtf8(entry) + " (in CP866)";
     at += character->length;
   }
   return std::string(entry);

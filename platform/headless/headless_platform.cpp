@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/cp866.h"
-#include "platform/excerpt.h"
-#include "platform/messages.h"
+#include "base/cp866.h"
+#include "base/excerpt.h"
+#include "base/messages.h"
 #include "platform/pc_keys.h"
 
 namespace trenazher::platform {
@@ -61,17 +61,17 @@ Result<KeyScript> parseKeyScript(std::string_view text) {
     if (command == "wait") {
       auto hundredths = parseSeconds(argument);
       if (!hundredths)
-        return fail(tr("wait: expected a number of seconds, got '{1}'", excerpt(argument)));
+        return fail(tr("wait: expected a number of seconds, got '{1}'", base::excerpt(argument)));
       time += *hundredths;
     } else if (command == "key") {
       auto key = keyEventFromName(argument);
-      if (!key) return fail(tr("key: unknown key name '{1}'", excerpt(argument)));
+      if (!key) return fail(tr("key: unknown key name '{1}'", base::excerpt(argument)));
       script.events.push_back({time, key, {}});
     } else if (command == "type") {
       // `type` keeps inner blanks; only the separator after the command is dropped.
       std::string_view raw =
           space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
-      auto converted = utf8ToCp866(raw);
+      auto converted = base::utf8ToCp866(raw);
       if (!converted) return fail(tr("type: a character has no CP866 form"));
       for (char c : *converted) {
         auto code = static_cast<std::uint8_t>(c);
@@ -89,7 +89,7 @@ Result<KeyScript> parseKeyScript(std::string_view text) {
       script.events.push_back({time, std::nullopt, std::string(argument)});
       if (script.firstShotLine == 0) script.firstShotLine = thisLine;
     } else {
-      return fail(tr("unknown command '{1}'", excerpt(command)));
+      return fail(tr("unknown command '{1}'", base::excerpt(command)));
     }
     if (stop == text.size()) break;
   }

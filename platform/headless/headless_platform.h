@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/platform.h"
-#include "platform/result.h"
 #include "platform/stop.h"
 
 namespace trenazher::platform {

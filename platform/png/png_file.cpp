@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "base/messages.h"
 #include "platform/file/input_file.h"
-#include "platform/messages.h"
 
 namespace trenazher::platform {
 namespace {

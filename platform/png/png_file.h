@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/platform.h"
-#include "platform/result.h"
 
 namespace trenazher::platform {
 

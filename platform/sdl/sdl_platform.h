@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "base/result.h"
 #include "platform/platform.h"
-#include "platform/result.h"
 #include "platform/stop.h"
 
 namespace trenazher::platform::sdl {

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "graphics/raster/emulated_adapter.h"
-#include "platform/result.h"
 
 namespace trenazher::sample {
 

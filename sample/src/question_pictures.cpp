@@ -3,12 +3,12 @@
 #include <array>
 #include <cmath>
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 namespace trenazher::sample {
 namespace {
 
-using namespace platform::literals;
+using namespace base::literals;
 
 // A keyboard key seen from above: a dark rim, a lighter face, a lit top edge.
 void key(Canvas& c, int x1, int y1, int x2, int y2) {

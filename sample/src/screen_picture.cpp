@@ -3,12 +3,12 @@
 #include <array>
 #include <string_view>
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 namespace trenazher::sample {
 namespace {
 
-using namespace platform::literals;
+using namespace base::literals;
 
 // The menu's rectangles, as the main program fixes them. The menu frames each one two pixels
 // thick on its edges (x1 - 1 .. x1, y1 - 1 .. y1, x2 - 1 .. x2, y2 - 1 .. y2) and draws no label.

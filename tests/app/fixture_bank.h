@@ -13,8 +13,8 @@
 
 #include "app/machine.h"
 #include "app/program.h"
+#include "base/cp866.h"
 #include "graphics/trace_format.h"
-#include "platform/cp866.h"
 #include "platform/headless/headless_platform.h"
 #include "tests/question_table/dbf_bytes.h"
 
@@ -29,7 +29,7 @@ struct Question {
 };
 
 inline std::string cp866(const std::string& utf8) {
-  return platform::utf8ToCp866(utf8).value();
+  return base::utf8ToCp866(utf8).value();
 }
 
 // Questions "Вопрос номер 1" to "Вопрос номер N", each with two variants, the first right.
@@ -147,7 +147,7 @@ inline TrainerRun runTrainer(const std::string& script, raster::AdapterPreset pr
       rows += static_cast<char>(machine.adapter().textCell(row, column).character);
     }
   }
-  run.topRows = platform::cp866ToUtf8(rows);
+  run.topRows = base::cp866ToUtf8(rows);
   return run;
 }
 

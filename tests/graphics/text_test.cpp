@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "base/cp866.h"
 #include "graphics/drawing.h"
-#include "platform/cp866.h"
 #include "tests/graphics/module_bench.h"
 
 namespace trenazher::graphics {
 namespace {
 
-using namespace platform::literals;
+using namespace base::literals;
 
 TEST(Gsay, EachCharacterReplacesItsWholeCell) {
   ModuleBench bench;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 namespace trenazher::graphics {
 namespace {
 
-using namespace platform::literals;
+using namespace base::literals;
 
 struct TrimCase {
   const char* name;

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <limits>
 
+#include "base/cp866.h"
 #include "graphics/trace_format.h"
-#include "platform/cp866.h"
 
 namespace trenazher::graphics {
 namespace {
 
-using namespace platform::literals;
+using namespace base::literals;
 
 TEST(ToInt16, FractionDroppedTowardZeroAndLow16BitsKept) {
   const struct {

@@ -8,10 +8,10 @@
 #include <variant>
 
 #include "app/texts.h"
+#include "base/cp866.h"
 #include "graphics/trace_format.h"
 #include "hardening/banks.h"
 #include "hardening/trainer_drive.h"
-#include "platform/cp866.h"
 #include "platform/headless/headless_platform.h"
 
 namespace trenazher::hardening {
@@ -20,7 +20,7 @@ namespace {
 namespace texts = app::texts;
 
 std::string record(char letter) {
-  std::string text = platform::utf8ToCp866(std::string("Вопрос ") + letter).value();
+  std::string text = base::utf8ToCp866(std::string("Вопрос ") + letter).value();
   text.resize(80, ' ');
   return text;
 }

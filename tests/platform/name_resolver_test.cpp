@@ -5,12 +5,12 @@
 
 #include <fstream>
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 namespace trenazher::platform {
 namespace {
 
-using namespace literals;
+using namespace base::literals;
 
 struct NameCase {
   const char* what;
@@ -22,7 +22,7 @@ struct NameCase {
 };
 
 std::string cp866(std::string_view utf8) {
-  return utf8ToCp866(utf8).value();
+  return base::utf8ToCp866(utf8).value();
 }
 
 TEST(NameResolver, PicksTheEntryADosFileSystemWouldFind) {

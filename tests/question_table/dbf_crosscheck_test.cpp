@@ -18,7 +18,7 @@
 
 #include "app/question_table/dbf_reader.h"
 #include "app/question_table/dbf_values.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 namespace trenazher::app {
 namespace {
@@ -160,7 +160,7 @@ void expectReadsBack(const GeneratedTable& table, const std::filesystem::path& p
       const std::string_view stored = fieldBytes(record, *field);
       const std::string where = "record " + std::to_string(n) + " " + f.name;
       if (f.type == 'C') {
-        std::string want = platform::utf8ToCp866(*expected.values[i]).value();
+        std::string want = base::utf8ToCp866(*expected.values[i]).value();
         want.resize(static_cast<std::size_t>(f.width), ' ');
         EXPECT_EQ(stored, want) << where;
       } else if (expected.values[i]) {
@@ -226,7 +226,7 @@ TEST_F(IndependentWriter, ShapelibTablesReadBack) {
       for (int i = 0; i < static_cast<int>(table.fields.size()); ++i) {
         const auto& value = record.values[i];
         if (table.fields[i].type == 'C') {
-          DBFWriteStringAttribute(handle, r, i, platform::utf8ToCp866(*value).value().c_str());
+          DBFWriteStringAttribute(handle, r, i, base::utf8ToCp866(*value).value().c_str());
         } else if (value) {
           DBFWriteDoubleAttribute(handle, r, i, std::strtod(value->c_str(), nullptr));
         } else {

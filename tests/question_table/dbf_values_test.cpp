@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/blanks.h"
+#include "base/blanks.h"
 
 #include <optional>
 #include <string_view>
@@ -58,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DbfNumber, testing::ValuesIn(kNumberCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(DbfBlanks, LeadingBlanksIncludeTabCrLfButTrailingOnlySpaces) {
-  EXPECT_EQ(platform::dropLeadingBlanks(" \t\r\nA \t"), "A \t");
-  EXPECT_EQ(platform::dropTrailingBlanks(" A \t  "), " A \t");
-  EXPECT_EQ(platform::dropBlanks("\n A \t "), "A \t");
+  EXPECT_EQ(base::dropLeadingBlanks(" \t\r\nA \t"), "A \t");
+  EXPECT_EQ(base::dropTrailingBlanks(" A \t  "), " A \t");
+  EXPECT_EQ(base::dropBlanks("\n A \t "), "A \t");
   EXPECT_TRUE(isBlank(""));
   EXPECT_TRUE(isBlank(" \t\r\n  "));
   EXPECT_FALSE(isBlank(std::string_view("\0", 1)));  // NUL padding is not a blank
@@ -83,7 +83,7 @@ TEST(DbfBlanks, TrailingSpacesDroppedAsByteByByte) {
       }
       std::size_t end = text.size();
       while (end > 0 && text[end - 1] == ' ') --end;
-      ASSERT_EQ(platform::dropTrailingBlanks(text), std::string_view(text).substr(0, end))
+      ASSERT_EQ(base::dropTrailingBlanks(text), std::string_view(text).substr(0, end))
           << "length " << length << ", seed " << seed;
     }
   }

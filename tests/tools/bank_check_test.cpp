@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/question_table/session_layout.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "tests/tools/address_space.h"
 #include "tools/bank/dbf_writer.h"
 #include "tools/picture/encoder.h"
@@ -147,11 +147,11 @@ std::vector<TableField> sessionFields() {
 // A question with three variants, the third one right, and its picture.
 std::vector<std::string> goodQuestion(std::string picture = "GOOD.PIC") {
   std::vector<std::string> record(15, "");
-  record[0] = platform::utf8ToCp866("Сколько будет 2 + 2?").value();
+  record[0] = base::utf8ToCp866("Сколько будет 2 + 2?").value();
   record[2] = "3";
   record[4] = "5";
   record[6] = "4";
-  record[8] = platform::utf8ToCp866("Четыре.").value();
+  record[8] = base::utf8ToCp866("Четыре.").value();
   record[13] = std::move(picture);
   record[14] = "3";
   return record;

@@ -75,7 +75,7 @@ std::vector<int> results(const TrainerRun& run, const std::string& name) {
   return found;
 }
 
-const std::string kCp866Tri = platform::utf8ToCp866("Три.PIC").value();
+const std::string kCp866Tri = base::utf8ToCp866("Три.PIC").value();
 
 const FilesCase kCases[] = {
     {"lower-case table and pictures",

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/question_table/dbf_reader.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "platform/file/input_file.h"
 #include "tools/bank/bank_export.h"
 #include "tools/bank/code_pages.h"
@@ -34,7 +34,7 @@ std::optional<std::string> failureOf(const Status& status) {
 constexpr TableDate kDate{2024, 5, 17};
 
 std::string cp866(std::string_view utf8) {
-  return platform::utf8ToCp866(utf8).value();
+  return base::utf8ToCp866(utf8).value();
 }
 
 // The fields built from a UTF-8 source as "NAME:T:LENGTH[:DECIMALS]", or its problems.
@@ -470,7 +470,7 @@ TEST_F(BankFiles, ImportedTableReadsBackInPythonDbf) {
     std::vector<std::string> values;
     for (const JsonValue& value : records[r].items[1].items) {
       values.push_back(value.kind == JsonValue::Kind::kNull ? "null"
-                                                            : platform::cp866ToUtf8(value.text));
+                                                            : base::cp866ToUtf8(value.text));
     }
     EXPECT_EQ(values, expected[r]) << "record " << r + 1;
   }

@@ -12,8 +12,8 @@
 
 #include "app/question_table/dbf_reader.h"
 #include "app/question_table/session_layout.h"
+#include "base/cp866.h"
 #include "graphics/raster/emulated_adapter.h"
-#include "platform/cp866.h"
 #include "tools/bank/platform_export.h"
 #include "tools/bank/platform_import.h"
 #include "tools/bank/question_record.h"
@@ -58,7 +58,7 @@ class PlatformImport : public testing::Test {
   }
 
   static std::string text(const std::string& cp866) {
-    std::string utf8 = platform::cp866ToUtf8(cp866);
+    std::string utf8 = base::cp866ToUtf8(cp866);
     while (!utf8.empty() && utf8.back() == ' ') utf8.pop_back();
     return utf8;
   }

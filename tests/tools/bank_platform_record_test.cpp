@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "tools/bank/question_record.h"
 #include "tools/bank/word_wrap.h"
 
@@ -13,10 +13,10 @@ namespace trenazher::bank {
 namespace {
 
 std::string cp866(std::string_view utf8) {
-  return platform::utf8ToCp866(utf8).value();
+  return base::utf8ToCp866(utf8).value();
 }
 std::string utf8(std::string_view cp866Text) {
-  return platform::cp866ToUtf8(cp866Text);
+  return base::cp866ToUtf8(cp866Text);
 }
 
 TEST(WrapWords, FillsEachLineAsFullAsItCanBeAndStopsWhenTheLinesRunOut) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "tools/bank/csv.h"
 #include "tools/bank/json.h"
 #include "tools/bank/source_text.h"
@@ -154,7 +154,7 @@ TEST_P(SourceToCp866, ConvertsOrNamesTheCharacterAndItsPlace) {
   ASSERT_TRUE(converted);
   std::string_view utf8 = c.utf8;
   if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
-  EXPECT_EQ(*converted, platform::utf8ToCp866(utf8).value());
+  EXPECT_EQ(*converted, base::utf8ToCp866(utf8).value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SourceToCp866, testing::ValuesIn(kCp866Cases),
@@ -210,7 +210,7 @@ TEST(JsonParse, KeepsNumbersAsWrittenAndStringsInCp866) {
   EXPECT_EQ(list.items[0].kind, JsonValue::Kind::kNull);
   EXPECT_EQ(list.items[1].kind, JsonValue::Kind::kTrue);
   EXPECT_EQ(list.items[2].text, "-1.50e3");
-  EXPECT_EQ(list.items[3].text, platform::utf8ToCp866("Ж\n\"").value());
+  EXPECT_EQ(list.items[3].text, base::utf8ToCp866("Ж\n\"").value());
   EXPECT_EQ(list.items[4].kind, JsonValue::Kind::kObject);
   EXPECT_EQ(top.items[1].at.line, 2u);
   EXPECT_EQ(top.items[1].at.column, 7u);

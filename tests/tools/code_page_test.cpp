@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "tools/bank/bank_recode.h"
 #include "tools/bank/code_pages.h"
 #include "tools/bank/dbf_writer.h"
@@ -141,10 +141,10 @@ TEST(CodePages, TextsThatLookLikeWindows1251) {
     std::string bytes;
     bool windows1251;
   } cases[] = {
-      {"CP866 Russian", platform::utf8ToCp866("Сколько будет два и два? Ёжик").value(), false},
+      {"CP866 Russian", base::utf8ToCp866("Сколько будет два и два? Ёжик").value(), false},
       {"Windows-1251 Russian", "\xD1\xEA\xEE\xEB\xFC\xEA\xEE \xE1\xF3\xE4\xE5\xF2", true},
       {"CP866 with a frame of box drawing",
-       platform::utf8ToCp866("╔════╗ Вопрос о рамке ║ ╚════╝").value(), false},
+       base::utf8ToCp866("╔════╗ Вопрос о рамке ║ ╚════╝").value(), false},
       {"ASCII only", "What is 2 + 2?", false},
       {"a few stray bytes", "\xC4\xC4\xC4", false},
   };
@@ -186,14 +186,14 @@ TEST(CodePages, GuessCountsLettersAndFindsControlsAsByteByByte) {
 
 std::string windows1251(std::string_view utf8) {
   std::string out;
-  const auto cp866 = platform::utf8ToCp866(utf8).value();
+  const auto cp866 = base::utf8ToCp866(utf8).value();
   for (char c : cp866) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (byte < 0x80) {
       out += c;
       continue;
     }
-    const char32_t character = platform::cp866HighCharacter(byte);
+    const char32_t character = base::cp866HighCharacter(byte);
     for (int b = 0x80; b < 256; ++b) {
       if (windows1251Page().character(static_cast<std::uint8_t>(b)) == character) {
         out += static_cast<char>(b);
@@ -232,9 +232,8 @@ TEST(Recode, RewritesOnlyTheTextsAndTheMark) {
     }
   }
   EXPECT_EQ(static_cast<std::uint8_t>((*out)[29]), kCp866Mark);
-  EXPECT_EQ(out->substr(records + 1, 12), platform::utf8ToCp866("Ёжик №1     ").value());
-  EXPECT_EQ(out->substr(records + recordLength + 1, 12),
-            platform::utf8ToCp866("ящик ЯЩИК   ").value());
+  EXPECT_EQ(out->substr(records + 1, 12), base::utf8ToCp866("Ёжик №1     ").value());
+  EXPECT_EQ(out->substr(records + recordLength + 1, 12), base::utf8ToCp866("ящик ЯЩИК   ").value());
   EXPECT_EQ(decodeText(cp866Page(), out->substr(records + 1, 12)),
             decodeText(windows1251Page(), in.substr(records + 1, 12)));
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "tools/font_import/cp866_font.h"
 #include "tools/font_import/drawn_glyphs.h"
 #include "tools/font_import/psf.h"
@@ -41,7 +41,7 @@ Bytes psf2(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& 
   if (table) {
     for (const auto& characters : *table) {
       std::string utf8;
-      for (char32_t c : characters) platform::appendUtf8(utf8, c);
+      for (char32_t c : characters) base::appendUtf8(utf8, c);
       out.insert(out.end(), utf8.begin(), utf8.end());
       out.push_back(0xFF);
     }
@@ -160,7 +160,7 @@ Bytes cp866Psf(std::uint32_t width, std::uint32_t height, char32_t omit = 0) {
     rows[0] = static_cast<std::uint8_t>(code);
     rows[1] = static_cast<std::uint8_t>(~code);
     glyphs.push_back(rows);
-    char32_t character = platform::cp866Glyph(static_cast<std::uint8_t>(code));
+    char32_t character = base::cp866Glyph(static_cast<std::uint8_t>(code));
     if (character == 0x25BA) character = 0x25B6;
     table.push_back(character == omit ? std::vector<char32_t>{} : std::vector{character});
   }

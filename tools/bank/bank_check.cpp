@@ -9,12 +9,12 @@
 
 #include "app/question_table/dbf_values.h"
 #include "app/question_table/session_layout.h"
-#include "platform/blanks.h"
-#include "platform/cp866.h"
-#include "platform/excerpt.h"
+#include "base/blanks.h"
+#include "base/cp866.h"
+#include "base/excerpt.h"
+#include "base/messages.h"
 #include "platform/file/input_file.h"
 #include "platform/file/name_resolver.h"
-#include "platform/messages.h"
 #include "tools/bank/code_pages.h"
 #include "tools/cli/shell_word.h"
 #include "tools/picture/examine.h"
@@ -59,7 +59,7 @@ Severity noteSeverity(app::DbfNoteKind kind) {
 
 // A table's text in a finding: in UTF-8, with control bytes escaped and cut short.
 std::string shownText(std::string_view cp866) {
-  return platform::cp866Excerpt(cp866);
+  return base::cp866Excerpt(cp866);
 }
 
 constexpr const char* kScreenPicture = "tren.pic";
@@ -148,14 +148,12 @@ class Checker {
   void readFields(std::string_view record) {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       stored_[i] = fields_[i] != nullptr ? app::fieldBytes(record, *fields_[i]) : "";
-      trimmed_[i] = platform::dropTrailingBlanks(stored_[i]);
+      trimmed_[i] = base::dropTrailingBlanks(stored_[i]);
     }
   }
   bool present(std::size_t field) const { return fields_[field] != nullptr; }
   // Blank as the session sees it: nothing left without leading and trailing blanks.
-  bool blank(std::size_t field) const {
-    return platform::dropLeadingBlanks(trimmed_[field]).empty();
-  }
+  bool blank(std::size_t field) const { return base::dropLeadingBlanks(trimmed_[field]).empty(); }
 
   void checkTable() {
     for (std::string& problem : app::sessionLayoutProblems(reader_.fields())) {
@@ -308,7 +306,7 @@ class Checker {
       add(Severity::kError, n, tr("RNQ is blank, so no variant is the right one"));
       return;
     }
-    const std::string shown = shownText(platform::dropBlanks(stored));
+    const std::string shown = shownText(base::dropBlanks(stored));
     const auto number = app::readDbfNumber(stored);
     if (!number) {
       add(Severity::kError, n, tr("RNQ: '{1}' is not a number", shown));

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/question_table/dbf_values.h"
-#include "platform/blanks.h"
-#include "platform/cp866.h"
+#include "base/blanks.h"
+#include "base/cp866.h"
 #include "tools/bank/csv.h"
 #include "tools/bank/json.h"
 
@@ -33,7 +33,7 @@ bool isJsonNumber(std::string_view text) {
 }
 
 std::string_view trimSpaces(std::string_view text) {
-  text = platform::dropTrailingBlanks(text);
+  text = base::dropTrailingBlanks(text);
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   return text;
 }
@@ -48,8 +48,8 @@ std::string fieldSpec(const app::DbfField& field) {
 
 std::string exportedText(const app::DbfField& field, std::string_view stored,
                          const CodePage& page) {
-  return decodeText(
-      page, isNumberField(field) ? trimSpaces(stored) : platform::dropTrailingBlanks(stored));
+  return decodeText(page,
+                    isNumberField(field) ? trimSpaces(stored) : base::dropTrailingBlanks(stored));
 }
 
 namespace {
@@ -60,8 +60,7 @@ class Utf8Bytes {
   explicit Utf8Bytes(const CodePage& page) {
     for (unsigned byte = 0; byte < 256; ++byte) {
       std::string utf8;
-      platform::appendUtf8(utf8,
-                           page.character(static_cast<std::uint8_t>(byte)).value_or(U'\uFFFD'));
+      base::appendUtf8(utf8, page.character(static_cast<std::uint8_t>(byte)).value_or(U'\uFFFD'));
       length_[byte] = static_cast<std::uint8_t>(utf8.size());
       std::copy(utf8.begin(), utf8.end(), bytes_[byte].begin());
     }
@@ -91,7 +90,7 @@ constexpr auto kJsonSpecial = [] {
 }();
 
 std::string_view storedText(const app::DbfField& field, std::string_view stored) {
-  return isNumberField(field) ? trimSpaces(stored) : platform::dropTrailingBlanks(stored);
+  return isNumberField(field) ? trimSpaces(stored) : base::dropTrailingBlanks(stored);
 }
 
 // Writes the text of a field as a CSV cell; as appendCsvCell does with the UTF-8 text.

@@ -6,9 +6,9 @@
 
 #include "app/question_table/dbf_reader.h"
 #include "app/question_table/dbf_values.h"
-#include "platform/blanks.h"
+#include "base/blanks.h"
+#include "base/messages.h"
 #include "platform/file/input_file.h"
-#include "platform/messages.h"
 #include "tools/bank/source_problems.h"
 #include "tools/bank/source_rules.h"
 #include "tools/bank/table_file.h"
@@ -96,7 +96,7 @@ class TableBuilder {
       Column& column = columns_[c];
       SourceValue& value = values[c];
       std::string& text = value.text;
-      text.resize(platform::dropTrailingBlanks(text).size());
+      text.resize(base::dropTrailingBlanks(text).size());
       const std::string& name = column.source.name;
       if (column.number) {
         const std::size_t blanks = text.find_first_not_of(' ');

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/result.h"
+#include "base/result.h"
 #include "tools/bank/code_pages.h"
 #include "tools/bank/dbf_writer.h"
 #include "tools/bank/source_records.h"

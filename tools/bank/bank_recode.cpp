@@ -5,10 +5,10 @@
 
 #include "app/question_table/dbf_reader.h"
 #include "app/question_table/random_access_source.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
+#include "base/messages.h"
+#include "base/utf8.h"
 #include "platform/file/input_file.h"
-#include "platform/messages.h"
-#include "platform/utf8.h"
 #include "tools/bank/table_file.h"
 
 namespace trenazher::bank {
@@ -55,10 +55,10 @@ Result<std::string> recodeTable(std::string_view bytes, const CodePage& from,
                                           std::string(from.name)));
         }
         // Only CP866's upper half: its low codes are control bytes to a table.
-        const auto code = platform::cp866Code(*character);
+        const auto code = base::cp866Code(*character);
         if (!code || *code < 0x80) {
           std::string shown;
-          platform::appendUtf8(shown, *character);
+          base::appendUtf8(shown, *character);
           return failure(name,
                          where + tr("'{1}' ({2}) has no CP866 form", shown, codePoint(*character)));
         }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
+#include "base/messages.h"
+#include "base/utf8.h"
 #include "platform/file/input_file.h"
 #include "platform/file/name_resolver.h"
-#include "platform/messages.h"
-#include "platform/utf8.h"
 #include "tools/bank/code_page_tables.h"
 
 namespace trenazher::bank {
@@ -16,7 +16,7 @@ namespace {
 constexpr std::array<char32_t, 128> kCp866 = [] {
   std::array<char32_t, 128> high{};
   for (unsigned i = 0; i < high.size(); ++i) {
-    high[i] = platform::cp866HighCharacter(static_cast<std::uint8_t>(0x80 + i));
+    high[i] = base::cp866HighCharacter(static_cast<std::uint8_t>(0x80 + i));
   }
   return high;
 }();
@@ -142,7 +142,7 @@ std::string decodeText(const CodePage& page, std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
   for (char byte : bytes) {
-    platform::appendUtf8(out, page.character(static_cast<std::uint8_t>(byte)).value_or(U'\uFFFD'));
+    base::appendUtf8(out, page.character(static_cast<std::uint8_t>(byte)).value_or(U'\uFFFD'));
   }
   return out;
 }

@@ -1,5 +1,5 @@
 #include "tools/bank/csv.h"
-#include "platform/messages.h"
+#include "base/messages.h"
 
 #include <array>
 

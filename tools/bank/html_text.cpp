@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/utf8.h"
+#include "base/utf8.h"
 #include "tools/bank/word_wrap.h"
 
 namespace trenazher::bank {
@@ -99,7 +99,7 @@ std::string decodeHtmlReferences(std::string_view text) {
       out += text[at++];
       continue;
     }
-    platform::appendUtf8(out, character);
+    base::appendUtf8(out, character);
     at = semicolon + 1;
   }
   return out;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 namespace trenazher::bank {
 namespace {
@@ -145,8 +145,8 @@ bool JsonReader::readEscape(std::string& out) {
     if (!low || *low < 0xDC00 || *low >= 0xE000) return fail(start, "a lone surrogate");
     character = 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
   }
-  const auto code = platform::cp866Code(character);
-  if (!code) return fail(start, platform::codePointName(character) + " has no CP866 form");
+  const auto code = base::cp866Code(character);
+  if (!code) return fail(start, base::codePointName(character) + " has no CP866 form");
   out += static_cast<char>(*code);
   return true;
 }

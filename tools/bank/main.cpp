@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/question_table/dbf_reader.h"
-#include "platform/messages.h"
+#include "base/messages.h"
 #include "tools/bank/bank_check.h"
 #include "tools/bank/bank_export.h"
 #include "tools/bank/bank_import.h"

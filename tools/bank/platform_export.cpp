@@ -4,12 +4,12 @@
 
 #include "app/question_table/dbf_values.h"
 #include "app/question_table/session_layout.h"
-#include "platform/blanks.h"
-#include "platform/cp866.h"
-#include "platform/excerpt.h"
+#include "base/blanks.h"
+#include "base/cp866.h"
+#include "base/excerpt.h"
+#include "base/messages.h"
+#include "base/utf8.h"
 #include "platform/file/input_file.h"
-#include "platform/messages.h"
-#include "platform/utf8.h"
 #include "tools/bank/aiken_writer.h"
 #include "tools/bank/gift_writer.h"
 #include "tools/bank/moodle_xml_writer.h"
@@ -36,10 +36,10 @@ std::string inCp866(std::string_view bytes, const CodePage& page) {
   const std::string utf8 = decodeText(page, bytes);
   std::string out;
   for (std::size_t at = 0; at < utf8.size();) {
-    const auto character = platform::decodeUtf8(utf8, at);
+    const auto character = base::decodeUtf8(utf8, at);
     if (!character) break;
     at += character->length;
-    const auto code = platform::cp866Code(character->value);
+    const auto code = base::cp866Code(character->value);
     out += code ? static_cast<char>(*code) : '?';
   }
   return out;
@@ -78,19 +78,18 @@ PlatformExport exportPlatform(app::DbfReader& reader, const std::filesystem::pat
     for (const std::string& note : exported.notes) result.notes.push_back(where + note);
     if (!exported.question.feedback.empty()) ++withExplanation;
 
-    const std::string_view pict = platform::dropTrailingBlanks(values[kPict]);
+    const std::string_view pict = base::dropTrailingBlanks(values[kPict]);
     if (!app::isBlank(pict)) {
       ++withPicture;
-      const std::string name = platform::cp866ToUtf8(platform::dropLeadingBlanks(pict));
+      const std::string name = base::cp866ToUtf8(base::dropLeadingBlanks(pict));
       if (format == PlatformFormat::kMoodleXml) {
         auto png = questionPictureAsPng(platform::pathInFolder(folder, name));
         if (png) {
           exported.question.picture = QuestionPicture{pngName(name), std::move(*png)};
         } else {
-          result.notes.push_back(where +
-                                 tr("picture {1}: {2}; exported without it",
-                                    platform::cp866Excerpt(platform::dropLeadingBlanks(pict)),
-                                    png.error().reason));
+          result.notes.push_back(where + tr("picture {1}: {2}; exported without it",
+                                            base::cp866Excerpt(base::dropLeadingBlanks(pict)),
+                                            png.error().reason));
         }
       }
     }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/question_table/dbf_reader.h"
-#include "platform/result.h"
+#include "base/result.h"
 #include "tools/bank/code_pages.h"
 #include "tools/bank/platform_format.h"
 

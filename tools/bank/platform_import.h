@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/result.h"
+#include "base/result.h"
 #include "tools/bank/dbf_writer.h"
 #include "tools/bank/platform_format.h"
 

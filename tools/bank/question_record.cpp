@@ -5,10 +5,10 @@
 
 #include "app/question_table/dbf_values.h"
 #include "app/question_table/session_layout.h"
-#include "platform/blanks.h"
-#include "platform/cp866.h"
-#include "platform/excerpt.h"
-#include "platform/utf8.h"
+#include "base/blanks.h"
+#include "base/cp866.h"
+#include "base/excerpt.h"
+#include "base/utf8.h"
 #include "tools/bank/word_wrap.h"
 
 namespace trenazher::bank {
@@ -54,7 +54,7 @@ constexpr std::array<Substitute, 16> kSubstitutes = {{
 }};
 
 std::string trimmed(std::string_view stored) {
-  return collapseBlanks(platform::dropTrailingBlanks(stored));
+  return collapseBlanks(base::dropTrailingBlanks(stored));
 }
 
 // "1. Text" -> "Text" for variant 1; "1.5 l" and "2. Text" stay as they are.
@@ -79,7 +79,7 @@ std::string nameOf(std::uint32_t number, const std::string& cp866Text) {
     if (cut == std::string::npos || cut < kNameLength / 2) cut = kNameLength;
     name = name.substr(0, cut) + "...";
   }
-  return platform::cp866ToUtf8(name);
+  return base::cp866ToUtf8(name);
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ std::array<TableField, 15> importedTableFields() {
 Result<std::string> platformTextToCp866(std::string_view utf8) {
   std::string out;
   for (std::size_t at = 0; at < utf8.size();) {
-    const auto decoded = platform::decodeUtf8(utf8, at);
+    const auto decoded = base::decodeUtf8(utf8, at);
     if (!decoded) return failure("", "not UTF-8 text");
     const std::string_view character = utf8.substr(at, decoded->length);
     at += decoded->length;
@@ -111,12 +111,12 @@ Result<std::string> platformTextToCp866(std::string_view utf8) {
       out += substitute->plain;
       continue;
     }
-    const auto code = platform::cp866Code(decoded->value);
-    if (!code) return failure("", platform::noCp866Form(decoded->value));
+    const auto code = base::cp866Code(decoded->value);
+    if (!code) return failure("", base::noCp866Form(decoded->value));
     if (*code < 32 || *code == 127) {
       return failure(
           "", (decoded->length == 1 ? "control character " : "'" + std::string(character) + "' ") +
-                  "(" + platform::codePointName(decoded->value) + ") is not text on the screen");
+                  "(" + base::codePointName(decoded->value) + ") is not text on the screen");
     }
     out += static_cast<char>(*code);
   }
@@ -127,14 +127,14 @@ ExportedQuestion questionOfRecord(const RecordFields& fields, std::uint32_t numb
   ExportedQuestion exported;
   Question& question = exported.question;
   const std::string text = joined(trimmed(fields[kQwest1]), trimmed(fields[kQwest2]));
-  question.text = platform::cp866ToUtf8(text);
+  question.text = base::cp866ToUtf8(text);
   question.name = nameOf(number, text);
   question.line = number;
 
   const int variants = app::isBlank(fields[kVar31]) ? 2 : 3;
   std::string explanation;
   for (std::size_t k = kAnsw1; k <= kAnsw5; ++k) explanation += " " + trimmed(fields[k]);
-  explanation = platform::cp866ToUtf8(collapseBlanks(explanation));
+  explanation = base::cp866ToUtf8(collapseBlanks(explanation));
   question.feedback = explanation;
 
   const auto rnq = app::readDbfNumber(fields[kRnq]);
@@ -142,7 +142,7 @@ ExportedQuestion questionOfRecord(const RecordFields& fields, std::uint32_t numb
   for (int v = 1; v <= variants; ++v) {
     const std::size_t first = kVar11 + 2 * static_cast<std::size_t>(v - 1);
     QuestionAnswer answer;
-    answer.text = platform::cp866ToUtf8(
+    answer.text = base::cp866ToUtf8(
         joined(withoutNumbering(trimmed(fields[first]), v), trimmed(fields[first + 1])));
     answer.right = rightNamed && static_cast<int>(*rnq) == v;
     if (!answer.right) answer.feedback = explanation;
@@ -150,7 +150,7 @@ ExportedQuestion questionOfRecord(const RecordFields& fields, std::uint32_t numb
   }
   if (!rightNamed) {
     // Said on the terminal: control bytes escaped.
-    const std::string shown = platform::cp866Excerpt(trimmed(fields[kRnq]));
+    const std::string shown = base::cp866Excerpt(trimmed(fields[kRnq]));
     exported.notes.push_back("RNQ " + (shown.empty() ? std::string("is blank and") : shown) +
                              " names no variant of " + std::to_string(variants) +
                              "; exported with no right answer");

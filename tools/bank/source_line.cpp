@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "platform/messages.h"
+#include "base/messages.h"
 #include "tools/bank/moodle_xml_reader.h"
 
 namespace trenazher::bank {

@@ -1,6 +1,6 @@
 #include "tools/bank/source_problems.h"
 
-#include "platform/messages.h"
+#include "base/messages.h"
 
 namespace trenazher::bank {
 

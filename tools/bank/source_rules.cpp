@@ -6,8 +6,8 @@
 
 #include "app/question_table/dbf_values.h"
 #include "app/question_table/session_layout.h"
-#include "platform/blanks.h"
-#include "platform/messages.h"
+#include "base/blanks.h"
+#include "base/messages.h"
 #include "tools/bank/dbf_writer.h"
 
 namespace trenazher::bank {
@@ -47,7 +47,7 @@ void QuestionRules::check(const std::vector<SourceValue>& values, SourceProblems
   const int variants = app::isBlank(values[*var31_].text) ? 2 : 3;
   const std::string range = tr("1 to {1}", variants);
   const SourceValue& rnq = values[*rnq_];
-  const std::string_view text = platform::dropBlanks(rnq.text);
+  const std::string_view text = base::dropBlanks(rnq.text);
   if (text.empty()) {
     problems.add({rnq.at, tr("RNQ is blank: give the number of the right variant ({1})", range)});
     return;

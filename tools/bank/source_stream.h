@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/result.h"
+#include "base/result.h"
 #include "tools/bank/source_bytes.h"
 #include "tools/bank/source_text.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <span>
 
-#include "platform/cp866.h"
-#include "platform/excerpt.h"
-#include "platform/messages.h"
+#include "base/cp866.h"
+#include "base/excerpt.h"
+#include "base/messages.h"
 #include "tools/bank/code_pages.h"
 
 namespace trenazher::bank {
@@ -52,7 +52,7 @@ std::string describePosition(SourcePosition at) {
 }
 
 std::string excerpt(std::string_view cp866) {
-  return platform::cp866Excerpt(cp866, kExcerptCharacters);
+  return base::cp866Excerpt(cp866, kExcerptCharacters);
 }
 
 std::string inQuotes(std::string_view cp866, char mark) {
@@ -101,16 +101,16 @@ bool SourceText::convertUtf8(std::string& out) {
   }
   const std::size_t whole = sourceEnded_ ? raw_.size() : wholeSequences(raw_);
   const std::string_view utf8 = std::string_view(raw_).substr(0, whole);
-  auto converted = platform::utf8ToCp866(utf8);
+  auto converted = base::utf8ToCp866(utf8);
   if (converted) {
     out = std::move(converted).value();
     raw_.erase(0, whole);
     return true;
   }
   // The text before the character that stopped the conversion is read first.
-  const std::size_t bad = platform::cp866ConvertibleLength(utf8);
-  out = platform::utf8ToCp866(utf8.substr(0, bad)).value();
-  failure_ = platform::decodeUtf8(utf8, bad) ? converted.error().reason : notUtf8(utf8.substr(bad));
+  const std::size_t bad = base::cp866ConvertibleLength(utf8);
+  out = base::utf8ToCp866(utf8.substr(0, bad)).value();
+  failure_ = base::decodeUtf8(utf8, bad) ? converted.error().reason : notUtf8(utf8.substr(bad));
   raw_.clear();
   return false;
 }
@@ -121,10 +121,9 @@ bool SourceText::convertPage(std::string& out) {
   for (const char c : raw_) {
     const auto byte = static_cast<std::uint8_t>(c);
     const std::optional<char32_t> character = page_->character(byte);
-    const std::optional<std::uint8_t> code =
-        character ? platform::cp866Code(*character) : std::nullopt;
+    const std::optional<std::uint8_t> code = character ? base::cp866Code(*character) : std::nullopt;
     if (!code) {
-      failure_ = character ? platform::noCp866Form(*character)
+      failure_ = character ? base::noCp866Form(*character)
                            : tr("byte {1} is no character in {2}", hexByte(byte), page_->name);
       raw_.clear();
       return false;

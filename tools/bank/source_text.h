@@ -11,8 +11,8 @@
 #include <string_view>
 #include <variant>
 
+#include "base/result.h"
 #include "platform/file/input_file.h"
-#include "platform/result.h"
 #include "tools/bank/source_bytes.h"
 
 namespace trenazher::bank {

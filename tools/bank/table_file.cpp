@@ -1,5 +1,5 @@
 #include "tools/bank/table_file.h"
-#include "platform/messages.h"
+#include "base/messages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

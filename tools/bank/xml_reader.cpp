@@ -3,7 +3,7 @@
 #include <array>
 #include <system_error>
 
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace trenazher::bank {
 namespace {
@@ -106,7 +106,7 @@ std::optional<SourceError> XmlReader::readReference(std::string& out) {
       value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
     }
     if (good && value != 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) {
-      platform::appendUtf8(out, value);
+      base::appendUtf8(out, value);
       return std::nullopt;
     }
     return SourceError{at, "&" + name + "; is no character"};

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <optional>
 
-#include "platform/cp866.h"
-#include "platform/excerpt.h"
-#include "platform/messages.h"
+#include "base/cp866.h"
+#include "base/excerpt.h"
+#include "base/messages.h"
 
 namespace trenazher::tools {
 namespace {
@@ -48,7 +48,7 @@ class Parser {
  private:
   // The error names the call, cut short and with its control bytes escaped.
   Error refused(std::string reason) const {
-    return failure(platform::excerpt(text_), std::move(reason));
+    return failure(base::excerpt(text_), std::move(reason));
   }
   void skipBlanks() {
     while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
@@ -108,7 +108,7 @@ class Parser {
     std::string text;
     std::string utf8;
     auto convertRun = [&] {
-      auto converted = platform::utf8ToCp866(utf8);
+      auto converted = base::utf8ToCp866(utf8);
       utf8.clear();
       if (!converted) return false;
       text += *converted;

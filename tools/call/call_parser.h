@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "graphics/value.h"
-#include "platform/result.h"
 
 namespace trenazher::tools {
 

@@ -6,9 +6,9 @@
 
 #include "app/machine.h"
 #include "app/screen_files.h"
+#include "base/excerpt.h"
 #include "graphics/raster/adapter_presets.h"
 #include "graphics/trace_format.h"
-#include "platform/excerpt.h"
 #include "platform/guarded_main.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/time_of_day.h"
@@ -83,13 +83,12 @@ int run(int argc, char** argv) {
 
   auto preset = raster::findAdapterPreset(adapterName);
   if (!preset)
-    return fail(tr("unknown adapter preset '{1}'", platform::excerpt(adapterName)),
-                kExitWrongUsage);
+    return fail(tr("unknown adapter preset '{1}'", base::excerpt(adapterName)), kExitWrongUsage);
   std::int32_t start = 0;
   if (!startTime.empty()) {
     auto parsed = platform::parseTimeOfDay(startTime);
     if (!parsed) {
-      return fail(tr("--start-time: expected HH:MM:SS, got '{1}'", platform::excerpt(startTime)),
+      return fail(tr("--start-time: expected HH:MM:SS, got '{1}'", base::excerpt(startTime)),
                   kExitWrongUsage);
     }
     start = *parsed;
@@ -108,8 +107,8 @@ int run(int argc, char** argv) {
   app::Machine machine({headless, headless, headless}, *preset);
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (!machine.table().contains(calls[i].name)) {
-      return fail(tr("{1}: unknown function {2}", platform::excerpt(callTexts[i]),
-                     platform::excerpt(calls[i].name)),
+      return fail(tr("{1}: unknown function {2}", base::excerpt(callTexts[i]),
+                     base::excerpt(calls[i].name)),
                   kExitWrongUsage);
     }
   }
@@ -119,9 +118,8 @@ int run(int argc, char** argv) {
     if (platform::runUntilStopped(
             [&] { machine.table().call(calls[i].name, calls[i].arguments); })) {
       std::cout.flush();
-      return fail(
-          tr("{1}: waits for a key that --keys does not give", platform::excerpt(callTexts[i])),
-          kExitKeysRanOut);
+      return fail(tr("{1}: waits for a key that --keys does not give", base::excerpt(callTexts[i])),
+                  kExitKeysRanOut);
     }
   }
   std::cout.flush();

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/messages.h"
+#include "base/messages.h"
 
 #ifndef TRENAZHER_VERSION
 #define TRENAZHER_VERSION "0"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "tools/font_import/drawn_glyphs.h"
 
 namespace trenazher::font_import {
@@ -17,14 +17,14 @@ std::optional<char32_t> standInFor(char32_t character) {
 }
 
 std::string describeCode(std::uint8_t code) {
-  char32_t character = platform::cp866Glyph(code);
+  char32_t character = base::cp866Glyph(code);
   char number[32];
   std::snprintf(number, sizeof number, "0x%02X U+%04X", static_cast<unsigned>(code),
                 static_cast<unsigned>(character));
   std::string text = number;
   if (character > 0x20 && character != 0xA0) {  // a blank would not show in a message
     text += ' ';
-    platform::appendUtf8(text, character);
+    base::appendUtf8(text, character);
   }
   return text;
 }
@@ -41,7 +41,7 @@ Result<Cp866Font> cp866FontFrom(const PsfFont& psf) {
   font.origins[0] = GlyphOrigin::kEmpty;
   for (std::size_t code = 1; code < 256; ++code) {
     auto byte = static_cast<std::uint8_t>(code);
-    char32_t character = platform::cp866Glyph(byte);
+    char32_t character = base::cp866Glyph(byte);
     auto glyph = psf.glyphFor(character);
     GlyphOrigin origin = GlyphOrigin::kFont;
     if (auto standIn = standInFor(character); !glyph && standIn) {

@@ -25,7 +25,7 @@ struct Cp866Font {
   std::array<GlyphOrigin, 256> origins{};
 };
 
-// Code 0 stays empty; every other code takes the glyph of its character (platform::cp866Glyph),
+// Code 0 stays empty; every other code takes the glyph of its character (base::cp866Glyph),
 // else of its stand-in, else a drawn one. The font must be 8 pixels wide; the error's reason
 // names the first code without a glyph.
 Result<Cp866Font> cp866FontFrom(const PsfFont& psf);

@@ -3,7 +3,7 @@
 #include <bitset>
 #include <cstdio>
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 namespace trenazher::font_import {
 namespace {
@@ -14,12 +14,12 @@ std::string glyphComment(std::uint8_t code, GlyphOrigin origin) {
   if (comment.ends_with('\\')) comment += " (backslash)";  // else the comment runs on
   if (origin == GlyphOrigin::kDrawn) comment += " (drawn: not in the font)";
   if (origin == GlyphOrigin::kStandIn) {
-    char32_t standIn = *standInFor(platform::cp866Glyph(code));
+    char32_t standIn = *standInFor(base::cp866Glyph(code));
     char number[16];
     std::snprintf(number, sizeof number, "U+%04X ", static_cast<unsigned>(standIn));
     comment += " (the font's ";
     comment += number;
-    platform::appendUtf8(comment, standIn);
+    base::appendUtf8(comment, standIn);
     comment += ")";
   }
   return comment;

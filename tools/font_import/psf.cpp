@@ -1,6 +1,6 @@
 #include "tools/font_import/psf.h"
 
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace trenazher::font_import {
 namespace {
@@ -82,7 +82,7 @@ std::optional<std::string> readPsf2Table(std::span<const std::uint8_t> table, Ps
         continue;
       }
       const std::string_view text(reinterpret_cast<const char*>(table.data()), table.size());
-      auto decoded = platform::decodeUtf8(text, at);
+      auto decoded = base::decodeUtf8(text, at);
       if (!decoded) {
         return "malformed UTF-8 in the Unicode table entry of glyph " + std::to_string(glyph);
       }

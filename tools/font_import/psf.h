@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/result.h"
+#include "base/result.h"
 
 namespace trenazher::font_import {
 

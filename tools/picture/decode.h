@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/platform.h"
-#include "platform/result.h"
 #include "tools/picture/examine.h"
 
 namespace trenazher::picture_tool {

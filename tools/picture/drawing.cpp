@@ -1,7 +1,7 @@
 #include "tools/picture/drawing.h"
 
+#include "base/messages.h"
 #include "platform/file/input_file.h"
-#include "platform/messages.h"
 #include "tools/picture/file_kinds.h"
 
 namespace trenazher::picture_tool {

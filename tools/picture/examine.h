@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "pictures/sequential_source.h"
-#include "platform/result.h"
 #include "tools/picture/file_kinds.h"
 
 namespace trenazher::picture_tool {

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "base/messages.h"
 #include "platform/file/input_file.h"
-#include "platform/messages.h"
 #include "tools/cli/shell_word.h"
 
 namespace trenazher::picture_tool {

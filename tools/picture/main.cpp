@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "platform/guarded_main.h"
-#include "platform/messages.h"
 #include "platform/png/png_file.h"
 #include "platform/presentation.h"
 #include "tools/cli/command_line.h"

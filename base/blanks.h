@@ -8,7 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace trenazher::platform {
+namespace trenazher::base {
 
 constexpr bool isLeadingBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -45,4 +45,4 @@ constexpr std::string_view dropBlanks(std::string_view text) {
   return dropTrailingBlanks(dropLeadingBlanks(text));
 }
 
-}  // namespace trenazher::platform
+}  // namespace trenazher::base

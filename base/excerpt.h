@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace trenazher::platform {
+namespace trenazher::base {
 
 inline constexpr std::size_t kExcerptBytes = 80;
 
@@ -21,4 +21,4 @@ std::string excerpt(std::string_view text, std::size_t limitBytes = kExcerptByte
 // screen but controls on a terminal), cut after `limitCharacters`.
 std::string cp866Excerpt(std::string_view cp866, std::size_t limitCharacters = kExcerptBytes);
 
-}  // namespace trenazher::platform
+}  // namespace trenazher::base

@@ -1,12 +1,12 @@
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 #include <gtest/gtest.h>
 
 #include <ios>
 
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
-namespace trenazher::platform {
+namespace trenazher::base {
 namespace {
 
 using namespace literals;
@@ -80,4 +80,4 @@ TEST(Cp866, ErrorsSayWhatStoppedAndWhere) {
 }
 
 }  // namespace
-}  // namespace trenazher::platform
+}  // namespace trenazher::base

@@ -1,5 +1,5 @@
 // Placeholders of translated messages: numbered, so a translation may reorder them.
-#include "platform/messages.h"
+#include "base/messages.h"
 
 #include <gtest/gtest.h>
 

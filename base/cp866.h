@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/result.h"
-#include "platform/utf8.h"
+#include "base/result.h"
+#include "base/utf8.h"
 
-namespace trenazher::platform {
+namespace trenazher::base {
 
 namespace cp866_detail {
 inline constexpr std::array<char32_t, 32> kLowGlyphs = {
@@ -122,4 +122,4 @@ constexpr std::string_view operator""_cp866() {
 }
 }  // namespace literals
 
-}  // namespace trenazher::platform
+}  // namespace trenazher::base

@@ -1,10 +1,10 @@
-#include "platform/excerpt.h"
+#include "base/excerpt.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace trenazher::platform {
+namespace trenazher::base {
 namespace {
 
 TEST(Excerpt, EscapesControlBytesAndCutsLongText) {
@@ -46,4 +46,4 @@ TEST(Excerpt, ShowsCp866TextInUtf8WithControlsEscaped) {
 }
 
 }  // namespace
-}  // namespace trenazher::platform
+}  // namespace trenazher::base

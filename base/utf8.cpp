@@ -1,8 +1,8 @@
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 #include <cstdio>
 
-namespace trenazher::platform {
+namespace trenazher::base {
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -28,4 +28,4 @@ std::string codePointName(char32_t character) {
   return name;
 }
 
-}  // namespace trenazher::platform
+}  // namespace trenazher::base

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace trenazher::platform {
+namespace trenazher::base {
 
 // Digits with at most one point ("12", "0.5", "3."), read as from_chars reads a fixed-format
 // number; empty when not all of `text` is such a number or it is out of range.
@@ -17,4 +17,4 @@ std::optional<double> parseDecimal(std::string_view text);
 // The shortest text that reads back as `number` (to_chars; printf's %g form where it stands in).
 std::string shortestDecimal(double number);
 
-}  // namespace trenazher::platform
+}  // namespace trenazher::base

@@ -1,10 +1,10 @@
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
-namespace trenazher::platform {
+namespace trenazher::base {
 
 std::string cp866ToUtf8(std::string_view cp866) {
   std::string out;
@@ -95,4 +95,4 @@ std::size_t cp866ConvertibleLength(std::string_view utf8) {
   return stop;
 }
 
-}  // namespace trenazher::platform
+}  // namespace trenazher::base

@@ -1,11 +1,11 @@
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-namespace trenazher::platform {
+namespace trenazher::base {
 namespace {
 
 struct Utf8Case {
@@ -78,4 +78,4 @@ TEST(Utf8Append, EncodesWhatDecodeReads) {
 }
 
 }  // namespace
-}  // namespace trenazher::platform
+}  // namespace trenazher::base

@@ -1,11 +1,11 @@
-#include "platform/excerpt.h"
+#include "base/excerpt.h"
 
 #include <cstdio>
 
-#include "platform/cp866.h"
-#include "platform/utf8.h"
+#include "base/cp866.h"
+#include "base/utf8.h"
 
-namespace trenazher::platform {
+namespace trenazher::base {
 namespace {
 
 void appendEscaped(std::string& out, unsigned char code) {
@@ -68,4 +68,4 @@ std::string cp866Excerpt(std::string_view cp866, std::size_t limitCharacters) {
   return out;
 }
 
-}  // namespace trenazher::platform
+}  // namespace trenazher::base

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace trenazher::platform {
+namespace trenazher::base {
 
 struct Utf8Character {
   char32_t value = 0;
@@ -46,4 +46,4 @@ void appendUtf8(std::string& out, char32_t character);
 // A character's code point as messages name it: "U+20AC".
 std::string codePointName(char32_t character);
 
-}  // namespace trenazher::platform
+}  // namespace trenazher::base

@@ -1,9 +1,9 @@
-#include "platform/error_numbers.h"
+#include "base/error_numbers.h"
 
 #include <array>
 #include <cerrno>
 
-namespace trenazher::platform {
+namespace trenazher::base {
 namespace {
 
 struct ErrorNumber {
@@ -28,4 +28,4 @@ int shownErrorNumber(int errnoValue) {
   return errnoValue;
 }
 
-}  // namespace trenazher::platform
+}  // namespace trenazher::base

@@ -1,4 +1,4 @@
-#include "platform/messages.h"
+#include "base/messages.h"
 
 #include <charconv>
 #include <clocale>

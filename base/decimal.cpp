@@ -1,10 +1,10 @@
-#include "platform/decimal.h"
+#include "base/decimal.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
-namespace trenazher::platform {
+namespace trenazher::base {
 namespace {
 
 bool isDecimal(std::string_view text) {
@@ -54,4 +54,4 @@ std::string shortestDecimal(double number) {
 #endif
 }
 
-}  // namespace trenazher::platform
+}  // namespace trenazher::base

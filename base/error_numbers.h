@@ -3,8 +3,8 @@
 // DOS shares for its first codes, wherever the C library numbers its errors otherwise (the web
 // build's C library follows WASI, where ENOENT is 44).
 
-namespace trenazher::platform {
+namespace trenazher::base {
 
 int shownErrorNumber(int errnoValue);
 
-}  // namespace trenazher::platform
+}  // namespace trenazher::base
