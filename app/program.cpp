@@ -8,13 +8,13 @@
 
 #include "app/exit_status.h"
 #include "app/menu.h"
-#include "app/question_table/question_table.h"
 #include "app/session.h"
 #include "app/texts.h"
 #include "base/error_numbers.h"
 #include "base/messages.h"
 #include "platform/file/name_resolver.h"
 #include "platform/stop.h"
+#include "question_table/question_table.h"
 
 #ifndef TRENAZHER_VERSION
 #define TRENAZHER_VERSION "0"
@@ -38,9 +38,10 @@ class TextScreen {
 };
 
 // The table file as the current folder holds it, in any letter case.
-Result<QuestionTable> openTableFile() {
+Result<question_table::QuestionTable> openTableFile() {
   const platform::ResolvedName file = platform::resolvePath(".", kTableName);
-  if (file.match != platform::NameMatch::kAmbiguous) return QuestionTable::open(file.name);
+  if (file.match != platform::NameMatch::kAmbiguous)
+    return question_table::QuestionTable::open(file.name);
   std::string names;
   for (const std::string& candidate : file.candidates) {
     names += (names.empty() ? "" : " and ") + platform::shownEntryName(candidate);
@@ -65,14 +66,14 @@ void reportTableError(const Error& error, std::string& lastReport) {
 
 // Opens the table, asking whether to try again for as long as it cannot be used. Empty when the
 // user answers N.
-std::optional<QuestionTable> openTable(ModuleCalls& calls) {
+std::optional<question_table::QuestionTable> openTable(ModuleCalls& calls) {
   TextScreen screen(calls);
   std::string lastReport;
   for (;;) {
     std::string message;
     auto opened = openTableFile();
     if (opened) {
-      const Status layout = checkSessionLayout(*opened);
+      const Status layout = question_table::checkSessionLayout(*opened);
       if (layout) return std::move(*opened);
       message = layout.error().message();
       reportTableError(layout.error(), lastReport);
@@ -139,7 +140,7 @@ int runProgram(Machine& machine, const LessonOptions& options, Journal* journal)
   const graphics::Array X1 = {33, 438, 513}, Y1 = {9, 55, 214};
   const graphics::Array X2 = {288, 634, 637}, Y2 = {55, 100, 258};
 
-  std::optional<QuestionTable> table = openTable(calls);
+  std::optional<question_table::QuestionTable> table = openTable(calls);
   if (!table) return 0;
   // A table cut short while the trainer runs shows blank questions, as a record it cannot read;
   // standard error says why, once.

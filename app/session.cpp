@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/question_table/session_layout.h"
 #include "app/texts.h"
 #include "base/blanks.h"
+#include "question_table/session_layout.h"
 
 namespace trenazher::app {
 namespace {
@@ -25,7 +25,7 @@ std::string fieldName(std::string_view stem, int first, int second = 0) {
   return name;
 }
 
-const std::string kBlanks35(layout::kVariantBlanks, ' ');
+const std::string kBlanks35(question_table::layout::kVariantBlanks, ' ');
 const std::string kBlanks36(36, ' ');
 const std::string kBlanks70(70, ' ');
 
@@ -40,7 +40,7 @@ double questionColumn(std::string_view line) {
   return QQL < 78 ? (80 - QQL) / 2 : 0;
 }
 
-SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view REZ,
+SessionResult QWEST(ModuleCalls& calls, question_table::QuestionTable& table, std::string_view REZ,
                     std::int16_t AUTOK, const LessonOptions& options) {
   const bool training = REZ == "e";
   int MAXT = kMaxQuestions;
@@ -78,44 +78,48 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
     for (int i = 1; i <= 2; ++i) {
       const std::string line = table.fieldText(fieldName("qwest", i));
       const double NCO = i == 1 ? questionColumn(line) : 0;
-      calls.GSAY(layout::kQuestionRow + i - 1, NCO, line, 11);
+      calls.GSAY(question_table::layout::kQuestionRow + i - 1, NCO, line, 11);
     }
-    calls.GSAY(layout::kVariantsTitleRow, layout::kVariantsTitleColumn, texts::kVariants, 14);
+    calls.GSAY(question_table::layout::kVariantsTitleRow,
+               question_table::layout::kVariantsTitleColumn, texts::kVariants, 14);
     int NMX = 2;
     for (int v = 1; v <= 3; ++v) {
       const std::string line1 = table.fieldText(fieldName("var", v, 1));
       const std::string line2 = table.fieldText(fieldName("var", v, 2));
-      const int row = layout::variantRow(v);
+      const int row = question_table::layout::variantRow(v);
       calls.GSAY(row, 0, line1, 15);
       calls.GSAY(row + 1, 0, line2);
       calls.GSAY(row + 2, 0, kBlanks35);
       if (v == 3 && !base::dropBlanks(line1).empty()) NMX = 3;
     }
     const std::string LP(base::dropTrailingBlanks(table.fieldText("pict")));
-    calls.LOADPIC(LP, layout::kPictureX, layout::kPictureY);
+    calls.LOADPIC(LP, question_table::layout::kPictureX, question_table::layout::kPictureY);
     double N = 0;
-    calls.GSAY(layout::kPromptRow, layout::kPromptColumn, texts::kPrompt, 14);
+    calls.GSAY(question_table::layout::kPromptRow, question_table::layout::kPromptColumn,
+               texts::kPrompt, 14);
     if (training) {
-      calls.GSAY(layout::kHelpRow, 9, std::string(1, '\x19') + std::string(texts::kHelpTraining),
-                 11);
+      calls.GSAY(question_table::layout::kHelpRow, 9,
+                 std::string(1, '\x19') + std::string(texts::kHelpTraining), 11);
     } else {
-      calls.GSAY(layout::kHelpRow, 13, texts::kHelpTesting, 11);
+      calls.GSAY(question_table::layout::kHelpRow, 13, texts::kHelpTesting, 11);
     }
 
     // The answer entry.
     int LK1 = 0;
     for (;;) {
       if (AUTOK == 0) {
-        N = calls.GGETNUM(layout::kPromptRow, layout::kEntryColumn, N, 1, 0, 14);
+        N = calls.GGETNUM(question_table::layout::kPromptRow, question_table::layout::kEntryColumn,
+                          N, 1, 0, 14);
         LK1 = calls.LASTKEY();
       } else {
         calls.INKEY(2);
         N = 1;
-        calls.GSAY(layout::kPromptRow, layout::kEntryColumn, "1", 12);
+        calls.GSAY(question_table::layout::kPromptRow, question_table::layout::kEntryColumn, "1",
+                   12);
         LK1 = calls.INKEY(1) == 27 ? 27 : 13;
       }
       if (!entryRejected(N, NMX, LK1, training)) break;
-      calls.GSAY(layout::kMessageRow, 16, texts::kInvalidAnswer, 12);
+      calls.GSAY(question_table::layout::kMessageRow, 16, texts::kInvalidAnswer, 12);
     }
 
     if (LK1 == 27) {
@@ -124,12 +128,12 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
     }
     if (training && LK1 == 5) {
       asked.push_back({record, N, Verdict::Back});
-      stepBack(table);
+      question_table::stepBack(table);
       continue;
     }
     if (training && LK1 == 24) {
       asked.push_back({record, N, Verdict::Forward});
-      advance(table);
+      question_table::advance(table);
       continue;
     }
 
@@ -144,7 +148,8 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
       calls.GSAY(17, 10, texts::kWrong, 12);
       if (training) {
         for (int i = 1; i <= 5; ++i) {
-          calls.GSAY(layout::kAnswerRow + i - 1, 0, table.fieldText(fieldName("answ", i)), 14);
+          calls.GSAY(question_table::layout::kAnswerRow + i - 1, 0,
+                     table.fieldText(fieldName("answ", i)), 14);
         }
         NCO = 24;
       }
@@ -152,7 +157,7 @@ SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view R
       calls.GSAY(17, 10, texts::kRight, 14);
       ++RSCORE;
     }
-    advance(table);
+    question_table::advance(table);
 
     // The continue prompt.
     calls.GSAY(NCO, 6, training ? texts::kContinueTraining : texts::kContinueTesting, 11);

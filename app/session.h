@@ -7,7 +7,7 @@
 
 #include "app/lesson_options.h"
 #include "app/module_calls.h"
-#include "app/question_table/question_table.h"
+#include "question_table/question_table.h"
 
 namespace trenazher::app {
 
@@ -41,7 +41,7 @@ struct SessionResult {
   std::vector<AskedQuestion> asked;
 };
 
-SessionResult QWEST(ModuleCalls& calls, QuestionTable& table, std::string_view REZ,
+SessionResult QWEST(ModuleCalls& calls, question_table::QuestionTable& table, std::string_view REZ,
                     std::int16_t AUTOK, const LessonOptions& options = {});
 
 }  // namespace trenazher::app

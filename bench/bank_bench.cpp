@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/question_table/dbf_reader.h"
 #include "bench/question_bank.h"
 #include "bench/shapelib_export.h"
+#include "question_table/dbf_reader.h"
 #include "tools/bank/bank_check.h"
 #include "tools/bank/bank_export.h"
 #include "tools/bank/bank_import.h"
@@ -34,7 +34,7 @@ struct Files {
     csv = folder / "bank.csv";
     namesOnly = folder / "names.csv";
     bench::writeQuestionBank(table);
-    auto reader = app::DbfReader::openFile(table);
+    auto reader = question_table::DbfReader::openFile(table);
     std::string text;
     bank::StringOutput out(text);
     if (reader) (void)bank::exportCsv(*reader, out);
@@ -64,7 +64,7 @@ template <bool kJson>
 void exportOurs(benchmark::State& state) {
   files();  // made before the clock runs
   for (auto _ : state) {
-    auto reader = app::DbfReader::openFile(files().table);
+    auto reader = question_table::DbfReader::openFile(files().table);
     if (!reader) {
       state.SkipWithError(reader.error().message().c_str());
       break;
@@ -124,7 +124,7 @@ void BM_Check(benchmark::State& state) {
   std::uint64_t findings = 0;
   files();
   for (auto _ : state) {
-    auto reader = app::DbfReader::openFile(files().table);
+    auto reader = question_table::DbfReader::openFile(files().table);
     if (!reader) {
       state.SkipWithError(reader.error().message().c_str());
       break;

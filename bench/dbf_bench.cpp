@@ -10,14 +10,14 @@
 #include <string>
 #include <variant>
 
-#include "app/question_table/dbf_reader.h"
-#include "app/question_table/question_table.h"
-#include "app/question_table/session_layout.h"
+#include "question_table/dbf_reader.h"
+#include "question_table/question_table.h"
+#include "question_table/session_layout.h"
 
 namespace {
 
-using trenazher::app::DbfReader;
-using trenazher::app::QuestionTable;
+using trenazher::question_table::DbfReader;
+using trenazher::question_table::QuestionTable;
 
 constexpr int kLargeRecords = 100'000;
 constexpr int kSmallRecords = 10;
@@ -32,13 +32,13 @@ int sessionFieldWidth(std::string_view name) {
 // (which names the file .dbf whatever it is given).
 void writeBank(const std::filesystem::path& path, int records) {
   DBFHandle handle = DBFCreate(path.c_str());
-  for (std::string_view name : trenazher::app::kSessionFields) {
+  for (std::string_view name : trenazher::question_table::kSessionFields) {
     DBFAddField(handle, std::string(name).c_str(), name == "RNQ" ? FTInteger : FTString,
                 sessionFieldWidth(name), 0);
   }
   for (int r = 0; r < records; ++r) {
-    for (int f = 0; f < static_cast<int>(trenazher::app::kSessionFields.size()); ++f) {
-      const std::string_view name = trenazher::app::kSessionFields[f];
+    for (int f = 0; f < static_cast<int>(trenazher::question_table::kSessionFields.size()); ++f) {
+      const std::string_view name = trenazher::question_table::kSessionFields[f];
       if (name == "RNQ") {
         DBFWriteIntegerAttribute(handle, r, f, 1 + r % 3);
       } else {
@@ -101,7 +101,7 @@ void BM_ReadEveryField_DbfReader(benchmark::State& state) {
     for (std::uint32_t n = 1; n <= reader->recordCount(); ++n) {
       if (!reader->readRecord(n, record)) state.SkipWithError("read failed");
       for (const auto& field : reader->fields()) {
-        const std::string text(trenazher::app::fieldBytes(record, field));
+        const std::string text(trenazher::question_table::fieldBytes(record, field));
         characters += text.size();
       }
     }
@@ -119,7 +119,7 @@ void BM_ReadEveryField_QuestionTableByName(benchmark::State& state) {
     QuestionTable* table = opened(state, result);
     if (table == nullptr) break;
     for (; !table->atEnd(); table->skip(1)) {
-      for (std::string_view name : trenazher::app::kSessionFields) {
+      for (std::string_view name : trenazher::question_table::kSessionFields) {
         characters += table->fieldText(name).size();
       }
     }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/question_table/session_layout.h"
 #include "base/cp866.h"
+#include "question_table/session_layout.h"
 #include "tools/bank/dbf_writer.h"
 
 namespace trenazher::bench {
@@ -43,7 +43,7 @@ std::string text(unsigned seed, int width) {
 
 bool writeQuestionBank(const std::filesystem::path& path, int records) {
   std::vector<bank::TableField> fields;
-  for (std::string_view name : app::kSessionFields) {
+  for (std::string_view name : question_table::kSessionFields) {
     fields.push_back({std::string(name), name == "RNQ" ? 'N' : 'C',
                       static_cast<std::uint8_t>(fieldWidth(name)), 0});
   }

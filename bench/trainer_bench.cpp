@@ -11,10 +11,10 @@
 #include "app/machine.h"
 #include "app/module_calls.h"
 #include "app/program.h"
-#include "app/question_table/question_table.h"
 #include "app/session.h"
 #include "hardening/banks.h"
 #include "platform/headless/headless_platform.h"
+#include "question_table/question_table.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void inBank() {
 
 void BM_SelfAnsweringTestSession(benchmark::State& state) {
   inBank();
-  auto opened = app::QuestionTable::open("QWEST.DBF");
+  auto opened = question_table::QuestionTable::open("QWEST.DBF");
   if (!opened) {
     state.SkipWithError("QWEST.DBF does not open");
     return;

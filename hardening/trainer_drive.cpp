@@ -6,9 +6,9 @@
 
 #include "app/machine.h"
 #include "app/program.h"
-#include "app/question_table/question_table.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/pc_keys.h"
+#include "question_table/question_table.h"
 
 namespace trenazher::hardening {
 namespace {
@@ -91,9 +91,9 @@ int openDescriptors() {
 }
 
 std::vector<std::string> questionLines(const std::filesystem::path& bank) {
-  auto opened = app::QuestionTable::open(bank / "QWEST.DBF");
-  if (!opened || !app::checkSessionLayout(*opened)) return {};
-  app::QuestionTable* table = &*opened;
+  auto opened = question_table::QuestionTable::open(bank / "QWEST.DBF");
+  if (!opened || !question_table::checkSessionLayout(*opened)) return {};
+  question_table::QuestionTable* table = &*opened;
   std::vector<std::string> lines;
   for (table->goFirst(); !table->atEnd(); table->skip(1)) {
     lines.push_back(table->fieldText("QWEST1"));

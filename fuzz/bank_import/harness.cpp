@@ -14,8 +14,8 @@
 #include <string_view>
 #include <variant>
 
-#include "app/question_table/dbf_reader.h"
 #include "hardening/trainer_drive.h"
+#include "question_table/dbf_reader.h"
 #include "tools/bank/bank_import.h"
 
 using namespace trenazher;
@@ -59,13 +59,13 @@ std::string stored(const std::string& value, const bank::TableField& field) {
 }
 
 void checkReadBack(const std::filesystem::path& path, const bank::BuiltTable& table) {
-  auto opened = app::DbfReader::openFile(path);
+  auto opened = question_table::DbfReader::openFile(path);
   if (!opened) broken("the imported table does not open: " + opened.error().message());
-  app::DbfReader& reader = *opened;
+  question_table::DbfReader& reader = *opened;
   if (!reader.notes().empty()) broken("the imported table is damaged: " + reader.notes()[0].text);
   if (reader.fields().size() != table.fields.size()) broken("the field count differs");
   for (std::size_t f = 0; f < table.fields.size(); ++f) {
-    const app::DbfField& got = reader.fields()[f];
+    const question_table::DbfField& got = reader.fields()[f];
     const bank::TableField& want = table.fields[f];
     if (got.name != want.name || got.type != want.type || got.length != want.length ||
         got.decimals != want.decimals) {
@@ -80,7 +80,7 @@ void checkReadBack(const std::filesystem::path& path, const bank::BuiltTable& ta
     }
     for (std::size_t f = 0; f < table.fields.size(); ++f) {
       const std::string want = stored(table.records[r - 1][f], table.fields[f]);
-      if (app::fieldBytes(record, reader.fields()[f]) != want) {
+      if (question_table::fieldBytes(record, reader.fields()[f]) != want) {
         broken("record " + std::to_string(r) + " field " + table.fields[f].name + " differs");
       }
     }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/question_table/random_access_source.h"
+#include "question_table/random_access_source.h"
 
 namespace trenazher::test {
 
@@ -52,10 +52,11 @@ std::string dbfBytes(std::span<const FixtureField> fields, std::span<const Fixtu
   return bytes;
 }
 
-Result<app::DbfReader> openBytes(const std::string& bytes, std::string name) {
+Result<question_table::DbfReader> openBytes(const std::string& bytes, std::string name) {
   const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                            bytes.size());
-  return app::DbfReader::open(std::make_unique<app::RandomAccessMemory>(view), std::move(name));
+  return question_table::DbfReader::open(std::make_unique<question_table::RandomAccessMemory>(view),
+                                         std::move(name));
 }
 
 std::string sessionTableBytes(int count) {

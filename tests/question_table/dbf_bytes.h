@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/question_table/dbf_reader.h"
+#include "question_table/dbf_reader.h"
 
 namespace trenazher::test {
 
@@ -41,7 +41,7 @@ void putLe16(std::string& bytes, std::size_t at, std::uint16_t value);
 void putLe32(std::string& bytes, std::size_t at, std::uint32_t value);
 
 // Opens bytes in memory; `bytes` must outlive the reader.
-Result<app::DbfReader> openBytes(const std::string& bytes, std::string name = "t.dbf");
+Result<question_table::DbfReader> openBytes(const std::string& bytes, std::string name = "t.dbf");
 
 // A table with the fifteen fields of a question session and `count` records, each numbered in
 // QWEST1 ("Q1", "Q2", ...).

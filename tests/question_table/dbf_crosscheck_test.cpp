@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "app/question_table/dbf_reader.h"
-#include "app/question_table/dbf_values.h"
 #include "base/cp866.h"
+#include "question_table/dbf_reader.h"
+#include "question_table/dbf_values.h"
 
-namespace trenazher::app {
+namespace trenazher::question_table {
 namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
@@ -241,4 +241,4 @@ TEST_F(IndependentWriter, ShapelibTablesReadBack) {
 }
 
 }  // namespace
-}  // namespace trenazher::app
+}  // namespace trenazher::question_table

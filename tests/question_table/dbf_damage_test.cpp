@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/question_table/dbf_reader.h"
+#include "question_table/dbf_reader.h"
 #include "tests/question_table/dbf_bytes.h"
 
-namespace trenazher::app {
+namespace trenazher::question_table {
 namespace {
 
 using test::putLe16;
@@ -203,4 +203,4 @@ TEST(DbfNotes, SayWhatWasWorkedAround) {
 }
 
 }  // namespace
-}  // namespace trenazher::app
+}  // namespace trenazher::question_table

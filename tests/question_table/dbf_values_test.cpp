@@ -1,4 +1,4 @@
-#include "app/question_table/dbf_values.h"
+#include "question_table/dbf_values.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace trenazher::app {
+namespace trenazher::question_table {
 namespace {
 
 struct NumberCase {
@@ -90,4 +90,4 @@ TEST(DbfBlanks, TrailingSpacesDroppedAsByteByByte) {
 }
 
 }  // namespace
-}  // namespace trenazher::app
+}  // namespace trenazher::question_table

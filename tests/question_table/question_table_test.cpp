@@ -1,4 +1,4 @@
-#include "app/question_table/question_table.h"
+#include "question_table/question_table.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/question_table/random_access_source.h"
+#include "question_table/random_access_source.h"
 #include "tests/question_table/dbf_bytes.h"
 
-namespace trenazher::app {
+namespace trenazher::question_table {
 namespace {
 
 // Reads `bytes` in place: they must outlive the table.
@@ -255,4 +255,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, SessionLayout, testing::ValuesIn(kLayoutCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
-}  // namespace trenazher::app
+}  // namespace trenazher::question_table

@@ -1,4 +1,4 @@
-#include "app/question_table/random_access_source.h"
+#include "question_table/random_access_source.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace trenazher::app {
+namespace trenazher::question_table {
 namespace {
 
 class RandomAccessFileTest : public testing::Test {
@@ -87,4 +87,4 @@ TEST(RandomAccessMemory, ReadsOnlyInsideItsBytes) {
 }
 
 }  // namespace
-}  // namespace trenazher::app
+}  // namespace trenazher::question_table

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/front/headless_run.h"
-#include "app/question_table/question_table.h"
+#include "question_table/question_table.h"
 
 namespace trenazher {
 namespace {
@@ -33,7 +33,7 @@ std::string withoutTrailingBlanks(std::string text) {
 }
 
 std::vector<Record> readBank(const fs::path& table) {
-  auto opened = app::QuestionTable::open(table);
+  auto opened = question_table::QuestionTable::open(table);
   std::vector<Record> records;
   if (!opened) return records;
   auto& bank = *opened;

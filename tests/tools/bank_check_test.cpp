@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/question_table/session_layout.h"
 #include "base/cp866.h"
+#include "question_table/session_layout.h"
 #include "tests/tools/address_space.h"
 #include "tools/bank/dbf_writer.h"
 #include "tools/picture/encoder.h"
@@ -120,7 +120,7 @@ class BankCheck : public testing::Test {
   std::vector<std::string> check(const std::string& bytes) {
     const auto path = folder_ / "QWEST.DBF";
     write("QWEST.DBF", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    auto opened = app::DbfReader::openFile(path);
+    auto opened = question_table::DbfReader::openFile(path);
     if (!opened) return {opened.error().message()};
     const CheckResult result = checkBank(*opened, folder_);
     std::vector<std::string> lines;
@@ -347,7 +347,7 @@ TEST_F(BankCheck, SaysWhatIsWrongWithTheScreenPicture) {
 TEST_F(BankCheck, ReportsMillionsOfFindingsInBoundedMemory) {
   if (!test::kAddressSpaceLimitWorks) GTEST_SKIP() << "no address space limit under the sanitizer";
   std::vector<TableField> fields;
-  for (std::string_view name : app::kSessionFields) {
+  for (std::string_view name : question_table::kSessionFields) {
     fields.push_back({std::string(name), name == "RNQ" ? 'N' : 'C', 1});
   }
   std::string header = encodeDbf(fields, {}, {2024, 5, 17});
@@ -367,7 +367,7 @@ TEST_F(BankCheck, ReportsMillionsOfFindingsInBoundedMemory) {
       std::uint64_t count = 0;
       std::string last;
       std::ofstream out(outcome);
-      auto reader = app::DbfReader::openFile(table);
+      auto reader = question_table::DbfReader::openFile(table);
       if (!reader) {
         out << reader.error().message() << std::endl;
         std::_Exit(1);
@@ -390,7 +390,7 @@ TEST_F(BankCheck, ReportsMillionsOfFindingsInBoundedMemory) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   std::vector<std::string> expected;
-  for (std::string_view name : app::kSessionFields) {
+  for (std::string_view name : question_table::kSessionFields) {
     if (name == "RNQ") continue;
     expected.push_back("QWEST.DBF: record 1: " + std::string(name) +
                        ": control byte 0x00 at column 1, not CP866 text");

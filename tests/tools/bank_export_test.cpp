@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/question_table/random_access_source.h"
+#include "question_table/random_access_source.h"
 #include "tools/bank/code_pages.h"
 #include "tools/bank/csv.h"
 #include "tools/bank/dbf_writer.h"
@@ -20,10 +20,10 @@ namespace trenazher::bank {
 namespace {
 
 // What export writes, the slow way: every text converted, then quoted or escaped.
-std::string referenceCsv(app::DbfReader& reader, const CodePage& page) {
+std::string referenceCsv(question_table::DbfReader& reader, const CodePage& page) {
   std::string out;
   std::string line;
-  for (const app::DbfField& field : reader.fields()) {
+  for (const question_table::DbfField& field : reader.fields()) {
     if (!line.empty()) line += ',';
     appendCsvCell(line, decodeText(page, fieldSpec(field)));
   }
@@ -34,23 +34,24 @@ std::string referenceCsv(app::DbfReader& reader, const CodePage& page) {
     line.clear();
     for (std::size_t i = 0; i < reader.fields().size(); ++i) {
       if (i > 0) line += ',';
-      const app::DbfField& field = reader.fields()[i];
-      appendCsvCell(line, exportedText(field, app::fieldBytes(record, field), page));
+      const question_table::DbfField& field = reader.fields()[i];
+      appendCsvCell(line, exportedText(field, question_table::fieldBytes(record, field), page));
     }
     out += (line.empty() ? "\"\"" : line) + "\r\n";
   }
   return out;
 }
 
-std::string referenceJsonValues(app::DbfReader& reader, const CodePage& page) {
+std::string referenceJsonValues(question_table::DbfReader& reader, const CodePage& page) {
   std::string out;
   std::string record;
   for (std::uint32_t n = 1; n <= reader.recordCount(); ++n) {
     EXPECT_TRUE(reader.readRecord(n, record));
-    for (const app::DbfField& field : reader.fields()) {
+    for (const question_table::DbfField& field : reader.fields()) {
       appendJsonString(out, decodeText(page, field.name));
       out += ": ";
-      const std::string value = exportedText(field, app::fieldBytes(record, field), page);
+      const std::string value =
+          exportedText(field, question_table::fieldBytes(record, field), page);
       appendJsonString(out, value);
       out += '\n';
     }
@@ -100,8 +101,8 @@ TEST(ExportFastPath, WritesWhatTheCellWritersWrite) {
   for (int table = 0; table < 40; ++table) {
     const std::string bytes = randomTable(random);
     for (const CodePage* page : {&cp866Page(), &windows1251Page()}) {
-      auto reader = app::DbfReader::open(
-          std::make_unique<app::RandomAccessMemory>(
+      auto reader = question_table::DbfReader::open(
+          std::make_unique<question_table::RandomAccessMemory>(
               std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())),
           "T.DBF");
       ASSERT_TRUE(reader);

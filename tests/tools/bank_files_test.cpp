@@ -165,7 +165,7 @@ TEST(BankFiles, TrainerAndCheckFindTheSameFiles) {
     EXPECT_EQ(screen.front(), c.screenResult);
     EXPECT_EQ(results(run, "LOADPIC"), c.pictureResults);
 
-    auto opened = app::DbfReader::openFile(*table);
+    auto opened = question_table::DbfReader::openFile(*table);
     ASSERT_TRUE(opened.ok());
     const bank::CheckResult checked = bank::checkBank(*opened, ".");
     auto problem = [&](std::uint32_t record, std::string_view about) {

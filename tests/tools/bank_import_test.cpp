@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/question_table/dbf_reader.h"
 #include "base/cp866.h"
 #include "platform/file/input_file.h"
+#include "question_table/dbf_reader.h"
 #include "tools/bank/bank_export.h"
 #include "tools/bank/code_pages.h"
 #include "tools/bank/dbf_writer.h"
@@ -312,7 +312,7 @@ class BankFiles : public testing::Test {
   }
 
   std::string exported(const std::filesystem::path& path, SourceFormat format) {
-    auto opened = app::DbfReader::openFile(path);
+    auto opened = question_table::DbfReader::openFile(path);
     if (!opened) return "cannot open: " + opened.error().message();
     std::string text;
     StringOutput out(text);
@@ -357,8 +357,8 @@ TEST_F(BankFiles, ExportImportExportGivesTheSameTextAndRecords) {
     EXPECT_EQ(exported(rebuilt, format), first);
 
     // Record for record the same bytes; only the deletion flags are not carried over.
-    auto a = std::move(app::DbfReader::openFile(original).value());
-    auto b = std::move(app::DbfReader::openFile(rebuilt).value());
+    auto a = std::move(question_table::DbfReader::openFile(original).value());
+    auto b = std::move(question_table::DbfReader::openFile(rebuilt).value());
     ASSERT_EQ(a.recordCount(), b.recordCount());
     std::string ra;
     std::string rb;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/question_table/dbf_reader.h"
-#include "app/question_table/session_layout.h"
 #include "base/cp866.h"
 #include "graphics/raster/emulated_adapter.h"
+#include "question_table/dbf_reader.h"
+#include "question_table/session_layout.h"
 #include "tools/bank/platform_export.h"
 #include "tools/bank/platform_import.h"
 #include "tools/bank/question_record.h"
@@ -40,7 +40,7 @@ class PlatformImport : public testing::Test {
 
   // The session fields of every record, in UTF-8.
   static std::vector<RecordFields> records(const std::filesystem::path& table) {
-    auto reader = app::DbfReader::openFile(table);
+    auto reader = question_table::DbfReader::openFile(table);
     EXPECT_TRUE(reader) << reader.error().message();
     std::vector<RecordFields> out;
     if (!reader) return out;
@@ -49,8 +49,10 @@ class PlatformImport : public testing::Test {
       EXPECT_TRUE(reader->readRecord(n, record));
       RecordFields fields;
       for (std::size_t i = 0; i < fields.size(); ++i) {
-        const app::DbfField* field = reader->findField(app::kSessionFields[i]);
-        fields[i] = field ? std::string(app::fieldBytes(record, *field)) : std::string("?");
+        const question_table::DbfField* field =
+            reader->findField(question_table::kSessionFields[i]);
+        fields[i] =
+            field ? std::string(question_table::fieldBytes(record, *field)) : std::string("?");
       }
       out.push_back(fields);
     }
@@ -217,7 +219,7 @@ std::vector<std::string> questions(const std::vector<RecordFields>& table) {
 }
 
 TEST_F(PlatformImport, SampleBankComesBackThroughMoodleXmlAndGift) {
-  auto reader = app::DbfReader::openFile(kSample / "QWEST.DBF");
+  auto reader = question_table::DbfReader::openFile(kSample / "QWEST.DBF");
   ASSERT_TRUE(reader) << reader.error().message();
   const auto original = records(kSample / "QWEST.DBF");
   for (PlatformFormat format : {PlatformFormat::kMoodleXml, PlatformFormat::kGift}) {

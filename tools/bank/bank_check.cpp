@@ -7,14 +7,14 @@
 #include <unordered_set>
 #include <utility>
 
-#include "app/question_table/dbf_values.h"
-#include "app/question_table/session_layout.h"
 #include "base/blanks.h"
 #include "base/cp866.h"
 #include "base/excerpt.h"
 #include "base/messages.h"
 #include "platform/file/input_file.h"
 #include "platform/file/name_resolver.h"
+#include "question_table/dbf_values.h"
+#include "question_table/session_layout.h"
 #include "tools/bank/code_pages.h"
 #include "tools/cli/shell_word.h"
 #include "tools/picture/examine.h"
@@ -23,23 +23,24 @@
 namespace trenazher::bank {
 namespace {
 
-namespace layout = app::layout;
+namespace layout = question_table::layout;
 constexpr std::size_t kScreenColumns = layout::kColumns;
 constexpr std::size_t kPictureHeaderSize = 8;
 
-// Places in app::kSessionFields: the fields shown as lines of text on the question and answer
-// screens come first, then PICT and RNQ.
+// Places in question_table::kSessionFields: the fields shown as lines of text on the question and
+// answer screens come first, then PICT and RNQ.
 constexpr std::size_t kQwest1 = 0;
 constexpr std::size_t kScreenLines = 13;
 constexpr std::size_t kPict = 13;
 constexpr std::size_t kRnq = 14;
-static_assert(app::kSessionFields[kQwest1] == "QWEST1" && app::kSessionFields[kPict] == "PICT" &&
-              app::kSessionFields[kRnq] == "RNQ");
+static_assert(question_table::kSessionFields[kQwest1] == "QWEST1" &&
+              question_table::kSessionFields[kPict] == "PICT" &&
+              question_table::kSessionFields[kRnq] == "RNQ");
 // Line 1 or 2 of variant 1 to 3.
 constexpr std::size_t variantField(int variant, int line) {
   return static_cast<std::size_t>(2 + 2 * (variant - 1) + (line - 1));
 }
-static_assert(app::kSessionFields[variantField(3, 2)] == "VAR32");
+static_assert(question_table::kSessionFields[variantField(3, 2)] == "VAR32");
 
 // The picture verdicts kept, so that a bank naming few pictures opens each once; a bank naming
 // more of them judges some again rather than holding them all.
@@ -47,10 +48,10 @@ constexpr std::size_t kRememberedPictures = 1024;
 // The different picture names counted for the summary; past that the count says "at least".
 constexpr std::size_t kCountedPictures = 1 << 16;
 
-Severity noteSeverity(app::DbfNoteKind kind) {
+Severity noteSeverity(question_table::DbfNoteKind kind) {
   switch (kind) {
-    case app::DbfNoteKind::kRecordCountTooLarge:
-    case app::DbfNoteKind::kLastRecordCut:
+    case question_table::DbfNoteKind::kRecordCountTooLarge:
+    case question_table::DbfNoteKind::kLastRecordCut:
       return Severity::kError;
     default:
       return Severity::kWarning;
@@ -109,10 +110,11 @@ std::string damageOf(const std::filesystem::path& path) {
 
 class Checker {
  public:
-  Checker(app::DbfReader& reader, std::filesystem::path folder, const FindingReport& report)
+  Checker(question_table::DbfReader& reader, std::filesystem::path folder,
+          const FindingReport& report)
       : reader_(reader), folder_(std::move(folder)), report_(report) {
-    for (std::size_t i = 0; i < app::kSessionFields.size(); ++i) {
-      fields_[i] = reader_.findField(app::kSessionFields[i]);
+    for (std::size_t i = 0; i < question_table::kSessionFields.size(); ++i) {
+      fields_[i] = reader_.findField(question_table::kSessionFields[i]);
     }
   }
 
@@ -147,7 +149,7 @@ class Checker {
   // trailing blanks; present_ says which the table has.
   void readFields(std::string_view record) {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-      stored_[i] = fields_[i] != nullptr ? app::fieldBytes(record, *fields_[i]) : "";
+      stored_[i] = fields_[i] != nullptr ? question_table::fieldBytes(record, *fields_[i]) : "";
       trimmed_[i] = base::dropTrailingBlanks(stored_[i]);
     }
   }
@@ -156,10 +158,11 @@ class Checker {
   bool blank(std::size_t field) const { return base::dropLeadingBlanks(trimmed_[field]).empty(); }
 
   void checkTable() {
-    for (std::string& problem : app::sessionLayoutProblems(reader_.fields())) {
+    for (std::string& problem : question_table::sessionLayoutProblems(reader_.fields())) {
       add(Severity::kError, 0, std::move(problem));
     }
-    for (const app::DbfNote& note : reader_.notes()) add(noteSeverity(note.kind), 0, note.text);
+    for (const question_table::DbfNote& note : reader_.notes())
+      add(noteSeverity(note.kind), 0, note.text);
     const std::uint8_t mark = reader_.header().codePageMark;
     const auto page = pageOfTable(reader_.name(), mark);
     if (!page) {
@@ -223,7 +226,7 @@ class Checker {
   }
 
   void checkRecord(std::uint32_t n, std::string_view record) {
-    if (app::isDeletedRecord(record)) {
+    if (question_table::isDeletedRecord(record)) {
       add(Severity::kWarning, n, tr("deleted, but asked like any other record"));
     }
     readFields(record);
@@ -234,7 +237,8 @@ class Checker {
           field == kPict ? firstControlByte(trimmed_[field]) : guess_.add(trimmed_[field]);
       if (control != std::string_view::npos) {
         add(Severity::kError, n,
-            tr("{1}: control byte {2} at column {3}, not CP866 text", app::kSessionFields[field],
+            tr("{1}: control byte {2} at column {3}, not CP866 text",
+               question_table::kSessionFields[field],
                hexByte(static_cast<std::uint8_t>(trimmed_[field][control])), control + 1));
       }
     }
@@ -242,8 +246,8 @@ class Checker {
       const std::size_t width = trimmed_[field].size();
       if (present(field) && width > kScreenColumns) {
         add(Severity::kError, n,
-            tr("{1}: {2} characters, wider than the 80-column screen", app::kSessionFields[field],
-               width));
+            tr("{1}: {2} characters, wider than the 80-column screen",
+               question_table::kSessionFields[field], width));
       }
     }
     if (present(kQwest1) && blank(kQwest1)) add(Severity::kError, n, tr("QWEST1 is blank"));
@@ -255,8 +259,8 @@ class Checker {
       const std::size_t second = variantField(v, 2);
       if (present(first) && present(second) && blank(first) && blank(second)) {
         add(Severity::kError, n,
-            tr("variant {1} ({2}, {3}) is blank", v, app::kSessionFields[first],
-               app::kSessionFields[second]));
+            tr("variant {1} ({2}, {3}) is blank", v, question_table::kSessionFields[first],
+               question_table::kSessionFields[second]));
       }
     }
     if (const std::size_t var32 = variantField(3, 2);
@@ -284,8 +288,8 @@ class Checker {
           add(Severity::kError, n,
               tr("{1}: {2} characters, but the picture {3} covers the line from column {4} on: "
                  "keep it to {5} characters beside a picture, or make the picture shorter",
-                 app::kSessionFields[field], width, picture.name, layout::kPictureColumn + 1,
-                 layout::kPictureColumn));
+                 question_table::kSessionFields[field], width, picture.name,
+                 layout::kPictureColumn + 1, layout::kPictureColumn));
         }
       }
     }
@@ -302,12 +306,12 @@ class Checker {
   }
 
   void checkRightVariant(std::uint32_t n, std::string_view stored, int variants) {
-    if (app::isBlank(stored)) {
+    if (question_table::isBlank(stored)) {
       add(Severity::kError, n, tr("RNQ is blank, so no variant is the right one"));
       return;
     }
     const std::string shown = shownText(base::dropBlanks(stored));
-    const auto number = app::readDbfNumber(stored);
+    const auto number = question_table::readDbfNumber(stored);
     if (!number) {
       add(Severity::kError, n, tr("RNQ: '{1}' is not a number", shown));
     } else if (*number < 1 || std::floor(*number) != *number) {
@@ -365,15 +369,15 @@ class Checker {
            name + " " + name;
   }
 
-  app::DbfReader& reader_;
+  question_table::DbfReader& reader_;
   std::filesystem::path folder_;
   const FindingReport& report_;
   bool stopped_ = false;
   CodePageGuess guess_;
   bool windows1251Said_ = false;
-  std::array<const app::DbfField*, app::kSessionFields.size()> fields_{};
-  std::array<std::string_view, app::kSessionFields.size()> stored_{};
-  std::array<std::string_view, app::kSessionFields.size()> trimmed_{};
+  std::array<const question_table::DbfField*, question_table::kSessionFields.size()> fields_{};
+  std::array<std::string_view, question_table::kSessionFields.size()> stored_{};
+  std::array<std::string_view, question_table::kSessionFields.size()> trimmed_{};
   std::map<std::string, PictureJudgement, std::less<>> pictures_;
   std::unordered_set<std::size_t> pictureNames_;  // hashes of the names
 };
@@ -395,12 +399,13 @@ Result<std::filesystem::path> findTable(const std::filesystem::path& given) {
                  tr("not found: {1} differ only in letter case", listNames(file.candidates)));
 }
 
-CheckSummary checkBank(app::DbfReader& reader, const std::filesystem::path& pictureFolder,
-                       const FindingReport& report) {
+CheckSummary checkBank(question_table::DbfReader& reader,
+                       const std::filesystem::path& pictureFolder, const FindingReport& report) {
   return Checker(reader, pictureFolder, report).run();
 }
 
-CheckResult checkBank(app::DbfReader& reader, const std::filesystem::path& pictureFolder) {
+CheckResult checkBank(question_table::DbfReader& reader,
+                      const std::filesystem::path& pictureFolder) {
   CheckResult result;
   const CheckSummary summary = checkBank(reader, pictureFolder, [&](const Finding& finding) {
     result.findings.push_back(finding);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/question_table/dbf_reader.h"
+#include "question_table/dbf_reader.h"
 
 namespace trenazher::bank {
 
@@ -46,10 +46,11 @@ struct CheckSummary {
 // Looks at the table's layout and every record, and reports each finding as it comes, so that
 // memory does not grow with the number of records or findings; pictures are looked for in
 // `pictureFolder`.
-CheckSummary checkBank(app::DbfReader& reader, const std::filesystem::path& pictureFolder,
-                       const FindingReport& report);
+CheckSummary checkBank(question_table::DbfReader& reader,
+                       const std::filesystem::path& pictureFolder, const FindingReport& report);
 // The same with every finding kept, for a small table.
-CheckResult checkBank(app::DbfReader& reader, const std::filesystem::path& pictureFolder);
+CheckResult checkBank(question_table::DbfReader& reader,
+                      const std::filesystem::path& pictureFolder);
 
 // "QWEST.DBF: record 7: RNQ: 3, but the question has 2 variants",
 // "QWEST.DBF: warning: record 2: deleted, but asked like any other".

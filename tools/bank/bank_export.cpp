@@ -5,16 +5,16 @@
 #include <cstring>
 #include <vector>
 
-#include "app/question_table/dbf_values.h"
 #include "base/blanks.h"
 #include "base/cp866.h"
+#include "question_table/dbf_values.h"
 #include "tools/bank/csv.h"
 #include "tools/bank/json.h"
 
 namespace trenazher::bank {
 namespace {
 
-bool isNumberField(const app::DbfField& field) {
+bool isNumberField(const question_table::DbfField& field) {
   return field.type == 'N' || field.type == 'F';
 }
 
@@ -40,13 +40,13 @@ std::string_view trimSpaces(std::string_view text) {
 
 }  // namespace
 
-std::string fieldSpec(const app::DbfField& field) {
+std::string fieldSpec(const question_table::DbfField& field) {
   std::string column = field.name + ":" + field.type + ":" + std::to_string(field.length);
   if (field.decimals > 0) column += ":" + std::to_string(field.decimals);
   return column;
 }
 
-std::string exportedText(const app::DbfField& field, std::string_view stored,
+std::string exportedText(const question_table::DbfField& field, std::string_view stored,
                          const CodePage& page) {
   return decodeText(page,
                     isNumberField(field) ? trimSpaces(stored) : base::dropTrailingBlanks(stored));
@@ -89,7 +89,7 @@ constexpr auto kJsonSpecial = [] {
   return table;
 }();
 
-std::string_view storedText(const app::DbfField& field, std::string_view stored) {
+std::string_view storedText(const question_table::DbfField& field, std::string_view stored) {
   return isNumberField(field) ? trimSpaces(stored) : base::dropTrailingBlanks(stored);
 }
 
@@ -150,17 +150,17 @@ char* putJsonString(char* out, std::string_view text, const Utf8Bytes& utf8) {
   return out;
 }
 
-std::size_t recordLength(std::span<const app::DbfField> fields) {
+std::size_t recordLength(std::span<const question_table::DbfField> fields) {
   std::size_t length = 1;
-  for (const app::DbfField& field : fields) length += field.length;
+  for (const question_table::DbfField& field : fields) length += field.length;
   return length;
 }
 
 }  // namespace
 
-Status exportCsv(app::DbfReader& reader, TextOutput& out, const CodePage& page) {
+Status exportCsv(question_table::DbfReader& reader, TextOutput& out, const CodePage& page) {
   std::string line;
-  for (const app::DbfField& field : reader.fields()) {
+  for (const question_table::DbfField& field : reader.fields()) {
     if (!line.empty()) line += ',';
     appendCsvCell(line, decodeText(page, fieldSpec(field)));
   }
@@ -177,7 +177,8 @@ Status exportCsv(app::DbfReader& reader, TextOutput& out, const CodePage& page) 
     char* at = start;
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (i > 0) *at++ = ',';
-      at = putCsvCell(at, storedText(fields[i], app::fieldBytes(record, fields[i])), utf8);
+      at = putCsvCell(at, storedText(fields[i], question_table::fieldBytes(record, fields[i])),
+                      utf8);
     }
     // An empty line would be skipped on import; a one-field record that is blank is "".
     if (at == start) at = std::copy_n("\"\"", 2, at);
@@ -187,7 +188,7 @@ Status exportCsv(app::DbfReader& reader, TextOutput& out, const CodePage& page) 
   return out.flush();
 }
 
-Status exportJson(app::DbfReader& reader, TextOutput& out, const CodePage& page) {
+Status exportJson(question_table::DbfReader& reader, TextOutput& out, const CodePage& page) {
   std::string text = "{\n  \"fields\": [\n";
   const auto fields = reader.fields();
   std::vector<std::string> keys;  // "NAME": before each value
@@ -218,7 +219,8 @@ Status exportJson(app::DbfReader& reader, TextOutput& out, const CodePage& page)
     at = n == 1 ? std::copy_n("\n    {", 6, at) : std::copy_n(",\n    {", 7, at);
     for (std::size_t i = 0; i < fields.size(); ++i) {
       at = std::copy(keys[i].begin(), keys[i].end(), at);
-      const std::string_view value = storedText(fields[i], app::fieldBytes(record, fields[i]));
+      const std::string_view value =
+          storedText(fields[i], question_table::fieldBytes(record, fields[i]));
       if (isNumberField(fields[i]) && value.empty()) {
         at = std::copy_n("null", 4, at);
       } else if (isNumberField(fields[i]) && isJsonNumber(value)) {

@@ -6,22 +6,24 @@
 #include <ostream>
 #include <string>
 
-#include "app/question_table/dbf_reader.h"
+#include "question_table/dbf_reader.h"
 #include "tools/bank/code_pages.h"
 #include "tools/bank/text_output.h"
 
 namespace trenazher::bank {
 
 // "QWEST1:C:78", "COST:N:6:2": the header cell that import reads back.
-std::string fieldSpec(const app::DbfField& field);
+std::string fieldSpec(const question_table::DbfField& field);
 
 // A field's stored text as exported, in UTF-8.
-std::string exportedText(const app::DbfField& field, std::string_view stored,
+std::string exportedText(const question_table::DbfField& field, std::string_view stored,
                          const CodePage& page = cp866Page());
 
 // The table as CSV or JSON; the failure to read a record or to write. Texts are read in `page`: the
 // table's own, as pageOfTable finds it.
-Status exportCsv(app::DbfReader& reader, TextOutput& out, const CodePage& page = cp866Page());
-Status exportJson(app::DbfReader& reader, TextOutput& out, const CodePage& page = cp866Page());
+Status exportCsv(question_table::DbfReader& reader, TextOutput& out,
+                 const CodePage& page = cp866Page());
+Status exportJson(question_table::DbfReader& reader, TextOutput& out,
+                  const CodePage& page = cp866Page());
 
 }  // namespace trenazher::bank

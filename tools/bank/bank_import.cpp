@@ -4,11 +4,11 @@
 #include <limits>
 #include <memory>
 
-#include "app/question_table/dbf_reader.h"
-#include "app/question_table/dbf_values.h"
 #include "base/blanks.h"
 #include "base/messages.h"
 #include "platform/file/input_file.h"
+#include "question_table/dbf_reader.h"
+#include "question_table/dbf_values.h"
 #include "tools/bank/source_problems.h"
 #include "tools/bank/source_rules.h"
 #include "tools/bank/table_file.h"
@@ -101,7 +101,7 @@ class TableBuilder {
       if (column.number) {
         const std::size_t blanks = text.find_first_not_of(' ');
         text.erase(0, blanks == std::string::npos ? text.size() : blanks);
-        if (!text.empty() && !app::readDbfNumber(text)) {
+        if (!text.empty() && !question_table::readDbfNumber(text)) {
           problems.add({value.at, tr("{1}: {2} is not a number", name, inQuotes(text))});
           continue;
         }
@@ -165,11 +165,11 @@ class TableBuilder {
           tr("field name {1} is not 1 to 10 letters, digits and _ after a letter", inQuotes(name))};
     }
     for (std::size_t other = 0; other < c; ++other) {
-      if (app::sameFieldName(columns_[other].source.name, name)) {
+      if (question_table::sameFieldName(columns_[other].source.name, name)) {
         return SourceError{source.at, tr("two fields are named {1}", name)};
       }
     }
-    column.type = source.type.value_or(app::sameFieldName(name, "RNQ") ? 'N' : 'C');
+    column.type = source.type.value_or(question_table::sameFieldName(name, "RNQ") ? 'N' : 'C');
     const std::string type(1, column.type);
     if (std::string_view("CNFDL").find(column.type) == std::string_view::npos) {
       return SourceError{

@@ -3,12 +3,12 @@
 #include <memory>
 #include <span>
 
-#include "app/question_table/dbf_reader.h"
-#include "app/question_table/random_access_source.h"
 #include "base/cp866.h"
 #include "base/messages.h"
 #include "base/utf8.h"
 #include "platform/file/input_file.h"
+#include "question_table/dbf_reader.h"
+#include "question_table/random_access_source.h"
 #include "tools/bank/table_file.h"
 
 namespace trenazher::bank {
@@ -30,10 +30,10 @@ std::string codePoint(char32_t c) {
 Result<std::string> recodeTable(std::string_view bytes, const CodePage& from,
                                 const std::string& name) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  auto opened = app::DbfReader::open(
-      std::make_unique<app::RandomAccessMemory>(std::span(data, bytes.size())), name);
+  auto opened = question_table::DbfReader::open(
+      std::make_unique<question_table::RandomAccessMemory>(std::span(data, bytes.size())), name);
   if (!opened) return opened.error();
-  const app::DbfReader& reader = *opened;
+  const question_table::DbfReader& reader = *opened;
 
   std::string out(bytes);
   out[kMarkOffset] = static_cast<char>(kCp866Mark);
@@ -41,7 +41,7 @@ Result<std::string> recodeTable(std::string_view bytes, const CodePage& from,
   const std::uint64_t recordLength = reader.header().recordLength;
   for (std::uint32_t n = 1; n <= reader.recordCount(); ++n) {
     const std::uint64_t start = headerLength + (n - 1) * recordLength;
-    for (const app::DbfField& field : reader.fields()) {
+    for (const question_table::DbfField& field : reader.fields()) {
       if (field.type != 'C') continue;
       for (std::uint64_t at = start + field.offset; at < start + field.offset + field.length;
            ++at) {

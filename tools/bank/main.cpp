@@ -10,8 +10,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/question_table/dbf_reader.h"
 #include "base/messages.h"
+#include "question_table/dbf_reader.h"
 #include "tools/bank/bank_check.h"
 #include "tools/bank/bank_export.h"
 #include "tools/bank/bank_import.h"
@@ -53,9 +53,9 @@ int runCheck(const std::filesystem::path& given, bool afterImport = false) {
   const auto found = bank::findTable(given);
   if (!found) return fail(found.error().message());
   const std::filesystem::path& path = *found;
-  auto opened = app::DbfReader::openFile(path);
+  auto opened = question_table::DbfReader::openFile(path);
   if (!opened) return fail(opened.error().message());
-  app::DbfReader& reader = *opened;
+  question_table::DbfReader& reader = *opened;
   const std::filesystem::path folder =
       path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   bank::FileOutput out(STDOUT_FILENO, "standard output");
@@ -87,9 +87,9 @@ int runCheck(const std::filesystem::path& given, bool afterImport = false) {
 
 int runExport(const std::filesystem::path& path, const std::string& format,
               const std::optional<std::string>& encoding) {
-  auto opened = app::DbfReader::openFile(path);
+  auto opened = question_table::DbfReader::openFile(path);
   if (!opened) return fail(opened.error().message());
-  app::DbfReader& reader = *opened;
+  question_table::DbfReader& reader = *opened;
   const std::uint8_t mark = reader.header().codePageMark;
   const auto page = bank::pageOfTable(path, mark, encoding);
   if (!page) return fail(page.error().message());

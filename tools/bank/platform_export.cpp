@@ -2,14 +2,14 @@
 
 #include <variant>
 
-#include "app/question_table/dbf_values.h"
-#include "app/question_table/session_layout.h"
 #include "base/blanks.h"
 #include "base/cp866.h"
 #include "base/excerpt.h"
 #include "base/messages.h"
 #include "base/utf8.h"
 #include "platform/file/input_file.h"
+#include "question_table/dbf_values.h"
+#include "question_table/session_layout.h"
 #include "tools/bank/aiken_writer.h"
 #include "tools/bank/gift_writer.h"
 #include "tools/bank/moodle_xml_writer.h"
@@ -47,17 +47,18 @@ std::string inCp866(std::string_view bytes, const CodePage& page) {
 
 }  // namespace
 
-PlatformExport exportPlatform(app::DbfReader& reader, const std::filesystem::path& folder,
-                              PlatformFormat format, std::ostream& out, const CodePage& page) {
+PlatformExport exportPlatform(question_table::DbfReader& reader,
+                              const std::filesystem::path& folder, PlatformFormat format,
+                              std::ostream& out, const CodePage& page) {
   PlatformExport result;
-  const auto problems = app::sessionLayoutProblems(reader.fields());
+  const auto problems = question_table::sessionLayoutProblems(reader.fields());
   if (!problems.empty()) {
     result.status = failure(reader.name(), problems.front());
     return result;
   }
-  std::array<const app::DbfField*, 15> fields{};
+  std::array<const question_table::DbfField*, 15> fields{};
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    fields[i] = reader.findField(app::kSessionFields[i]);
+    fields[i] = reader.findField(question_table::kSessionFields[i]);
   }
 
   if (format == PlatformFormat::kMoodleXml) out << kMoodleXmlStart;
@@ -71,7 +72,7 @@ PlatformExport exportPlatform(app::DbfReader& reader, const std::filesystem::pat
     }
     RecordFields values;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      values[i] = inCp866(app::fieldBytes(record, *fields[i]), page);
+      values[i] = inCp866(question_table::fieldBytes(record, *fields[i]), page);
     }
     ExportedQuestion exported = questionOfRecord(values, n);
     const std::string where = tr("record {1}: ", n);
@@ -79,7 +80,7 @@ PlatformExport exportPlatform(app::DbfReader& reader, const std::filesystem::pat
     if (!exported.question.feedback.empty()) ++withExplanation;
 
     const std::string_view pict = base::dropTrailingBlanks(values[kPict]);
-    if (!app::isBlank(pict)) {
+    if (!question_table::isBlank(pict)) {
       ++withPicture;
       const std::string name = base::cp866ToUtf8(base::dropLeadingBlanks(pict));
       if (format == PlatformFormat::kMoodleXml) {

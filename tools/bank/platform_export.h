@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/question_table/dbf_reader.h"
 #include "base/result.h"
+#include "question_table/dbf_reader.h"
 #include "tools/bank/code_pages.h"
 #include "tools/bank/platform_format.h"
 
@@ -24,8 +24,8 @@ struct PlatformExport {
 
 // Writes every record to `out`, its texts read in `page`; pictures are read from `folder`, the
 // table's.
-PlatformExport exportPlatform(app::DbfReader& reader, const std::filesystem::path& folder,
-                              PlatformFormat format, std::ostream& out,
-                              const CodePage& page = cp866Page());
+PlatformExport exportPlatform(question_table::DbfReader& reader,
+                              const std::filesystem::path& folder, PlatformFormat format,
+                              std::ostream& out, const CodePage& page = cp866Page());
 
 }  // namespace trenazher::bank

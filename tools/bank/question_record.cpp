@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/question_table/dbf_values.h"
-#include "app/question_table/session_layout.h"
 #include "base/blanks.h"
 #include "base/cp866.h"
 #include "base/excerpt.h"
 #include "base/utf8.h"
+#include "question_table/dbf_values.h"
+#include "question_table/session_layout.h"
 #include "tools/bank/word_wrap.h"
 
 namespace trenazher::bank {
 namespace {
 
-constexpr std::size_t kScreenColumns = app::layout::kColumns;
+constexpr std::size_t kScreenColumns = question_table::layout::kColumns;
 // A first question line shorter than 78 characters is shown centred.
 constexpr std::size_t kFirstQuestionLine = 78;
 // Beside a picture (column 40), leaving one column free before it.
-constexpr std::size_t kBesidePicture = app::layout::kPictureColumn - 1;
+constexpr std::size_t kBesidePicture = question_table::layout::kPictureColumn - 1;
 constexpr std::size_t kNameLength = 60;
 
 constexpr std::array<LineShape, 2> kQuestionLines = {
@@ -131,13 +131,13 @@ ExportedQuestion questionOfRecord(const RecordFields& fields, std::uint32_t numb
   question.name = nameOf(number, text);
   question.line = number;
 
-  const int variants = app::isBlank(fields[kVar31]) ? 2 : 3;
+  const int variants = question_table::isBlank(fields[kVar31]) ? 2 : 3;
   std::string explanation;
   for (std::size_t k = kAnsw1; k <= kAnsw5; ++k) explanation += " " + trimmed(fields[k]);
   explanation = base::cp866ToUtf8(collapseBlanks(explanation));
   question.feedback = explanation;
 
-  const auto rnq = app::readDbfNumber(fields[kRnq]);
+  const auto rnq = question_table::readDbfNumber(fields[kRnq]);
   const bool rightNamed = rnq && *rnq >= 1 && *rnq <= variants && std::floor(*rnq) == *rnq;
   for (int v = 1; v <= variants; ++v) {
     const std::size_t first = kVar11 + 2 * static_cast<std::size_t>(v - 1);

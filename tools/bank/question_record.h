@@ -17,8 +17,8 @@
 
 namespace trenazher::bank {
 
-// The session fields of a record in CP866, in the order of app::kSessionFields; RNQ as its
-// digits.
+// The session fields of a record in CP866, in the order of question_table::kSessionFields; RNQ as
+// its digits.
 using RecordFields = std::array<std::string, 15>;
 enum RecordField : std::size_t {
   kQwest1,

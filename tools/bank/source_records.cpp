@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "app/question_table/dbf_reader.h"
-#include "app/question_table/session_layout.h"
+#include "question_table/dbf_reader.h"
+#include "question_table/session_layout.h"
 #include "tools/bank/csv.h"
 #include "tools/bank/json.h"
 
@@ -74,7 +74,7 @@ std::optional<SourceError> parseColumnSpec(std::string_view header, SourcePositi
 // none.
 std::string questionHeader(char separator) {
   std::string header;
-  for (std::string_view name : app::kSessionFields) {
+  for (std::string_view name : question_table::kSessionFields) {
     if (!header.empty()) header += separator;
     header += name;
   }
@@ -90,8 +90,8 @@ bool looksLikeHeader(const CsvCells& row, std::size_t& firstBad) {
   for (std::size_t c = 0; c < row.kept; ++c) {
     const std::string_view cell = row.cells[c].text;
     const std::string_view name = cell.substr(0, cell.find(':'));
-    for (std::string_view field : app::kSessionFields) {
-      if (app::sameFieldName(field, name)) return true;
+    for (std::string_view field : question_table::kSessionFields) {
+      if (question_table::sameFieldName(field, name)) return true;
     }
     const bool ascii = std::all_of(cell.begin(), cell.end(),
                                    [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });

@@ -4,32 +4,33 @@
 #include <cmath>
 #include <string>
 
-#include "app/question_table/dbf_values.h"
-#include "app/question_table/session_layout.h"
 #include "base/blanks.h"
 #include "base/messages.h"
+#include "question_table/dbf_values.h"
+#include "question_table/session_layout.h"
 #include "tools/bank/dbf_writer.h"
 
 namespace trenazher::bank {
 namespace {
 
-constexpr std::size_t kScreenColumns = app::layout::kColumns;
+constexpr std::size_t kScreenColumns = question_table::layout::kColumns;
 
 }  // namespace
 
 bool isScreenLine(std::string_view name) {
-  return std::any_of(app::kScreenLineFields.begin(), app::kScreenLineFields.end(),
-                     [&](std::string_view line) { return app::sameFieldName(line, name); });
+  return std::any_of(
+      question_table::kScreenLineFields.begin(), question_table::kScreenLineFields.end(),
+      [&](std::string_view line) { return question_table::sameFieldName(line, name); });
 }
 
 QuestionRules::QuestionRules(const std::vector<SourceColumn>& columns) {
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const std::string& name = columns[c].name;
-    for (std::string_view line : app::kScreenLineFields) {
-      if (app::sameFieldName(line, name)) lines_.push_back({c, line});
+    for (std::string_view line : question_table::kScreenLineFields) {
+      if (question_table::sameFieldName(line, name)) lines_.push_back({c, line});
     }
-    if (app::sameFieldName(name, "RNQ")) rnq_ = c;
-    if (app::sameFieldName(name, "VAR31")) var31_ = c;
+    if (question_table::sameFieldName(name, "RNQ")) rnq_ = c;
+    if (question_table::sameFieldName(name, "VAR31")) var31_ = c;
   }
 }
 
@@ -44,7 +45,7 @@ void QuestionRules::check(const std::vector<SourceValue>& values, SourceProblems
                                line.name, value.text.size(), kScreenColumns)});
   }
   if (!rnq_ || !var31_) return;
-  const int variants = app::isBlank(values[*var31_].text) ? 2 : 3;
+  const int variants = question_table::isBlank(values[*var31_].text) ? 2 : 3;
   const std::string range = tr("1 to {1}", variants);
   const SourceValue& rnq = values[*rnq_];
   const std::string_view text = base::dropBlanks(rnq.text);
@@ -52,7 +53,7 @@ void QuestionRules::check(const std::vector<SourceValue>& values, SourceProblems
     problems.add({rnq.at, tr("RNQ is blank: give the number of the right variant ({1})", range)});
     return;
   }
-  const auto number = app::readDbfNumber(text);
+  const auto number = question_table::readDbfNumber(text);
   if (!number) return;  // the table's own check names a value that is no number
   if (*number < 1 || *number > variants || std::floor(*number) != *number) {
     problems.add({rnq.at, tr("RNQ: {1}, but the question has {2} variants: give {3}", excerpt(text),

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/question_table/dbf_reader.h"
 #include "base/result.h"
+#include "question_table/dbf_reader.h"
 
-namespace trenazher::app {
+namespace trenazher::question_table {
 
 class QuestionTable {
  public:
@@ -71,4 +71,4 @@ void advance(QuestionTable& table);
 // The previous question: the previous record, before the first one the last.
 void stepBack(QuestionTable& table);
 
-}  // namespace trenazher::app
+}  // namespace trenazher::question_table

@@ -11,7 +11,7 @@
 #include "base/result.h"
 #include "platform/file/input_file.h"
 
-namespace trenazher::app {
+namespace trenazher::question_table {
 
 class RandomAccessSource {
  public:
@@ -58,4 +58,4 @@ class RandomAccessFile final : public RandomAccessSource {
   std::uint64_t windowStart_ = 0;
 };
 
-}  // namespace trenazher::app
+}  // namespace trenazher::question_table

@@ -1,9 +1,9 @@
-#include "app/question_table/question_table.h"
+#include "question_table/question_table.h"
 
-#include "app/question_table/dbf_values.h"
-#include "app/question_table/session_layout.h"
+#include "question_table/dbf_values.h"
+#include "question_table/session_layout.h"
 
-namespace trenazher::app {
+namespace trenazher::question_table {
 
 Result<QuestionTable> QuestionTable::open(const std::filesystem::path& path) {
   auto reader = DbfReader::openFile(path);
@@ -97,4 +97,4 @@ void stepBack(QuestionTable& table) {
   }
 }
 
-}  // namespace trenazher::app
+}  // namespace trenazher::question_table

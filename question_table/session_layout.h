@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/question_table/dbf_reader.h"
+#include "question_table/dbf_reader.h"
 
-namespace trenazher::app {
+namespace trenazher::question_table {
 
 // Two question lines, two lines of each of three answer variants, five lines of the answer
 // text, the picture's file name and the number of the right variant.
@@ -68,4 +68,4 @@ inline constexpr int kPictureClearHeight = kPromptRow * kCellHeight - kPictureY;
 // character field"), in the order of kSessionFields; empty when they can.
 std::vector<std::string> sessionLayoutProblems(std::span<const DbfField> fields);
 
-}  // namespace trenazher::app
+}  // namespace trenazher::question_table

@@ -1,10 +1,10 @@
-#include "app/question_table/dbf_values.h"
+#include "question_table/dbf_values.h"
 
 #include "base/decimal.h"
 
 #include "base/blanks.h"
 
-namespace trenazher::app {
+namespace trenazher::question_table {
 namespace {
 
 bool isDigit(char c) {
@@ -48,4 +48,4 @@ double dbfNumberValue(std::string_view text) {
   return readDbfNumber(text).value_or(0.0);
 }
 
-}  // namespace trenazher::app
+}  // namespace trenazher::question_table

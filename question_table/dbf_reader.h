@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/question_table/random_access_source.h"
 #include "base/result.h"
+#include "question_table/random_access_source.h"
 
-namespace trenazher::app {
+namespace trenazher::question_table {
 
 struct DbfHeader {
   std::uint8_t version = 0;
@@ -108,4 +108,4 @@ bool isDeletedRecord(std::string_view record);
 // Names compare with ASCII letters matched regardless of case.
 bool sameFieldName(std::string_view a, std::string_view b);
 
-}  // namespace trenazher::app
+}  // namespace trenazher::question_table

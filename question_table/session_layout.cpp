@@ -1,8 +1,8 @@
-#include "app/question_table/session_layout.h"
+#include "question_table/session_layout.h"
 
 #include <algorithm>
 
-namespace trenazher::app {
+namespace trenazher::question_table {
 namespace {
 
 // The fields whose type a session relies on; the others are only read as text.
@@ -38,4 +38,4 @@ std::vector<std::string> sessionLayoutProblems(std::span<const DbfField> fields)
   return problems;
 }
 
-}  // namespace trenazher::app
+}  // namespace trenazher::question_table

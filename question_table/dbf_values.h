@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace trenazher::app {
+namespace trenazher::question_table {
 
 // Nothing is left once the leading and trailing blanks (platform/blanks.h) are dropped.
 bool isBlank(std::string_view text);
@@ -16,4 +16,4 @@ std::optional<double> readDbfNumber(std::string_view text);
 // The value of a numeric field: its number, or 0 when it is blank or unreadable.
 double dbfNumberValue(std::string_view text);
 
-}  // namespace trenazher::app
+}  // namespace trenazher::question_table

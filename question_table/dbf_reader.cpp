@@ -1,10 +1,10 @@
-#include "app/question_table/dbf_reader.h"
+#include "question_table/dbf_reader.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 
-namespace trenazher::app {
+namespace trenazher::question_table {
 namespace {
 
 constexpr std::size_t kHeaderSize = 32;
@@ -309,4 +309,4 @@ Status DbfReader::readRecord(std::uint32_t number, std::string& record) {
   return {};
 }
 
-}  // namespace trenazher::app
+}  // namespace trenazher::question_table

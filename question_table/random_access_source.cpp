@@ -1,10 +1,10 @@
-#include "app/question_table/random_access_source.h"
+#include "question_table/random_access_source.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-namespace trenazher::app {
+namespace trenazher::question_table {
 
 int RandomAccessMemory::read(std::uint64_t offset, std::span<char> out) {
   if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return EIO;
@@ -44,4 +44,4 @@ int RandomAccessFile::read(std::uint64_t offset, std::span<char> out) {
   return 0;
 }
 
-}  // namespace trenazher::app
+}  // namespace trenazher::question_table
