@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "tests/app/fixture_bank.h"
+#include "testing/fixture_bank.h"
 
 namespace trenazher::hardening {
 namespace {

@@ -66,9 +66,9 @@ TEST(HeadlessRun, WritesOnlyIntoTheShotsFolder) {
     if (c.withShotsFolder) options.shots = (work / "shots").string();
 
     fs::current_path(bank);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     const int status = runHeadless(options, {});
-    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
     fs::current_path(previous);
 
     EXPECT_EQ(status, c.status) << errors;

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/front/file_journal.h"
-#include "fixture_bank.h"
+#include "testing/fixture_bank.h"
 
 namespace trenazher::testing {
 namespace {

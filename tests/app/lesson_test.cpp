@@ -4,7 +4,7 @@
 #include <numeric>
 #include <regex>
 
-#include "fixture_bank.h"
+#include "testing/fixture_bank.h"
 
 namespace trenazher::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The whole trainer run headless over small fixture banks, checked through its trace.
 #include <gtest/gtest.h>
 
-#include "fixture_bank.h"
+#include "testing/fixture_bank.h"
 
 namespace trenazher::testing {
 namespace {

@@ -22,7 +22,7 @@ void PrintTo(const FillCase& tested, std::ostream* out) {
   *out << tested.name;
 }
 
-class Fill : public testing::TestWithParam<FillCase> {};
+class Fill : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(Fill, PutsEachArgumentInItsPlace) {
   EXPECT_EQ(fillPlaceholders(GetParam().pattern, {"QWEST.DBF", 12, "ответ {1}"}),
@@ -31,15 +31,16 @@ TEST_P(Fill, PutsEachArgumentInItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, Fill,
-    testing::Values(FillCase{"InOrder", "{1}: line {2}", "QWEST.DBF: line 12"},
-                    FillCase{"Reordered", "строка {2} файла {1}", "строка 12 файла QWEST.DBF"},
-                    FillCase{"Repeated", "{1} {1}", "QWEST.DBF QWEST.DBF"},
-                    // An argument holding "{1}" is put as it stands, not filled again.
-                    FillCase{"ArgumentNotRefilled", "<{3}>", "<ответ {1}>"},
-                    FillCase{"Adjacent", "{2}{1}", "12QWEST.DBF"},
-                    FillCase{"WithoutArgumentKept", "{4} and {0}", "{4} and {0}"},
-                    FillCase{"NotAPlaceholder", "{x} {12} {", "{x} {12} {"},
-                    FillCase{"AtTheEnd", "ends with {", "ends with {"}, FillCase{"Empty", "", ""}),
+    ::testing::Values(FillCase{"InOrder", "{1}: line {2}", "QWEST.DBF: line 12"},
+                      FillCase{"Reordered", "строка {2} файла {1}", "строка 12 файла QWEST.DBF"},
+                      FillCase{"Repeated", "{1} {1}", "QWEST.DBF QWEST.DBF"},
+                      // An argument holding "{1}" is put as it stands, not filled again.
+                      FillCase{"ArgumentNotRefilled", "<{3}>", "<ответ {1}>"},
+                      FillCase{"Adjacent", "{2}{1}", "12QWEST.DBF"},
+                      FillCase{"WithoutArgumentKept", "{4} and {0}", "{4} and {0}"},
+                      FillCase{"NotAPlaceholder", "{x} {12} {", "{x} {12} {"},
+                      FillCase{"AtTheEnd", "ends with {", "ends with {"},
+                      FillCase{"Empty", "", ""}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Messages, NumbersAreWrittenInDecimalWithoutGrouping) {

@@ -41,7 +41,7 @@ constexpr Utf8Case kCases[] = {
     {"ContinuationMissing", "\xE0\xA0\x41", 0, 0},
 };
 
-class Utf8Decode : public testing::TestWithParam<Utf8Case> {};
+class Utf8Decode : public ::testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8Decode, GivesTheCharacterAndItsLengthOrRefuses) {
   const Utf8Case& c = GetParam();
@@ -55,7 +55,7 @@ TEST_P(Utf8Decode, GivesTheCharacterAndItsLengthOrRefuses) {
   EXPECT_EQ(decoded->length, c.length);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Utf8Decode, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8Decode, ::testing::ValuesIn(kCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Utf8Decode, ReadsFromAnOffsetAndNotPastTheEnd) {

@@ -243,7 +243,7 @@ const PlacementCase kPlacements[] = {
      8 + 2},
 };
 
-class QuestionPlacement : public testing::TestWithParam<PlacementCase> {};
+class QuestionPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(QuestionPlacement, WritesAndConsumes) {
   const PlacementCase& c = GetParam();
@@ -257,7 +257,7 @@ TEST_P(QuestionPlacement, WritesAndConsumes) {
   EXPECT_EQ(load.bytesRead, c.bytesRead);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, QuestionPlacement, testing::ValuesIn(kPlacements),
+INSTANTIATE_TEST_SUITE_P(Cases, QuestionPlacement, ::testing::ValuesIn(kPlacements),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // The edges of the accepted ranges, in plain integers: -2 * H is far below -32768 for the

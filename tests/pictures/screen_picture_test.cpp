@@ -62,7 +62,7 @@ const HeaderCase kHeaders[] = {
      kScreenUnreadable},
 };
 
-class ScreenHeader : public testing::TestWithParam<HeaderCase> {};
+class ScreenHeader : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(ScreenHeader, IsRefusedBeforeAnythingIsDrawn) {
   const HeaderCase& c = GetParam();
@@ -72,7 +72,7 @@ TEST_P(ScreenHeader, IsRefusedBeforeAnythingIsDrawn) {
   EXPECT_EQ(raster.calls, std::vector<Recorded>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusals, ScreenHeader, testing::ValuesIn(kHeaders),
+INSTANTIATE_TEST_SUITE_P(Refusals, ScreenHeader, ::testing::ValuesIn(kHeaders),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ScreenPicture, PlanesGetMasks1248InTurnAndTheLastStays) {
@@ -207,7 +207,7 @@ TEST(PaletteFile, MissingLevelCodesGive0) {
 }
 
 // LOADHALO as the application calls it, with files on disk.
-class Loadhalo : public testing::Test {
+class Loadhalo : public ::testing::Test {
  protected:
   TempFolder folder;
   std::string picture4 = folder.write("tren.pic", fourPlanes(header(1, 4)));

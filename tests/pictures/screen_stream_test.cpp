@@ -100,7 +100,7 @@ const StreamCase kStreams[] = {
     {"FileEndingAmongTheDroppedBytes", 12, {0x00}, false, {}, StreamEnd::kEndMarkerPaddingCut, 1},
 };
 
-class ScreenStream : public testing::TestWithParam<StreamCase> {};
+class ScreenStream : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(ScreenStream, WritesAndConsumes) {
   const StreamCase& c = GetParam();
@@ -121,7 +121,7 @@ TEST_P(ScreenStream, WritesAndConsumes) {
   EXPECT_EQ(reader.position() - c.start, c.consumed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Packets, ScreenStream, testing::ValuesIn(kStreams),
+INSTANTIATE_TEST_SUITE_P(Packets, ScreenStream, ::testing::ValuesIn(kStreams),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // 228 runs of 127 bytes and one of 44 reach 29000 display bytes exactly.

@@ -38,7 +38,7 @@ struct TestScreen {
 class TempFolder {
  public:
   TempFolder() {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     path_ = std::filesystem::temp_directory_path() /
             (std::string("trenazher-") + info->test_suite_name() + "-" + info->name() + "-" +
              std::to_string(::getpid()));

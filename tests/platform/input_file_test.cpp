@@ -13,7 +13,7 @@
 namespace trenazher::platform {
 namespace {
 
-class InputFileTest : public testing::Test {
+class InputFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ =

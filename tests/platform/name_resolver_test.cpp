@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "base/cp866.h"
+#include "testing/cp866_text.h"
 
 namespace trenazher::platform {
 namespace {
@@ -21,9 +22,7 @@ struct NameCase {
   std::vector<std::string> candidates = {};
 };
 
-std::string cp866(std::string_view utf8) {
-  return base::utf8ToCp866(utf8).value();
-}
+using testing::cp866;
 
 TEST(NameResolver, PicksTheEntryADosFileSystemWouldFind) {
   const std::string tri = cp866("ТРИ.PIC");
@@ -70,7 +69,7 @@ TEST(NameResolver, PicksTheEntryADosFileSystemWouldFind) {
   }
 }
 
-class ResolverFolder : public testing::Test {
+class ResolverFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /

@@ -45,7 +45,7 @@ TEST(SdlScreenshot, NamesNeverOverwrite) {
   for (const auto& c : kNames) {
     SCOPED_TRACE(c.name);
     const auto folder =
-        std::filesystem::path(testing::TempDir()) / ("trenazher-shots-" + std::string(c.name));
+        std::filesystem::path(::testing::TempDir()) / ("trenazher-shots-" + std::string(c.name));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     for (const auto& name : c.existing) std::ofstream(folder / name) << "kept";
@@ -98,7 +98,7 @@ TEST(SdlScreenshot, SavedWhereTheUserCanFindIt) {
   for (const auto& c : kFallbacks) {
     SCOPED_TRACE(c.name);
     const auto dir =
-        std::filesystem::path(testing::TempDir()) / ("trenazher-fallback-" + std::string(c.name));
+        std::filesystem::path(::testing::TempDir()) / ("trenazher-fallback-" + std::string(c.name));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "pictures");
     std::filesystem::create_directories(dir / "home");

@@ -173,7 +173,7 @@ void expectReadsBack(const GeneratedTable& table, const std::filesystem::path& p
   }
 }
 
-class IndependentWriter : public testing::Test {
+class IndependentWriter : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ =

@@ -7,21 +7,21 @@
 #include <vector>
 
 #include "question_table/dbf_reader.h"
-#include "tests/question_table/dbf_bytes.h"
+#include "testing/dbf_bytes.h"
 
 namespace trenazher::question_table {
 namespace {
 
-using test::putLe16;
-using test::putLe32;
+using testing::putLe16;
+using testing::putLe32;
 
 // Fields A C(3) and N N(2); record 2 is deleted, which changes nothing for the reader.
 // Header 32 bytes, descriptors at 32 and 64, 0x0D at 96; records of 6 bytes from 97; 0x1A at 115.
 std::string baseTable() {
-  const std::vector<test::FixtureField> fields = {{"A", 'C', 3}, {"N", 'N', 2}};
-  const std::vector<test::FixtureRecord> records = {
+  const std::vector<testing::FixtureField> fields = {{"A", 'C', 3}, {"N", 'N', 2}};
+  const std::vector<testing::FixtureRecord> records = {
       {{"ab", "1"}}, {{"cd", "2"}, true}, {{"ef", "3"}}};
-  return test::dbfBytes(fields, records);
+  return testing::dbfBytes(fields, records);
 }
 
 struct DamageCase {
@@ -53,26 +53,26 @@ const DamageCase kCases[] = {
      "t.dbf: not a dBASE table (bytes 1 to 3 are not a date)",
      {}},
     {"HeaderLongerThanFile",
-     [](std::string& b) { putLe16(b, 8, 500); },
+     [](std::string& b) { testing::putLe16(b, 8, 500); },
      "t.dbf: the file (116 bytes) is shorter than its header (500 bytes)",
      {}},
     {"HeaderLengthBelowHeader",
-     [](std::string& b) { putLe16(b, 8, 20); },
+     [](std::string& b) { testing::putLe16(b, 8, 20); },
      "t.dbf: header length 20 is too small for a dBASE header",
      {}},
     {"HeaderLengthCutsADescriptor",
-     [](std::string& b) { putLe16(b, 8, 80); },
+     [](std::string& b) { testing::putLe16(b, 8, 80); },
      "t.dbf: header length 80 is too small for the field descriptors (descriptor 2 is cut)",
      {}},
     {"HeaderLengthOneShortOfTerminator",
-     [](std::string& b) { putLe16(b, 8, 96); },
+     [](std::string& b) { testing::putLe16(b, 8, 96); },
      "t.dbf: header length 96 is too small for the field descriptors (their terminator is at "
      "byte 96)",
      {}},
     {"MissingTerminatorStopsAtHeaderLength",
      [](std::string& b) {
        b.erase(96, 1);
-       putLe16(b, 8, 96);
+       testing::putLe16(b, 8, 96);
      },
      "",
      kAllThree,
@@ -80,7 +80,7 @@ const DamageCase kCases[] = {
     {"NoFields",
      [](std::string& b) {
        b[32] = 0x0D;
-       putLe16(b, 8, 33);
+       testing::putLe16(b, 8, 33);
      },
      "t.dbf: the table has no fields",
      {}},
@@ -93,11 +93,11 @@ const DamageCase kCases[] = {
      "t.dbf: field N has no field type (type byte 0x00)",
      {}},
     {"RecordLengthZero",
-     [](std::string& b) { putLe16(b, 10, 0); },
+     [](std::string& b) { testing::putLe16(b, 10, 0); },
      "t.dbf: record length is 0",
      {}},
     {"RecordLengthBelowFields",
-     [](std::string& b) { putLe16(b, 10, 5); },
+     [](std::string& b) { testing::putLe16(b, 10, 5); },
      "t.dbf: field N (bytes 4 to 6) reaches past the 5-byte record",
      {}},
     {"FieldReachesPastRecord",
@@ -106,14 +106,14 @@ const DamageCase kCases[] = {
      {}},
     {"RecordLongerThanFields",
      [](std::string& b) {
-       putLe16(b, 10, 8);
+       testing::putLe16(b, 10, 8);
        for (int r = 2; r >= 0; --r) b.insert(97 + 6 * r + 6, "xx");
      },
      "",
      kAllThree,
      {DbfNoteKind::kRecordLongerThanFields}},
     {"RecordCountFarTooLarge",
-     [](std::string& b) { putLe32(b, 4, 0xFFFFFFFF); },
+     [](std::string& b) { testing::putLe32(b, 4, 0xFFFFFFFF); },
      "",
      kAllThree,
      {DbfNoteKind::kRecordCountTooLarge}},
@@ -125,27 +125,27 @@ const DamageCase kCases[] = {
     {"CutShortAndCountedTooMany",
      [](std::string& b) {
        b.resize(97 + 12 + 4);
-       putLe32(b, 4, 9);
+       testing::putLe32(b, 4, 9);
      },
      "",
      {"ab ", "cd "},
      {DbfNoteKind::kLastRecordCut, DbfNoteKind::kRecordCountTooLarge}},
     {"EndMarkerCountedAsARecord",
      [](std::string& b) {
-       putLe32(b, 4, 4);
+       testing::putLe32(b, 4, 4);
        b += "junk!";
      },
      "",
      kAllThree,
      {DbfNoteKind::kEndMarkerCounted}},
     {"CountOneTooManyBeforeEndMarker",
-     [](std::string& b) { putLe32(b, 4, 4); },
+     [](std::string& b) { testing::putLe32(b, 4, 4); },
      "",
      kAllThree,
      {DbfNoteKind::kRecordCountTooLarge}},
     {"NoEndMarker", [](std::string& b) { b.pop_back(); }, "", kAllThree},
     {"RecordsTheHeaderDoesNotCount",
-     [](std::string& b) { putLe32(b, 4, 2); },
+     [](std::string& b) { testing::putLe32(b, 4, 2); },
      "",
      {"ab ", "cd "},
      {DbfNoteKind::kBytesAfterRecords}},
@@ -157,13 +157,13 @@ const DamageCase kCases[] = {
     {"MemoVersionByte", [](std::string& b) { b[0] = static_cast<char>(0x83); }, "", kAllThree},
 };
 
-class DbfDamage : public testing::TestWithParam<DamageCase> {};
+class DbfDamage : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(DbfDamage, GivesTheReasonOrTheWholeRecords) {
   const DamageCase& c = GetParam();
   std::string bytes = baseTable();
   c.damage(bytes);
-  auto opened = test::openBytes(bytes);
+  auto opened = testing::openBytes(bytes);
   if (!c.error.empty()) {
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().message(), c.error);
@@ -187,14 +187,14 @@ TEST_P(DbfDamage, GivesTheReasonOrTheWholeRecords) {
   EXPECT_FALSE(reader.readRecord(reader.recordCount() + 1, record));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DbfDamage, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, DbfDamage, ::testing::ValuesIn(kCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(DbfNotes, SayWhatWasWorkedAround) {
   std::string bytes = baseTable();
-  putLe32(bytes, 4, 7);
+  testing::putLe32(bytes, 4, 7);
   bytes.resize(97 + 12 + 4);
-  auto opened = test::openBytes(bytes);
+  auto opened = testing::openBytes(bytes);
   ASSERT_TRUE(opened);
   const auto notes = opened->notes();
   ASSERT_EQ(notes.size(), 2u);

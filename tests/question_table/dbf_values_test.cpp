@@ -46,7 +46,7 @@ const NumberCase kNumberCases[] = {
     {"TrailingNul", std::string_view("1\0", 2), std::nullopt},
 };
 
-class DbfNumber : public testing::TestWithParam<NumberCase> {};
+class DbfNumber : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(DbfNumber, ReadsOnlyWhatANumericFieldStores) {
   const NumberCase& c = GetParam();
@@ -54,7 +54,7 @@ TEST_P(DbfNumber, ReadsOnlyWhatANumericFieldStores) {
   EXPECT_EQ(dbfNumberValue(c.stored), c.number.value_or(0.0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DbfNumber, testing::ValuesIn(kNumberCases),
+INSTANTIATE_TEST_SUITE_P(Cases, DbfNumber, ::testing::ValuesIn(kNumberCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(DbfBlanks, LeadingBlanksIncludeTabCrLfButTrailingOnlySpaces) {

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "question_table/random_access_source.h"
-#include "tests/question_table/dbf_bytes.h"
+#include "testing/dbf_bytes.h"
 
 namespace trenazher::question_table {
 namespace {
 
 // Reads `bytes` in place: they must outlive the table.
 QuestionTable tableOf(const std::string& bytes) {
-  auto opened = test::openBytes(bytes, "QWEST.DBF");
+  auto opened = testing::openBytes(bytes, "QWEST.DBF");
   if (!opened) ADD_FAILURE() << opened.error().message();
   return QuestionTable(std::move(*opened));
 }
@@ -45,7 +45,7 @@ TEST(QuestionTableOpen, ReadsAFileFromDisk) {
   {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr);
-    const std::string bytes = test::sessionTableBytes(3);
+    const std::string bytes = testing::sessionTableBytes(3);
     std::fwrite(bytes.data(), 1, bytes.size(), out);
     std::fclose(out);
   }
@@ -99,11 +99,11 @@ const MovesCase kMovesCases[] = {
     {"SkipBackFromFirstStaysOnFirst", 10, {{Move::kSkipBack, 1}, {Move::kGoFirst, 1}}},
 };
 
-class QuestionTableMoves : public testing::TestWithParam<MovesCase> {};
+class QuestionTableMoves : public ::testing::TestWithParam<MovesCase> {};
 
 TEST_P(QuestionTableMoves, LandOnTheRightRecord) {
   const MovesCase& c = GetParam();
-  const std::string bytes = test::sessionTableBytes(c.records);
+  const std::string bytes = testing::sessionTableBytes(c.records);
   QuestionTable table = tableOf(bytes);
   const auto count = static_cast<std::uint32_t>(c.records);
   EXPECT_EQ(table.atEnd(), c.records == 0);
@@ -139,16 +139,16 @@ TEST_P(QuestionTableMoves, LandOnTheRightRecord) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, QuestionTableMoves, testing::ValuesIn(kMovesCases),
+INSTANTIATE_TEST_SUITE_P(Cases, QuestionTableMoves, ::testing::ValuesIn(kMovesCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(QuestionTableFields, ReadAtFullWidthByNameInAnyCase) {
   // Stored names in any case, fields in any order, a field the session does not know.
-  const std::vector<test::FixtureField> fields = {
+  const std::vector<testing::FixtureField> fields = {
       {"rnq", 'N', 3}, {"Extra", 'C', 4}, {"QWEST1", 'C', 6}, {"Cost", 'N', 6, 2}};
-  const std::vector<test::FixtureRecord> records = {{{"2", "x", " Why?", "12.50"}, true},
-                                                    {{"", "", "", "**"}}};
-  const std::string bytes = test::dbfBytes(fields, records);
+  const std::vector<testing::FixtureRecord> records = {{{"2", "x", " Why?", "12.50"}, true},
+                                                       {{"", "", "", "**"}}};
+  const std::string bytes = testing::dbfBytes(fields, records);
   QuestionTable table = tableOf(bytes);
 
   EXPECT_EQ(table.fieldText("qwest1"), " Why? ");  // leading and trailing blanks kept
@@ -191,7 +191,7 @@ class CountingSource final : public RandomAccessSource {
 };
 
 TEST(QuestionTableLaziness, ReadsTheHeaderThenOneRecordPerMove) {
-  const std::string bytes = test::sessionTableBytes(2000);
+  const std::string bytes = testing::sessionTableBytes(2000);
   std::uint64_t read = 0;
   auto opened = DbfReader::open(std::make_unique<CountingSource>(bytes, read), "QWEST.DBF");
   ASSERT_TRUE(opened);
@@ -209,8 +209,8 @@ TEST(QuestionTableLaziness, ReadsTheHeaderThenOneRecordPerMove) {
 
 struct LayoutCase {
   const char* name;
-  std::vector<test::FixtureField> change;  // replaces the session field of that name
-  const char* drop;                        // a session field left out, or nullptr
+  std::vector<testing::FixtureField> change;  // replaces the session field of that name
+  const char* drop;                           // a session field left out, or nullptr
   std::optional<std::string> problem;
 };
 void PrintTo(const LayoutCase& c, std::ostream* os) {
@@ -231,27 +231,27 @@ const LayoutCase kLayoutCases[] = {
     {"Answ1NumericIsReadAsText", {{"ANSW1", 'N', 5}}, nullptr, std::nullopt},
 };
 
-class SessionLayout : public testing::TestWithParam<LayoutCase> {};
+class SessionLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(SessionLayout, NamesTheFirstFieldThatCannotServe) {
   const LayoutCase& c = GetParam();
-  std::vector<test::FixtureField> fields = {{"EXTRA", 'D', 8}};  // unknown fields do not matter
+  std::vector<testing::FixtureField> fields = {{"EXTRA", 'D', 8}};  // unknown fields do not matter
   for (std::string_view name : {"RNQ", "PICT", "ANSW5", "ANSW4", "ANSW3", "ANSW2", "ANSW1", "VAR32",
                                 "VAR31", "VAR22", "VAR21", "VAR12", "VAR11", "QWEST2", "QWEST1"}) {
     if (c.drop != nullptr && name == c.drop) continue;
-    test::FixtureField field{std::string(name), name == "RNQ" ? 'N' : 'C', 10};
+    testing::FixtureField field{std::string(name), name == "RNQ" ? 'N' : 'C', 10};
     for (const auto& changed : c.change) {
       if (sameFieldName(changed.name, name)) field = changed;
     }
     fields.push_back(field);
   }
-  const std::string bytes = test::dbfBytes(fields, {});
+  const std::string bytes = testing::dbfBytes(fields, {});
   QuestionTable table = tableOf(bytes);
   const Status layout = checkSessionLayout(table);
   EXPECT_EQ(layout ? std::nullopt : std::optional(layout.error().message()), c.problem);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SessionLayout, testing::ValuesIn(kLayoutCases),
+INSTANTIATE_TEST_SUITE_P(Cases, SessionLayout, ::testing::ValuesIn(kLayoutCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

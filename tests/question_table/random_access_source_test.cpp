@@ -14,7 +14,7 @@
 namespace trenazher::question_table {
 namespace {
 
-class RandomAccessFileTest : public testing::Test {
+class RandomAccessFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = std::filesystem::temp_directory_path() /

@@ -15,7 +15,7 @@
 
 #include "base/cp866.h"
 #include "question_table/session_layout.h"
-#include "tests/tools/address_space.h"
+#include "testing/address_space.h"
 #include "tools/bank/dbf_writer.h"
 #include "tools/picture/encoder.h"
 
@@ -75,13 +75,13 @@ const PictureCase kPictureCases[] = {
      "P.PIC is 5 bytes long, too short for a question picture"},
 };
 
-class QuestionPicture : public testing::TestWithParam<PictureCase> {};
+class QuestionPicture : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(QuestionPicture, FitsTheQuestionScreenOrSaysWhy) {
   EXPECT_EQ(questionPictureProblem(GetParam().head, "P.PIC"), GetParam().problem);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, QuestionPicture, testing::ValuesIn(kPictureCases),
+INSTANTIATE_TEST_SUITE_P(Cases, QuestionPicture, ::testing::ValuesIn(kPictureCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 // A whole screen picture for the 640 x 350 mode, and a question picture of that mode.
@@ -99,12 +99,12 @@ std::vector<std::uint8_t> otherMode(std::vector<std::uint8_t> screen) {
 }
 const std::vector<std::uint8_t> kPngHead = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0};
 
-class BankCheck : public testing::Test {
+class BankCheck : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
               ("bank_check_test_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
     write("tren.pic", screenPicture());
   }
@@ -295,7 +295,7 @@ const ScreenCase kScreenCases[] = {
       "picture: make one from a drawing with trenazher-picture encode --kind question"}},
 };
 
-class ScreenRules : public BankCheck, public testing::WithParamInterface<ScreenCase> {};
+class ScreenRules : public BankCheck, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(ScreenRules, SaysWhatTheScreenWouldShowWrongly) {
   write("P.PIC", GetParam().picture);
@@ -306,7 +306,7 @@ TEST_P(ScreenRules, SaysWhatTheScreenWouldShowWrongly) {
             GetParam().findings);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScreenRules, testing::ValuesIn(kScreenCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenRules, ::testing::ValuesIn(kScreenCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(BankCheck, SaysWhatIsWrongWithTheScreenPicture) {
@@ -345,7 +345,8 @@ TEST_F(BankCheck, SaysWhatIsWrongWithTheScreenPicture) {
 // control byte in each text, RNQ no number, a picture named "\0". Reported as they come, they
 // fit in 32 MB of address space; kept, they took 100 times that.
 TEST_F(BankCheck, ReportsMillionsOfFindingsInBoundedMemory) {
-  if (!test::kAddressSpaceLimitWorks) GTEST_SKIP() << "no address space limit under the sanitizer";
+  if (!testing::kAddressSpaceLimitWorks)
+    GTEST_SKIP() << "no address space limit under the sanitizer";
   std::vector<TableField> fields;
   for (std::string_view name : question_table::kSessionFields) {
     fields.push_back({std::string(name), name == "RNQ" ? 'N' : 'C', 1});
@@ -362,7 +363,7 @@ TEST_F(BankCheck, ReportsMillionsOfFindingsInBoundedMemory) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    test::limitAddressSpaceGrowth(32u << 20);
+    testing::limitAddressSpaceGrowth(32u << 20);
     try {
       std::uint64_t count = 0;
       std::string last;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "tests/app/fixture_bank.h"
+#include "testing/fixture_bank.h"
 #include "tools/bank/bank_check.h"
 
 namespace trenazher::testing {

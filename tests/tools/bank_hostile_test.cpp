@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/file/input_file.h"
-#include "tests/tools/address_space.h"
+#include "testing/address_space.h"
 #include "tools/bank/bank_import.h"
 #include "tools/bank/table_file.h"
 
@@ -118,7 +118,7 @@ const HostileSource kHostileSources[] = {
      "line 1, column 20: a field's value is a text, a number or null"},
 };
 
-class HostileImport : public testing::TestWithParam<HostileSource> {
+class HostileImport : public ::testing::TestWithParam<HostileSource> {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
@@ -132,7 +132,8 @@ class HostileImport : public testing::TestWithParam<HostileSource> {
 // The import runs in a child whose address space may grow by 48 MB at most: the old readers
 // took 85 to 30 000 times the size of these sources.
 TEST_P(HostileImport, EndsWithItsMessageInBoundedMemory) {
-  if (!test::kAddressSpaceLimitWorks) GTEST_SKIP() << "no address space limit under the sanitizer";
+  if (!testing::kAddressSpaceLimitWorks)
+    GTEST_SKIP() << "no address space limit under the sanitizer";
   const HostileSource& c = GetParam();
   const auto source = folder_ / (c.format == SourceFormat::kCsv ? "bank.csv" : "bank.json");
   const auto table = folder_ / "QWEST.DBF";
@@ -153,7 +154,7 @@ TEST_P(HostileImport, EndsWithItsMessageInBoundedMemory) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    test::limitAddressSpaceGrowth(48u << 20);
+    testing::limitAddressSpaceGrowth(48u << 20);
     const auto failure = importing(source, c.format, table, true, kDate);
     std::ofstream(outcome) << failure.value_or("");
     std::_Exit(0);
@@ -167,15 +168,15 @@ TEST_P(HostileImport, EndsWithItsMessageInBoundedMemory) {
   EXPECT_EQ(std::filesystem::exists(table), c.expected.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostileImport, testing::ValuesIn(kHostileSources),
+INSTANTIATE_TEST_SUITE_P(Cases, HostileImport, ::testing::ValuesIn(kHostileSources),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
-class ImportFiles : public testing::Test {
+class ImportFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
               ("bank_files_test_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
     source_ = folder_ / "bank.csv";
     write(source_, "QWEST1,RNQ\r\nВопрос,1\r\n");

@@ -16,6 +16,7 @@
 #include "base/cp866.h"
 #include "platform/file/input_file.h"
 #include "question_table/dbf_reader.h"
+#include "testing/cp866_text.h"
 #include "tools/bank/bank_export.h"
 #include "tools/bank/code_pages.h"
 #include "tools/bank/dbf_writer.h"
@@ -33,9 +34,7 @@ std::optional<std::string> failureOf(const Status& status) {
 
 constexpr TableDate kDate{2024, 5, 17};
 
-std::string cp866(std::string_view utf8) {
-  return base::utf8ToCp866(utf8).value();
-}
+using testing::cp866;
 
 // The fields built from a UTF-8 source as "NAME:T:LENGTH[:DECIMALS]", or its problems.
 std::string buildFrom(SourceFormat format, std::string_view utf8, BuiltTable* built = nullptr,
@@ -146,13 +145,13 @@ const BuildCase kBuildCases[] = {
      "line 1, column 13: the field has no \"name\""},
 };
 
-class ImportBuild : public testing::TestWithParam<BuildCase> {};
+class ImportBuild : public ::testing::TestWithParam<BuildCase> {};
 
 TEST_P(ImportBuild, GivesTheFieldsOrTheFirstError) {
   EXPECT_EQ(buildFrom(GetParam().format, GetParam().source), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ImportBuild, testing::ValuesIn(kBuildCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ImportBuild, ::testing::ValuesIn(kBuildCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 const std::string kQuestionHeader =
@@ -257,14 +256,14 @@ const MessageCase kMessageCases[] = {
      "line 2, column 3: 'Ђ' (U+0402) has no CP866 form"},
 };
 
-class ImportMessages : public testing::TestWithParam<MessageCase> {};
+class ImportMessages : public ::testing::TestWithParam<MessageCase> {};
 
 TEST_P(ImportMessages, TellEveryProblemWithWhatToDo) {
   const MessageCase& c = GetParam();
   EXPECT_EQ(buildFrom(kCsv, c.source, nullptr, c.options), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ImportMessages, testing::ValuesIn(kMessageCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ImportMessages, ::testing::ValuesIn(kMessageCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ImportMessages, ThousandFaultsTellTheFirstTwentyAndTheCount) {
@@ -296,12 +295,12 @@ TEST(ImportBuild, StoresTextsAsCp866AndNumbersTrimmed) {
   EXPECT_EQ(built.records[0], (std::vector<std::string>{cp866("  Вопрос"), "2"}));
 }
 
-class BankFiles : public testing::Test {
+class BankFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
               ("bank_import_test_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }

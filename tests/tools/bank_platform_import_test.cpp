@@ -27,12 +27,12 @@ const std::filesystem::path kFixtures =
     std::filesystem::path(TRENAZHER_SOURCE_DIR) / "tests/fixtures/platform";
 const std::filesystem::path kSample = std::filesystem::path(TRENAZHER_SOURCE_DIR) / "sample";
 
-class PlatformImport : public testing::Test {
+class PlatformImport : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
               ("bank_platform_test_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }

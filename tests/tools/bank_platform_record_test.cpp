@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "base/cp866.h"
+#include "testing/cp866_text.h"
 #include "tools/bank/question_record.h"
 #include "tools/bank/word_wrap.h"
 
 namespace trenazher::bank {
 namespace {
 
-std::string cp866(std::string_view utf8) {
-  return base::utf8ToCp866(utf8).value();
-}
+using testing::cp866;
 std::string utf8(std::string_view cp866Text) {
   return base::cp866ToUtf8(cp866Text);
 }

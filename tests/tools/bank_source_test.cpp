@@ -54,7 +54,7 @@ const CsvCase kCsvCases[] = {
      "and write the quote twice)"},
 };
 
-class CsvParse : public testing::TestWithParam<CsvCase> {};
+class CsvParse : public ::testing::TestWithParam<CsvCase> {};
 
 TEST_P(CsvParse, GivesTheCellsOrWhereTheyGoWrong) {
   const CsvCase& c = GetParam();
@@ -73,7 +73,7 @@ TEST_P(CsvParse, GivesTheCellsOrWhereTheyGoWrong) {
   EXPECT_EQ(rows, c.rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CsvParse, testing::ValuesIn(kCsvCases),
+INSTANTIATE_TEST_SUITE_P(Cases, CsvParse, ::testing::ValuesIn(kCsvCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(CsvParse, CellsKnowWhereTheyStart) {
@@ -141,7 +141,7 @@ const Cp866Case kCp866Cases[] = {
      "line 1, column 2: '\xEF\xBB\xBF' (U+FEFF) has no CP866 form"},
 };
 
-class SourceToCp866 : public testing::TestWithParam<Cp866Case> {};
+class SourceToCp866 : public ::testing::TestWithParam<Cp866Case> {};
 
 TEST_P(SourceToCp866, ConvertsOrNamesTheCharacterAndItsPlace) {
   const Cp866Case& c = GetParam();
@@ -157,7 +157,7 @@ TEST_P(SourceToCp866, ConvertsOrNamesTheCharacterAndItsPlace) {
   EXPECT_EQ(*converted, base::utf8ToCp866(utf8).value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SourceToCp866, testing::ValuesIn(kCp866Cases),
+INSTANTIATE_TEST_SUITE_P(Cases, SourceToCp866, ::testing::ValuesIn(kCp866Cases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 struct JsonErrorCase {
@@ -189,7 +189,7 @@ const JsonErrorCase kJsonErrorCases[] = {
     {"Empty", "", "line 1, column 1: a JSON value is missing"},
 };
 
-class JsonErrors : public testing::TestWithParam<JsonErrorCase> {};
+class JsonErrors : public ::testing::TestWithParam<JsonErrorCase> {};
 
 TEST_P(JsonErrors, NameThePlace) {
   auto parsed = parseJson(GetParam().text);
@@ -197,7 +197,7 @@ TEST_P(JsonErrors, NameThePlace) {
   EXPECT_EQ(parsed.error().message(), GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JsonErrors, testing::ValuesIn(kJsonErrorCases),
+INSTANTIATE_TEST_SUITE_P(Cases, JsonErrors, ::testing::ValuesIn(kJsonErrorCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(JsonParse, KeepsNumbersAsWrittenAndStringsInCp866) {

@@ -88,12 +88,12 @@ TEST(CodePages, NamesAsCpgFilesAndPeopleGiveThem) {
   }
 }
 
-class TableFolder : public testing::Test {
+class TableFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
               ("code_page_test_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }

@@ -23,11 +23,11 @@ const std::string kCall = kBin + "/tools/call/trenazher-call";
 const std::string kFontImport = kBin + "/tools/font_import/trenazher-font-import";
 const std::string kTrainer = kBin + "/app/trenazher";
 
-class HostileInput : public testing::Test {
+class HostileInput : public ::testing::Test {
  protected:
   fs::path folder =
       fs::temp_directory_path() / ("trenazher-hostile-" + std::to_string(::getpid()) + "-" +
-                                   testing::UnitTest::GetInstance()->current_test_info()->name());
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
 
   void SetUp() override {
     fs::remove_all(folder);

@@ -33,7 +33,7 @@ std::string slurp(const std::filesystem::path& path) {
 Outcome runIn(const std::string& locale, const std::string& command, const std::string& source) {
   const auto folder = std::filesystem::temp_directory_path() /
                       ("languages_test_" + std::to_string(::getpid()) + "_" +
-                       testing::UnitTest::GetInstance()->current_test_info()->name());
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   if (!source.empty()) std::ofstream(folder / "source.csv", std::ios::binary) << source;
@@ -72,7 +72,7 @@ void PrintTo(const LanguageCase& tested, std::ostream* out) {
   *out << tested.name;
 }
 
-class Languages : public testing::TestWithParam<LanguageCase> {};
+class Languages : public ::testing::TestWithParam<LanguageCase> {};
 
 TEST_P(Languages, RussianUnderARussianLocaleEnglishOtherwise) {
   ASSERT_TRUE(russianLocaleExists())
@@ -95,7 +95,7 @@ TEST_P(Languages, RussianUnderARussianLocaleEnglishOtherwise) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, Languages,
-    testing::Values(
+    ::testing::Values(
         LanguageCase{"PictureRefusedOption", "tools/picture/trenazher-picture --frobnicate", 2,
                      "(see --help)", "(см. --help)"},
         LanguageCase{"PictureHelpHeadings", "tools/picture/trenazher-picture --help", 0,

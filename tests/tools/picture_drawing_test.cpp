@@ -14,11 +14,11 @@
 namespace trenazher::picture_tool {
 namespace {
 
-class Drawings : public testing::Test {
+class Drawings : public ::testing::Test {
  protected:
   std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                  ("trenazher-drawings-" + std::to_string(::getpid()) + "-" +
-                                  testing::UnitTest::GetInstance()->current_test_info()->name());
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
 
   void SetUp() override { std::filesystem::create_directories(folder); }
   void TearDown() override { std::filesystem::remove_all(folder); }

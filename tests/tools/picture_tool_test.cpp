@@ -13,18 +13,18 @@
 
 #include "graphics/raster/emulated_adapter.h"
 #include "platform/png/png_file.h"
-#include "tests/tools/address_space.h"
+#include "testing/address_space.h"
 
 namespace trenazher {
 namespace {
 
 const std::string kTool = std::string(TRENAZHER_BINARY_DIR) + "/tools/picture/trenazher-picture";
 
-class PictureTool : public testing::Test {
+class PictureTool : public ::testing::Test {
  protected:
   std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                  ("trenazher-picture-tool-" + std::to_string(::getpid()) + "-" +
-                                  testing::UnitTest::GetInstance()->current_test_info()->name());
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
 
   void SetUp() override { std::filesystem::create_directories(folder); }
   void TearDown() override { std::filesystem::remove_all(folder); }
@@ -277,7 +277,8 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
 // followed by gigabytes (a sparse file) is told about in 128 MB of address space, and a run of
 // what draws nothing is named as such, not as the file's end.
 TEST_F(PictureTool, InfoReadsOnlyWhatTheLoaderReads) {
-  if (!test::kAddressSpaceLimitWorks) GTEST_SKIP() << "no address space limit under the sanitizer";
+  if (!testing::kAddressSpaceLimitWorks)
+    GTEST_SKIP() << "no address space limit under the sanitizer";
   constexpr std::uint64_t kHuge = std::uint64_t{5} << 30;
   const std::string screenHeader("\0\0\0\0\0\0\0\x01\0\0\x04\0", 12);
   struct Case {

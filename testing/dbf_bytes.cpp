@@ -1,10 +1,10 @@
-#include "tests/question_table/dbf_bytes.h"
+#include "testing/dbf_bytes.h"
 
 #include <memory>
 
 #include "question_table/random_access_source.h"
 
-namespace trenazher::test {
+namespace trenazher::testing {
 
 void putLe16(std::string& bytes, std::size_t at, std::uint16_t value) {
   bytes[at] = static_cast<char>(value & 0xFF);
@@ -77,4 +77,4 @@ std::string sessionTableBytes(int count) {
   return dbfBytes(fields, records);
 }
 
-}  // namespace trenazher::test
+}  // namespace trenazher::testing

@@ -16,7 +16,9 @@
 #include "base/cp866.h"
 #include "graphics/trace_format.h"
 #include "platform/headless/headless_platform.h"
-#include "tests/question_table/dbf_bytes.h"
+#include "testing/cp866_text.h"
+#include "testing/dbf_bytes.h"
+#include "testing/scratch_folder.h"
 
 namespace trenazher::testing {
 
@@ -27,10 +29,6 @@ struct Question {
   std::string pict;
   std::string rnq;  // as stored, e.g. "2" or "" for a blank number
 };
-
-inline std::string cp866(const std::string& utf8) {
-  return base::utf8ToCp866(utf8).value();
-}
 
 // Questions "Вопрос номер 1" to "Вопрос номер N", each with two variants, the first right.
 inline std::vector<Question> numberedQuestions(int count) {
@@ -49,25 +47,25 @@ inline std::vector<Question> numberedQuestions(int count) {
 // Writes QWEST.DBF with the given questions; `without` names a field to leave out.
 inline void writeBank(const std::filesystem::path& folder, const std::vector<Question>& questions,
                       const std::string& without = "") {
-  std::vector<test::FixtureField> fields;
+  std::vector<testing::FixtureField> fields;
   for (const char* name : {"QWEST1", "QWEST2", "VAR11", "VAR12", "VAR21", "VAR22", "VAR31", "VAR32",
                            "ANSW1", "ANSW2", "ANSW3", "ANSW4", "ANSW5"}) {
     fields.push_back({name, 'C', 80});
   }
   fields.push_back({"PICT", 'C', 12});
   fields.push_back({"RNQ", 'N', 1});
-  std::erase_if(fields, [&](const test::FixtureField& f) { return f.name == without; });
+  std::erase_if(fields, [&](const testing::FixtureField& f) { return f.name == without; });
 
-  std::vector<test::FixtureRecord> records;
+  std::vector<testing::FixtureRecord> records;
   for (const auto& q : questions) {
     const std::map<std::string, std::string> values = {
         {"QWEST1", q.q1}, {"QWEST2", q.q2}, {"VAR11", q.v11}, {"VAR12", q.v12}, {"VAR21", q.v21},
         {"VAR22", q.v22}, {"VAR31", q.v31}, {"VAR32", q.v32}, {"ANSW1", q.a1},  {"ANSW2", q.a2},
         {"ANSW3", q.a3},  {"ANSW4", q.a4},  {"ANSW5", q.a5},  {"PICT", q.pict}, {"RNQ", q.rnq}};
-    test::FixtureRecord& record = records.emplace_back();
+    testing::FixtureRecord& record = records.emplace_back();
     for (const auto& f : fields) record.values.push_back(cp866(values.at(f.name)));
   }
-  const std::string out = test::dbfBytes(fields, records, {126, 12, 22, 0x00});  // 2026-12-22
+  const std::string out = testing::dbfBytes(fields, records, {126, 12, 22, 0x00});  // 2026-12-22
   std::ofstream(folder / "QWEST.DBF", std::ios::binary) << out;
 }
 
@@ -75,21 +73,14 @@ inline void writeBank(const std::filesystem::path& folder, const std::vector<Que
 class BankFolder {
  public:
   explicit BankFolder(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() /
-              ("trenazher-test-" + name + "-" + std::to_string(::getpid()))),
-        previous_(std::filesystem::current_path()) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
+      : scratch_(name), previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(scratch_.path());
   }
-  ~BankFolder() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
-  const std::filesystem::path& path() const { return path_; }
+  ~BankFolder() { std::filesystem::current_path(previous_); }
+  const std::filesystem::path& path() const { return scratch_.path(); }
 
  private:
-  std::filesystem::path path_;
+  ScratchFolder scratch_;
   std::filesystem::path previous_;
 };
 

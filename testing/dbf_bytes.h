@@ -10,7 +10,7 @@
 
 #include "question_table/dbf_reader.h"
 
-namespace trenazher::test {
+namespace trenazher::testing {
 
 struct FixtureField {
   std::string name;
@@ -47,4 +47,4 @@ Result<question_table::DbfReader> openBytes(const std::string& bytes, std::strin
 // QWEST1 ("Q1", "Q2", ...).
 std::string sessionTableBytes(int count);
 
-}  // namespace trenazher::test
+}  // namespace trenazher::testing

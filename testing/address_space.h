@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <fstream>
 
-namespace trenazher::test {
+namespace trenazher::testing {
 
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kAddressSpaceLimitWorks = false;  // the sanitizer reserves terabytes up front
@@ -31,4 +31,4 @@ inline void limitAddressSpaceGrowth(std::size_t bytes) {
   ::setrlimit(RLIMIT_AS, &bound);
 }
 
-}  // namespace trenazher::test
+}  // namespace trenazher::testing
