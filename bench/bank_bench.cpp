@@ -13,9 +13,9 @@
 #include "bench/question_bank.h"
 #include "bench/shapelib_export.h"
 #include "question_table/dbf_reader.h"
-#include "tools/bank/bank_check.h"
-#include "tools/bank/bank_export.h"
-#include "tools/bank/bank_import.h"
+#include "tools/bank/check/bank_check.h"
+#include "tools/bank/export/bank_export.h"
+#include "tools/bank/import/bank_import.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "base/cp866.h"
 #include "question_table/session_layout.h"
-#include "tools/bank/dbf_writer.h"
+#include "tools/bank/table/dbf_writer.h"
 
 namespace trenazher::bench {
 namespace {

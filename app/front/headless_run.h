@@ -3,7 +3,7 @@
 // [--start-date YYYY-MM-DD] [--adapter PRESET] [lesson options]`: the whole program on the headless
 // platform, driven by a key script.
 
-#include "app/front/command_line.h"
+#include "app/front/trainer_command_line.h"
 #include "graphics/raster/adapter_presets.h"
 
 namespace trenazher::app {

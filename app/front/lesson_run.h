@@ -1,7 +1,7 @@
 #pragma once
 // The trainer with the options for lessons of its command line, the journal a file.
 
-#include "app/front/command_line.h"
+#include "app/front/trainer_command_line.h"
 #include "app/machine.h"
 
 namespace trenazher::app {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/exit_status.h"
-#include "app/front/command_line.h"
 #include "app/front/headless_run.h"
 #include "app/front/lesson_run.h"
+#include "app/front/trainer_command_line.h"
 #include "app/machine.h"
 #include "app/program.h"
 #include "graphics/raster/adapter_presets.h"

@@ -16,7 +16,7 @@
 
 #include "hardening/trainer_drive.h"
 #include "question_table/dbf_reader.h"
-#include "tools/bank/bank_import.h"
+#include "tools/bank/import/bank_import.h"
 
 using namespace trenazher;
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "tools/picture/drawing.h"
+#include "tools/picture/drawing_reader.h"
 
 using namespace trenazher;
 using namespace trenazher::picture_tool;

@@ -1,5 +1,5 @@
 // trenazher-bank check: the question picture rule, and one record per fault of a bank.
-#include "tools/bank/bank_check.h"
+#include "tools/bank/check/bank_check.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,7 +16,7 @@
 #include "base/cp866.h"
 #include "question_table/session_layout.h"
 #include "testing/address_space.h"
-#include "tools/bank/dbf_writer.h"
+#include "tools/bank/table/dbf_writer.h"
 #include "tools/picture/encoder.h"
 
 namespace trenazher::bank {

@@ -1,7 +1,7 @@
 // trenazher-bank export: the fast writers against the plain composition of the cell writers,
 // over random tables whose texts hold every byte (quotes, commas, line breaks, control bytes,
 // leading and trailing spaces), in each code page.
-#include "tools/bank/bank_export.h"
+#include "tools/bank/export/bank_export.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "question_table/random_access_source.h"
-#include "tools/bank/code_pages.h"
-#include "tools/bank/csv.h"
-#include "tools/bank/dbf_writer.h"
-#include "tools/bank/json.h"
+#include "tools/bank/sources/csv.h"
+#include "tools/bank/sources/json.h"
+#include "tools/bank/table/code_pages.h"
+#include "tools/bank/table/dbf_writer.h"
 
 namespace trenazher::bank {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "testing/fixture_bank.h"
-#include "tools/bank/bank_check.h"
+#include "tools/bank/check/bank_check.h"
 
 namespace trenazher::testing {
 namespace {

@@ -19,8 +19,8 @@
 
 #include "platform/file/input_file.h"
 #include "testing/address_space.h"
-#include "tools/bank/bank_import.h"
-#include "tools/bank/table_file.h"
+#include "tools/bank/import/bank_import.h"
+#include "tools/bank/table/table_file.h"
 
 namespace trenazher::bank {
 namespace {

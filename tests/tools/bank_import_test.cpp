@@ -1,6 +1,6 @@
 // trenazher-bank import: what it makes of a CSV or JSON source, what it refuses and where, and
 // that export, import and export again give the same text.
-#include "tools/bank/bank_import.h"
+#include "tools/bank/import/bank_import.h"
 
 #include <unistd.h>
 
@@ -17,11 +17,11 @@
 #include "platform/file/input_file.h"
 #include "question_table/dbf_reader.h"
 #include "testing/cp866_text.h"
-#include "tools/bank/bank_export.h"
-#include "tools/bank/code_pages.h"
-#include "tools/bank/dbf_writer.h"
-#include "tools/bank/json.h"
-#include "tools/bank/table_file.h"
+#include "tools/bank/export/bank_export.h"
+#include "tools/bank/sources/json.h"
+#include "tools/bank/table/code_pages.h"
+#include "tools/bank/table/dbf_writer.h"
+#include "tools/bank/table/table_file.h"
 
 namespace trenazher::bank {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/cp866.h"
-#include "tools/bank/csv.h"
-#include "tools/bank/json.h"
-#include "tools/bank/source_text.h"
+#include "tools/bank/sources/csv.h"
+#include "tools/bank/sources/json.h"
+#include "tools/bank/sources/source_text.h"
 
 namespace trenazher::bank {
 namespace {

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "base/cp866.h"
-#include "tools/bank/bank_recode.h"
-#include "tools/bank/code_pages.h"
-#include "tools/bank/dbf_writer.h"
+#include "tools/bank/table/code_pages.h"
+#include "tools/bank/table/dbf_writer.h"
+#include "tools/bank/table/recode.h"
 
 namespace trenazher::bank {
 namespace {

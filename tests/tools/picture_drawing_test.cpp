@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "graphics/raster/emulated_adapter.h"
-#include "tools/picture/drawing.h"
+#include "tools/picture/drawing_reader.h"
 
 namespace trenazher::picture_tool {
 namespace {

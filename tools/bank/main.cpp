@@ -12,13 +12,13 @@
 
 #include "base/messages.h"
 #include "question_table/dbf_reader.h"
-#include "tools/bank/bank_check.h"
-#include "tools/bank/bank_export.h"
-#include "tools/bank/bank_import.h"
-#include "tools/bank/bank_recode.h"
-#include "tools/bank/code_pages.h"
-#include "tools/bank/platform_export.h"
-#include "tools/bank/platform_import.h"
+#include "tools/bank/check/bank_check.h"
+#include "tools/bank/export/bank_export.h"
+#include "tools/bank/import/bank_import.h"
+#include "tools/bank/lms/lms_export.h"
+#include "tools/bank/lms/lms_import.h"
+#include "tools/bank/table/code_pages.h"
+#include "tools/bank/table/recode.h"
 #include "tools/cli/command_line.h"
 
 namespace {
@@ -100,11 +100,11 @@ int runExport(const std::filesystem::path& path, const std::string& format,
                     reader.name(), bank::hexByte(mark))
               << '\n';
   }
-  if (const auto platformFormat = bank::platformFormatNamed(format)) {
+  if (const auto lmsFormat = bank::lmsFormatNamed(format)) {
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    const bank::PlatformExport result =
-        bank::exportPlatform(reader, folder, *platformFormat, std::cout, page->page);
+    const bank::LmsExport result =
+        bank::exportLms(reader, folder, *lmsFormat, std::cout, page->page);
     std::cout.flush();
     for (const std::string& note : result.notes) {
       std::cerr << "trenazher-bank: " << reader.name() << ": " << note << "\n";
@@ -135,9 +135,9 @@ int runRecode(const std::filesystem::path& in, const std::filesystem::path& out,
   return kClean;
 }
 
-int runPlatformImport(const std::filesystem::path& source, bank::PlatformFormat format,
-                      const std::filesystem::path& table, bool force) {
-  const bank::PlatformImport result = bank::importPlatform(source, format, table, force, today());
+int runLmsImport(const std::filesystem::path& source, bank::LmsFormat format,
+                 const std::filesystem::path& table, bool force) {
+  const bank::LmsImport result = bank::importLms(source, format, table, force, today());
   for (const bank::SkippedQuestion& skipped : result.skipped) {
     std::cerr << "trenazher-bank: "
               << tr("{1}: line {2}: skipped '{3}': {4}", source.string(), skipped.line,
@@ -181,9 +181,9 @@ int runImport(const std::filesystem::path& source, const ImportChoices& choices,
               const std::filesystem::path& table) {
   const std::string& formatName = choices.format;
   const bool force = choices.force;
-  auto platformFormat = bank::platformFormatNamed(formatName);
-  if (formatName.empty()) platformFormat = bank::platformFormatOfSource(source);
-  if (platformFormat) return runPlatformImport(source, *platformFormat, table, force);
+  auto lmsFormat = bank::lmsFormatNamed(formatName);
+  if (formatName.empty()) lmsFormat = bank::lmsFormatOfSource(source);
+  if (lmsFormat) return runLmsImport(source, *lmsFormat, table, force);
   std::optional<bank::SourceFormat> format;
   if (formatName == "csv") format = bank::SourceFormat::kCsv;
   if (formatName == "json") format = bank::SourceFormat::kJson;

@@ -4,7 +4,7 @@
 #include <array>
 #include <bit>
 
-#include "tools/picture/drawing.h"
+#include "tools/picture/drawing_reader.h"
 
 namespace trenazher::picture_tool {
 namespace {

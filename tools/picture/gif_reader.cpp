@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "tools/picture/drawing.h"
+#include "tools/picture/drawing_reader.h"
 
 namespace trenazher::picture_tool {
 namespace {

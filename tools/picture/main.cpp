@@ -17,7 +17,7 @@
 #include "tools/cli/command_line.h"
 #include "tools/picture/colours.h"
 #include "tools/picture/decode.h"
-#include "tools/picture/drawing.h"
+#include "tools/picture/drawing_reader.h"
 #include "tools/picture/encoder.h"
 #include "tools/picture/examine.h"
 #include "tools/picture/file_kinds.h"

@@ -8,7 +8,7 @@
 // monitor's shape again (platform::aspectCorrected, as the trainer's screenshots do).
 
 #include "platform/presentation.h"
-#include "tools/picture/drawing.h"
+#include "tools/picture/drawing_reader.h"
 #include "tools/picture/encoder.h"
 
 namespace trenazher::picture_tool {

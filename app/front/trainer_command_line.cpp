@@ -1,0 +1,135 @@
+#include "app/front/trainer_command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+#include <vector>
+
+#include "app/exit_status.h"
+#include "base/excerpt.h"
+#include "base/messages.h"
+#include "graphics/raster/adapter_presets.h"
+#include "tools/cli/command_line.h"
+
+#ifndef TRENAZHER_VERSION
+#define TRENAZHER_VERSION "0"
+#endif
+
+namespace trenazher::app {
+namespace {
+
+constexpr const char* kAbout = trNoop(
+    "The question trainer. It asks the questions of the bank in the current folder (QWEST.DBF,\n"
+    "tren.pic and the question pictures), so start it in the bank's folder.");
+
+constexpr const char* kInWindow = trNoop(
+    "In the window: Alt+Enter switches full screen on and off; Print Screen saves the screen\n"
+    "in the current folder as trenazher-YYYYMMDD-HHMMSS.png (and -4x3.png in the monitor's\n"
+    "shape), or in the pictures folder when the current one cannot be written, and the\n"
+    "window's title says where; closing the window ends the trainer. Headless runs: see\n"
+    "trenazher(1).");
+
+std::string knownPreset(const std::string& name) {
+  if (raster::findAdapterPreset(name)) return {};
+  return tr("unknown adapter preset '{1}'", base::excerpt(name));
+}
+
+void addWindowOptions(CLI::App& app, CommandLine& line) {
+  app.add_option("--scale", line.scale,
+                 tr("the window's starting size, N x 640 x 480 (default: the largest 4:3 size "
+                    "that fits the desktop, a whole N when N = 2 or more fits)"))
+      ->type_name("N")
+      ->check(CLI::Range(1, 16));
+  app.add_flag_callback(
+      "--no-aspect", [&line] { line.monitorShape = false; },
+      tr("square pixels: the emulated 640 x 350 pixels as they are, not stretched to the 4:3 "
+         "shape of a monitor"));
+  app.add_flag("--report-first-frame", line.reportFirstFrame,
+               tr("writes on stderr the time (seconds since 1970) at which the first screen "
+                  "that waits for a key is shown"));
+}
+
+void addHeadlessOptions(CLI::App& app, CommandLine& line) {
+  CLI::Option* headless = app.add_flag(
+      "--headless", line.headless,
+      tr("runs without a window, driven by a key script, on a virtual clock (see trenazher(1))"));
+  HeadlessOptions& run = line.headlessRun;
+  app.add_option("--script", run.script, tr("the key script of a headless run"))
+      ->type_name("FILE")
+      ->needs(headless);
+  app.add_option(
+         "--shots", run.shots,
+         tr("where `shot NAME` lines write NAME.png and NAME.mem (a script with a shot needs it)"))
+      ->type_name("DIR")
+      ->needs(headless);
+  app.add_option("--trace", run.trace, tr("writes every call of the graphics module there"))
+      ->type_name("FILE")
+      ->needs(headless);
+  app.add_option("--start-time", run.startTime, tr("the time of day the virtual clock starts at"))
+      ->type_name("HH:MM:SS")
+      ->needs(headless);
+  app.add_option("--start-date", run.startDate,
+                 tr("the date the virtual clock starts on, for the journal (default 2000-01-01)"))
+      ->type_name("YYYY-MM-DD")
+      ->needs(headless);
+}
+
+// Each off unless given: without them the trainer runs as it always has.
+void addLessonOptions(CLI::App& app, LessonCommand& lesson) {
+  const std::string group = tr("Options for lessons");
+  app.add_option("--journal", lesson.journal,
+                 tr("after each session, appends a row with its results to this CSV file (made "
+                    "with a header row when it is new; several trainers may share one)"))
+      ->type_name("FILE")
+      ->group(group);
+  app.add_option("--student", lesson.options.student,
+                 tr("the student's name in the journal's rows"))
+      ->type_name("NAME")
+      ->group(group);
+  app.add_flag("--patient", lesson.options.patient,
+               tr("nothing goes on by itself: the menu, the verdict, the answer text, the "
+                  "continue prompt and the report wait for a key"))
+      ->group(group);
+  app.add_flag("--once", lesson.options.once,
+               tr("a test asks each question of the bank once, from the first record, at most 40"))
+      ->group(group);
+}
+
+// The trainer takes no arguments of its own: words that are not options are left alone.
+void ignoreWords(CLI::App& app, std::vector<std::string>& words) {
+  app.add_option("words", words)->group("");
+}
+
+}  // namespace
+
+std::variant<CommandLine, int> parseCommandLine(std::span<const std::string> arguments,
+                                                std::ostream& out, std::ostream& err) {
+  CommandLine line;
+  CLI::App app(tr(kAbout), "trenazher");
+  tools::addHelpAndVersion(app);
+  app.add_option("--adapter", line.adapter,
+                 tr("the emulated display adapter: {1}", raster::adapterPresetList()))
+      ->type_name("PRESET")
+      ->check(CLI::Validator(knownPreset, ""));
+  addWindowOptions(app, line);
+  addHeadlessOptions(app, line);
+  addLessonOptions(app, line.lesson);
+  std::vector<std::string> words;
+  ignoreWords(app, words);
+  app.footer(tr(kInWindow));
+
+  try {
+    app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+  } catch (const CLI::Success& shown) {
+    return app.exit(shown, out, err);
+  } catch (const CLI::ParseError& error) {
+    err << "trenazher: " << tr("{1} (see --help)", error.what()) << '\n';
+    return kExitWrongCommandLine;
+  }
+  if (line.headless && line.headlessRun.script.empty()) {
+    err << "trenazher: " << tr("--headless needs --script FILE") << '\n';
+    return kExitWrongCommandLine;
+  }
+  return line;
+}
+
+}  // namespace trenazher::app

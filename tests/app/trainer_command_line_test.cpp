@@ -1,0 +1,137 @@
+#include "app/front/trainer_command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace trenazher::app {
+namespace {
+
+struct Parsed {
+  std::variant<CommandLine, int> result;
+  std::string out;
+  std::string err;
+};
+
+Parsed parse(std::vector<std::string> arguments) {
+  std::ostringstream out, err;
+  auto result = parseCommandLine(arguments, out, err);
+  return {std::move(result), out.str(), err.str()};
+}
+
+struct Refused {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* said;  // part of the message on stderr
+};
+
+const Refused kRefused[] = {
+    {"MisspelledOption", {"--sacle", "2"}, "--sacle"},
+    {"UnknownShortOption", {"-x"}, "-x"},
+    {"ScaleAboveSixteen", {"--scale", "17"}, "--scale"},
+    {"ScaleNotANumber", {"--scale", "two"}, "--scale"},
+    {"ScaleWithoutValue", {"--scale"}, "--scale"},
+    {"UnknownAdapter", {"--adapter", "cga"}, "unknown adapter preset 'cga'"},
+    {"HeadlessWithoutScript", {"--headless"}, "--headless needs --script FILE"},
+    {"ScriptWithoutHeadless", {"--script", "keys.txt"}, "--headless"},
+    {"TraceWithoutValue", {"--headless", "--script", "k", "--trace"}, "--trace"},
+    {"StartDateWithoutHeadless", {"--start-date", "2026-12-22"}, "--headless"},
+    {"JournalWithoutValue", {"--journal"}, "--journal"},
+};
+
+class RefusedLine : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedLine, EndsWithStatusTwoAndSaysWhy) {
+  const Parsed parsed = parse(GetParam().arguments);
+  ASSERT_TRUE(std::holds_alternative<int>(parsed.result)) << "the line was taken";
+  EXPECT_EQ(std::get<int>(parsed.result), 2);
+  EXPECT_NE(parsed.err.find("trenazher: "), std::string::npos) << parsed.err;
+  EXPECT_NE(parsed.err.find(GetParam().said), std::string::npos) << parsed.err;
+  EXPECT_EQ(parsed.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, RefusedLine, ::testing::ValuesIn(kRefused),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(CommandLine, NoArgumentsIsTheDefaultWindow) {
+  const Parsed parsed = parse({});
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed.result));
+  const CommandLine& line = std::get<CommandLine>(parsed.result);
+  EXPECT_EQ(line.adapter, "vga");
+  EXPECT_FALSE(line.headless);
+  EXPECT_EQ(line.scale, 0);
+  EXPECT_TRUE(line.monitorShape);
+  EXPECT_FALSE(line.reportFirstFrame);
+}
+
+TEST(CommandLine, WindowOptions) {
+  const Parsed parsed =
+      parse({"--scale", "3", "--no-aspect", "--adapter", "ega-mono", "--report-first-frame"});
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed.result)) << parsed.err;
+  const CommandLine& line = std::get<CommandLine>(parsed.result);
+  EXPECT_EQ(line.scale, 3);
+  EXPECT_FALSE(line.monitorShape);
+  EXPECT_EQ(line.adapter, "ega-mono");
+  EXPECT_TRUE(line.reportFirstFrame);
+}
+
+TEST(CommandLine, HeadlessOptionsInAnyOrder) {
+  const Parsed parsed = parse({"--trace", "t.txt", "--headless", "--start-time", "23:59:50",
+                               "--script", "keys.txt", "--shots", "out"});
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed.result)) << parsed.err;
+  const CommandLine& line = std::get<CommandLine>(parsed.result);
+  EXPECT_TRUE(line.headless);
+  EXPECT_EQ(line.headlessRun.script, "keys.txt");
+  EXPECT_EQ(line.headlessRun.trace, "t.txt");
+  EXPECT_EQ(line.headlessRun.shots, "out");
+  EXPECT_EQ(line.headlessRun.startTime, "23:59:50");
+}
+
+TEST(CommandLine, LessonOptionsInTheWindowAndHeadless) {
+  const std::vector<std::string> lesson = {"--journal",    "j.csv",     "--student",
+                                           "Иванов, Пётр", "--patient", "--once"};
+  for (const std::vector<std::string>& before :
+       {std::vector<std::string>{},
+        {"--headless", "--script", "k", "--start-date", "2026-12-22"}}) {
+    std::vector<std::string> arguments = before;
+    arguments.insert(arguments.end(), lesson.begin(), lesson.end());
+    const Parsed parsed = parse(arguments);
+    ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed.result)) << parsed.err;
+    const CommandLine& line = std::get<CommandLine>(parsed.result);
+    EXPECT_EQ(line.lesson.journal, "j.csv");
+    EXPECT_EQ(line.lesson.options.student, "Иванов, Пётр");
+    EXPECT_TRUE(line.lesson.options.patient);
+    EXPECT_TRUE(line.lesson.options.once);
+  }
+  const CommandLine plain = std::get<CommandLine>(parse({}).result);
+  EXPECT_FALSE(plain.lesson.options.patient || plain.lesson.options.once);
+  EXPECT_EQ(plain.lesson.journal, "");
+}
+
+TEST(CommandLine, WordsThatAreNotOptionsAreLeftAlone) {
+  EXPECT_TRUE(std::holds_alternative<CommandLine>(parse({"QWEST.DBF"}).result));
+}
+
+TEST(CommandLine, VersionAndHelpEndWithStatusZero) {
+  const Parsed version = parse({"--version"});
+  ASSERT_TRUE(std::holds_alternative<int>(version.result));
+  EXPECT_EQ(std::get<int>(version.result), 0);
+  EXPECT_EQ(version.out.rfind("trenazher ", 0), 0u) << version.out;
+
+  const Parsed help = parse({"--help"});
+  ASSERT_TRUE(std::holds_alternative<int>(help.result));
+  EXPECT_EQ(std::get<int>(help.result), 0);
+  for (const char* shown : {"--scale", "--no-aspect", "--headless", "--script", "--shots",
+                            "--trace", "--start-time", "--report-first-frame", "--version",
+                            "--start-date", "--journal", "--student", "--patient", "--once"}) {
+    EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
+  }
+  EXPECT_NE(help.out.find("vga (default), vga-mono, ega-enhanced, ega-colour-14, ega-colour-13, "
+                          "ega-mono, none"),
+            std::string::npos)
+      << help.out;
+}
+
+}  // namespace
+}  // namespace trenazher::app

@@ -1,0 +1,56 @@
+#pragma once
+// Building a question table from a CSV or JSON source (see source_records.h), the reverse of
+// bank_export. A field without a type is C, RNQ N; without a length, as long as its longest
+// value; a line of the screen given a length widens to its longest value (see TableBuilder). The
+// source is read a record at a time, twice when a length must be measured first, and the table
+// written a record at a time: memory holds one record, whatever the number.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/result.h"
+#include "tools/bank/sources/source_records.h"
+#include "tools/bank/sources/source_text.h"
+#include "tools/bank/table/code_pages.h"
+#include "tools/bank/table/dbf_writer.h"
+
+namespace trenazher::bank {
+
+enum class SourceFormat { kCsv, kJson };
+
+// A table built in memory.
+struct BuiltTable {
+  std::vector<TableField> fields;
+  std::vector<std::vector<std::string>> records;  // CP866, trailing blanks dropped
+};
+
+// How a source is read.
+struct SourceOptions {
+  std::optional<char> separator;  // CSV: ',' or ';'; without it, the one the header row uses
+  std::optional<CodePage> page;   // the source's single-byte code page; without it, UTF-8
+  bool keepFaults = false;        // build even what the trainer would show or judge wrongly
+};
+
+// The table a source builds, in memory, or everything wrong with it (the first
+// kShownProblems, one a line, then their count): checks names, types, lengths and values,
+// gives each field its length, and holds a question bank to the rules of the screen
+// (QuestionRules) unless told to keep its faults.
+Result<BuiltTable> buildTable(SourceFormat format, std::string_view bytes,
+                              const SourceOptions& options = {});
+
+// The format a source's extension names (.csv or .json, any letter case).
+std::optional<SourceFormat> formatOfSource(const std::filesystem::path& path);
+
+// Reads the source, builds the table and writes it; nothing is written when anything is wrong
+// in the source. The error names the source at every line for what is wrong in it (the first
+// kShownProblems, then their count), and the table for what went wrong writing it. The
+// source must be a regular file, and not the table itself.
+Status importBank(const std::filesystem::path& source, SourceFormat format,
+                  const std::filesystem::path& table, bool replace, TableDate date,
+                  const SourceOptions& options = {});
+
+}  // namespace trenazher::bank

@@ -1,0 +1,210 @@
+#include "tools/bank/lms/gift_reader.h"
+
+#include <charconv>
+#include <vector>
+
+#include "tools/bank/lms/html_text.h"
+#include "tools/bank/lms/moodle_xml_reader.h"
+#include "tools/bank/lms/source_line.h"
+#include "tools/bank/lms/word_wrap.h"
+
+namespace trenazher::bank {
+namespace {
+
+constexpr std::string_view kSpecial = "~=#{}:\\";
+
+bool isBlankLine(std::string_view line) {
+  return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+std::string_view trimmedView(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The offset of the first `c` not escaped by a backslash, from `from` on.
+std::size_t findUnescaped(std::string_view text, char c, std::size_t from = 0) {
+  for (std::size_t at = from; at < text.size(); ++at) {
+    if (text[at] == '\\') {
+      ++at;
+    } else if (text[at] == c) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::string unescaped(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\\' && at + 1 < text.size()) {
+      const char next = text[at + 1];
+      if (next == 'n') {
+        out += '\n';
+        ++at;
+        continue;
+      }
+      if (kSpecial.find(next) != std::string_view::npos) {
+        out += next;
+        ++at;
+        continue;
+      }
+    }
+    out += text[at];
+  }
+  return out;
+}
+
+// A GIFT text as plain text: the escapes undone, HTML reduced unless the format is plain.
+std::string plainText(std::string_view text, std::string_view format) {
+  const std::string raw = unescaped(trimmedView(text));
+  if (format == "plain" || format == "markdown") return collapseBlanks(raw);
+  return htmlToText(raw).text;
+}
+
+bool sameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+// The kind of the answers in braces when they are not multiple choice, or nothing.
+std::optional<std::string> otherKind(std::string_view answers) {
+  const std::string_view body = trimmedView(answers);
+  if (body.empty()) return "an essay question";
+  if (body.front() == '#') return "a numerical question";
+  const std::string_view word = trimmedView(body.substr(0, findUnescaped(body, '#')));
+  for (std::string_view t : {"T", "TRUE", "F", "FALSE"}) {
+    if (sameWord(word, t)) return "a true/false question";
+  }
+  if (body.find("->") != std::string_view::npos) return "a matching question";
+  if (findUnescaped(body, '~') == std::string_view::npos) return "a short-answer question";
+  return std::nullopt;
+}
+
+// The offsets of the unescaped "=" and "~" that start the answers.
+std::vector<std::size_t> answerStarts(std::string_view body) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < body.size(); ++at) {
+    if (body[at] == '\\') {
+      ++at;
+    } else if (body[at] == '=' || body[at] == '~') {
+      starts.push_back(at);
+    }
+  }
+  return starts;
+}
+
+}  // namespace
+
+Question parseGiftQuestion(std::string_view block, std::size_t line) {
+  Question question;
+  question.line = line;
+  std::string_view rest = trimmedView(block);
+  if (rest.starts_with("::")) {
+    std::size_t end = 2;
+    while ((end = findUnescaped(rest, ':', end)) != std::string_view::npos &&
+           (end + 1 >= rest.size() || rest[end + 1] != ':')) {
+      ++end;
+    }
+    if (end != std::string_view::npos) {
+      question.name = collapseBlanks(unescaped(rest.substr(2, end - 2)));
+      rest = trimmedView(rest.substr(end + 2));
+    }
+  }
+  std::string format = "moodle";
+  if (rest.starts_with('[')) {
+    const std::size_t close = rest.find(']');
+    if (close != std::string_view::npos) {
+      format = std::string(rest.substr(1, close - 1));
+      rest = rest.substr(close + 1);
+    }
+  }
+  const std::size_t open = findUnescaped(rest, '{');
+  if (open == std::string_view::npos) {
+    question.text = plainText(rest, format);
+    question.notImportable = "a description, not a question (no answers in braces)";
+    return question;
+  }
+  const std::size_t close = findUnescaped(rest, '}', open + 1);
+  if (close == std::string_view::npos) {
+    question.text = plainText(rest.substr(0, open), format);
+    question.notImportable = "the answers' '{' is not closed by '}'";
+    return question;
+  }
+  const std::string before = plainText(rest.substr(0, open), format);
+  const std::string after = plainText(rest.substr(close + 1), format);
+  question.text = after.empty() ? before : before + " _____ " + after;
+
+  std::string_view body = rest.substr(open + 1, close - open - 1);
+  if (auto kind = otherKind(body)) {
+    question.notImportable = *kind + ", not multiple choice";
+    return question;
+  }
+  // "####" starts the general feedback.
+  for (std::size_t hash = findUnescaped(body, '#'); hash != std::string_view::npos;
+       hash = findUnescaped(body, '#', hash + 1)) {
+    if (body.substr(hash).starts_with("####")) {
+      question.feedback = plainText(body.substr(hash + 4), format);
+      body = body.substr(0, hash);
+      break;
+    }
+  }
+  const std::vector<std::size_t> starts = answerStarts(body);
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : body.size();
+    std::string_view answer = body.substr(starts[i] + 1, end - starts[i] - 1);
+    QuestionAnswer parsed;
+    parsed.right = body[starts[i]] == '=';
+    if (answer.starts_with('%')) {
+      const std::size_t percent = answer.find('%', 1);
+      if (percent != std::string_view::npos) {
+        double weight = 0;
+        const std::string_view number = answer.substr(1, percent - 1);
+        const auto [ptr, error] =
+            std::from_chars(number.data(), number.data() + number.size(), weight);
+        parsed.right = error == std::errc{} && weight > 0;
+        answer = answer.substr(percent + 1);
+      }
+    }
+    const std::size_t hash = findUnescaped(answer, '#');
+    parsed.text = plainText(answer.substr(0, hash), format);
+    if (hash != std::string_view::npos)
+      parsed.feedback = plainText(answer.substr(hash + 1), format);
+    question.answers.push_back(std::move(parsed));
+  }
+  return question;
+}
+
+Result<std::optional<Question>> GiftReader::next() {
+  std::string block;
+  std::size_t start = 0;
+  std::string line;
+  while (true) {
+    const std::size_t lineNumber = in_.line();
+    auto read = readSourceLine(in_, block.size(), start);
+    if (!read) return read.error();
+    line = std::move(read->text);
+    const bool any = read->any;
+    const std::string_view trimmed = trimmedView(line);
+    const bool comment = trimmed.starts_with("//") || trimmed.starts_with("$CATEGORY:");
+    if (!any || isBlankLine(line)) {
+      if (!block.empty()) return std::optional<Question>(parseGiftQuestion(block, start));
+      if (!any) return std::optional<Question>();
+      continue;
+    }
+    if (comment) continue;
+    if (block.empty()) {
+      start = lineNumber;
+      if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    }
+    block += line;
+    block += '\n';
+  }
+}
+
+}  // namespace trenazher::bank

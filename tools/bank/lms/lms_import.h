@@ -1,0 +1,53 @@
+#pragma once
+// A question table built from a learning platform's questions (Moodle XML, GIFT, Aiken): every
+// single-answer multiple-choice question with two or three answers becomes a record, laid out
+// for the trainer's screen; a Moodle XML question's picture becomes a question picture beside
+// the table. Everything else is skipped and listed.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "tools/bank/lms/lms_format.h"
+#include "tools/bank/table/dbf_writer.h"
+
+namespace trenazher::bank {
+
+struct SkippedQuestion {
+  std::size_t line = 0;
+  std::string name;
+  std::string reason;
+};
+
+struct LmsImport {
+  // Fails when nothing was written, naming the source or the file that could not be written.
+  Status status;
+  std::size_t records = 0;
+  std::vector<std::string> pictures;  // written beside the table
+  std::vector<SkippedQuestion> skipped;
+};
+
+// Reads the source a question at a time, writes the pictures, then the table. An existing table
+// is replaced only when `replace` is set; so are pictures, which otherwise get names of their
+// own. On an error every picture written is removed again.
+LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
+                    const std::filesystem::path& table, bool replace, TableDate date);
+
+// The DOS names (8 letters or digits, ".PIC") of the pictures of one import, each given once:
+// after the platform's file name ("four colours.png" -> FOURCOLO.PIC), a number in its last
+// places when that is taken (FLAG1.PIC).
+class DosPictureNames {
+ public:
+  std::string claim(std::string_view sourceName);
+
+ private:
+  std::set<std::string> taken_;
+  std::map<std::string, unsigned> lastNumber_;  // for each name before the numbers
+};
+
+}  // namespace trenazher::bank

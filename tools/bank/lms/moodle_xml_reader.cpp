@@ -1,0 +1,217 @@
+#include "tools/bank/lms/moodle_xml_reader.h"
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "tools/bank/lms/base64.h"
+#include "tools/bank/lms/html_text.h"
+#include "tools/bank/lms/word_wrap.h"
+
+namespace trenazher::bank {
+namespace {
+
+// A text of the question as the file holds it, with the format it is written in.
+struct RawText {
+  std::string text;
+  std::string format;
+};
+
+struct RawAnswer {
+  RawText text;
+  RawText feedback;
+  std::string fraction;
+  std::size_t files = 0;
+};
+
+struct RawFile {
+  std::string name;
+  std::string encoding;
+  std::string content;
+};
+
+struct RawQuestion {
+  std::string type;
+  std::size_t line = 0;
+  RawText name;
+  RawText text;
+  RawText feedback;
+  std::string single;
+  std::vector<RawFile> files;
+  std::vector<RawAnswer> answers;
+  std::size_t otherFiles = 0;  // in feedback
+};
+
+std::string plain(const RawText& raw) {
+  if (raw.format == "plain_text" || raw.format == "markdown") return collapseBlanks(raw.text);
+  return htmlToText(raw.text).text;
+}
+
+double fractionOf(const std::string& text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc{} ? value : 0;
+}
+
+bool isPng(std::span<const std::uint8_t> bytes) {
+  constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return bytes.size() >= 8 && std::equal(kSignature.begin(), kSignature.end(), bytes.begin());
+}
+
+std::string describedType(const std::string& type) {
+  if (type == "truefalse") return "a true/false question";
+  if (type == "shortanswer") return "a short-answer question";
+  if (type == "numerical") return "a numerical question";
+  if (type == "essay") return "an essay question";
+  if (type == "matching") return "a matching question";
+  if (type == "description") return "a description, not a question";
+  if (type == "multianswer") return "an embedded-answers (cloze) question";
+  return "a question of type '" + type + "'";
+}
+
+Question finish(RawQuestion& raw) {
+  Question question;
+  question.line = raw.line;
+  question.name = plain(raw.name);
+  question.text = plain(raw.text);
+  question.feedback = plain(raw.feedback);
+  for (RawAnswer& answer : raw.answers) {
+    question.answers.push_back(
+        {plain(answer.text), fractionOf(answer.fraction) > 0, plain(answer.feedback)});
+  }
+  if (raw.type != "multichoice") {
+    question.notImportable = describedType(raw.type) + ", not multiple choice";
+    return question;
+  }
+  if (raw.single == "false" || raw.single == "0") {
+    question.notImportable =
+        "a multiple-answer question (<single> is false); a record has one "
+        "right answer";
+    return question;
+  }
+  for (std::size_t i = 0; i < raw.answers.size(); ++i) {
+    if (raw.answers[i].files > 0) {
+      question.notImportable =
+          "answer " + std::to_string(i + 1) + " has a picture; a record shows only the question's";
+      return question;
+    }
+  }
+  if (raw.files.size() > 1) {
+    question.notImportable =
+        "has " + std::to_string(raw.files.size()) + " pictures; a record shows one";
+    return question;
+  }
+  if (!raw.files.empty()) {
+    RawFile& file = raw.files.front();
+    const auto bytes = file.encoding == "base64" ? decodeBase64(file.content) : std::nullopt;
+    if (!bytes) {
+      question.notImportable = "picture " + file.name + " is not base64";
+    } else if (!isPng(*bytes)) {
+      question.notImportable = "picture " + file.name + " is not a PNG; save it as PNG";
+    } else {
+      question.picture = QuestionPicture{file.name, std::move(*bytes)};
+    }
+  }
+  return question;
+}
+
+}  // namespace
+
+Result<std::optional<Question>> MoodleXmlReader::next() {
+  std::optional<RawQuestion> question;
+  std::vector<std::string> path;  // inside the question, from its children down
+  std::string* target = nullptr;
+  std::size_t held = 0;
+  while (true) {
+    auto got = xml_.next();
+    if (!got) return got.error();
+    XmlEvent& event = *got;
+    switch (event.kind) {
+      case XmlEvent::Kind::kEndOfDocument:
+        return std::optional<Question>();
+      case XmlEvent::Kind::kStart:
+        if (!inQuiz_) {
+          if (event.name != "quiz") {
+            return SourceError{{event.line, 1},
+                               "the root element is <" + event.name + ">, not Moodle XML's <quiz>"};
+          }
+          inQuiz_ = true;
+        } else if (!question) {
+          if (event.name != "question") {
+            return SourceError{{event.line, 1},
+                               "<" + event.name + "> in <quiz>, where questions are"};
+          }
+          question.emplace();
+          question->type = event.attribute("type");
+          question->line = event.line;
+        } else {
+          path.push_back(event.name);
+          target = nullptr;
+          const std::size_t depth = path.size();
+          const std::string& parent = depth >= 2 ? path[depth - 2] : std::string();
+          if (depth == 1 && event.name == "single") target = &question->single;
+          if (depth == 1 && event.name == "answer") {
+            question->answers.push_back({});
+            question->answers.back().fraction = event.attribute("fraction");
+            question->answers.back().text.format = event.attribute("format");
+          }
+          if (depth == 1 && event.name == "questiontext") {
+            question->text.format = event.attribute("format");
+          }
+          if (depth == 1 && event.name == "generalfeedback") {
+            question->feedback.format = event.attribute("format");
+          }
+          if (depth == 2 && event.name == "text") {
+            if (parent == "name") target = &question->name.text;
+            if (parent == "questiontext") target = &question->text.text;
+            if (parent == "generalfeedback") target = &question->feedback.text;
+            if (parent == "answer") target = &question->answers.back().text.text;
+          }
+          if (depth == 2 && parent == "answer" && event.name == "feedback") {
+            question->answers.back().feedback.format = event.attribute("format");
+          }
+          if (depth == 3 && event.name == "text" && path[0] == "answer" && parent == "feedback") {
+            target = &question->answers.back().feedback.text;
+          }
+          if (event.name == "file") {
+            if (depth == 2 && parent == "questiontext") {
+              question->files.push_back({event.attribute("name"), event.attribute("encoding"), {}});
+              target = &question->files.back().content;
+            } else if (path[0] == "answer") {
+              ++question->answers.back().files;
+            } else {
+              ++question->otherFiles;
+            }
+          }
+        }
+        break;
+      case XmlEvent::Kind::kText:
+        if (target != nullptr) {
+          held += event.text.size();
+          if (held > kMaxQuestionBytes) {
+            return SourceError{{question->line, 1},
+                               "the question is larger than " +
+                                   std::to_string(kMaxQuestionBytes / (1024 * 1024)) +
+                                   " MiB, more than one question may be"};
+          }
+          *target += event.text;
+        }
+        break;
+      case XmlEvent::Kind::kEnd:
+        target = nullptr;
+        if (!path.empty()) {
+          path.pop_back();
+        } else if (question) {
+          if (question->type == "category") {
+            question.reset();
+            held = 0;
+            continue;
+          }
+          return std::optional<Question>(finish(*question));
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace trenazher::bank

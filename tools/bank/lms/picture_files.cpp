@@ -1,0 +1,120 @@
+#include "tools/bank/lms/picture_files.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/file/input_file.h"
+#include "platform/png/png_file.h"
+#include "tools/picture/colours.h"
+#include "tools/picture/decode.h"
+#include "tools/picture/encoder.h"
+#include "tools/picture/pixel_shape.h"
+
+namespace trenazher::bank {
+namespace {
+
+constexpr int kModeIndex = 4;
+constexpr const picture_tool::PictureMode& kMode = picture_tool::kPictureModes[kModeIndex];
+constexpr int kScreenWidth = kMode.width;
+constexpr int kScreenHeight = kMode.height;
+// The screen's height in square pixels, as a 4:3 monitor shows it.
+constexpr int kMonitorHeight = picture_tool::squareScreenHeight(kMode);
+constexpr int kPictureX = 320;
+constexpr int kPictureY = 70;
+// A platform's picture is refused above this, before it is decoded.
+constexpr std::size_t kMaxSourcePixels = 4096 * 4096;
+
+// Nearest neighbour at pixel centres: scaling up and back down again gives the same pixels.
+int sourceOf(int target, int targetSize, int sourceSize) {
+  const auto at = static_cast<long long>(2 * target + 1) * sourceSize / (2LL * targetSize);
+  return static_cast<int>(std::min<long long>(at, sourceSize - 1));
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> questionPictureAsPng(const std::filesystem::path& file) {
+  const std::string name = file.string();
+  std::array<std::uint8_t, 8> header{};
+  {
+    auto in = platform::InputFile::open(file);
+    if (!in) return in.error();
+    if (in->size() < header.size() ||
+        in->readAt(0, std::span<char>(reinterpret_cast<char*>(header.data()), header.size())) !=
+            0) {
+      return failure(name, "too short to be a question picture");
+    }
+  }
+  picture_tool::DecodeOptions options;
+  options.modeIndex = kModeIndex;
+  options.x = kPictureX;
+  options.y = kPictureY;
+  const picture_tool::DecodeOutcome outcome = picture_tool::decodePicture(file.string(), options);
+  if (outcome.kind != picture_tool::FileKind::kQuestion) {
+    return failure(name, "not a question picture");
+  }
+  if (!outcome.status) return outcome.status.error();
+  if (!outcome.frame || outcome.frame->width != kScreenWidth ||
+      outcome.frame->height != kScreenHeight) {
+    return failure(name, "was not drawn");
+  }
+  const int rows = static_cast<std::int16_t>(header[6] | (header[7] << 8));
+  const int width = std::min(8 * header[5], kScreenWidth - kPictureX);
+  const int height = std::min(rows, kScreenHeight - kPictureY);
+  if (width <= 0 || height <= 0) return failure(name, "is empty");
+
+  platform::Frame png;
+  png.width = width;
+  png.height = static_cast<int>(std::lround(height * double{kMonitorHeight} / kScreenHeight));
+  png.pixels.resize(static_cast<std::size_t>(png.width) * png.height);
+  const platform::Frame& screen = *outcome.frame;
+  for (int y = 0; y < png.height; ++y) {
+    const int sy = kPictureY + sourceOf(y, png.height, height);
+    for (int x = 0; x < width; ++x) {
+      png.pixels[static_cast<std::size_t>(y) * width + x] =
+          screen.pixels[static_cast<std::size_t>(sy) * kScreenWidth + kPictureX + x];
+    }
+  }
+  auto bytes = platform::encodePng(png);
+  if (!bytes) return failure(name, "cannot be made a PNG");
+  return std::move(*bytes);
+}
+
+Result<std::vector<std::uint8_t>> pngAsQuestionPicture(std::span<const std::uint8_t> png,
+                                                       const std::string& name) {
+  const auto read = platform::readPngBytes(png, name, kMaxSourcePixels);
+  if (!read) return read.error();
+  const platform::PngImage& source = *read;
+  if (source.width <= 0 || source.height <= 0) return failure(name, "the picture is empty");
+
+  // On the screen the picture is this size before it is made to fit.
+  const double screenWidth = source.width;
+  const double screenHeight = source.height * double{kScreenHeight} / kMonitorHeight;
+  const double scale =
+      std::min({1.0, kPictureSpaceWidth / screenWidth, kPictureSpaceHeight / screenHeight});
+  const int width =
+      std::clamp(static_cast<int>(std::lround(screenWidth * scale)), 1, kPictureSpaceWidth);
+  const int height =
+      std::clamp(static_cast<int>(std::lround(screenHeight * scale)), 1, kPictureSpaceHeight);
+  const int paddedWidth = (width + 7) / 8 * 8;
+
+  platform::PngImage fitted;
+  fitted.width = paddedWidth;
+  fitted.height = height;
+  fitted.pixels.assign(static_cast<std::size_t>(paddedWidth) * height, 0);
+  for (int y = 0; y < height; ++y) {
+    const int sy = sourceOf(y, height, source.height);
+    for (int x = 0; x < width; ++x) {
+      fitted.pixels[static_cast<std::size_t>(y) * paddedWidth + x] =
+          source.pixels[static_cast<std::size_t>(sy) * source.width +
+                        sourceOf(x, width, source.width)];
+    }
+  }
+  const picture_tool::MappedImage mapped =
+      picture_tool::mapToMode(fitted, kModeIndex, picture_tool::PictureKind::kQuestion);
+  if (auto problem = picture_tool::questionSizeProblem(paddedWidth, height, kModeIndex)) {
+    return failure(name, *problem);
+  }
+  return picture_tool::encodeQuestionPicture(mapped.image, kModeIndex);
+}
+
+}  // namespace trenazher::bank

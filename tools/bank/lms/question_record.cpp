@@ -1,0 +1,244 @@
+#include "tools/bank/lms/question_record.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/blanks.h"
+#include "base/cp866.h"
+#include "base/excerpt.h"
+#include "base/utf8.h"
+#include "question_table/dbf_values.h"
+#include "question_table/session_layout.h"
+#include "tools/bank/lms/word_wrap.h"
+
+namespace trenazher::bank {
+namespace {
+
+constexpr std::size_t kScreenColumns = question_table::layout::kColumns;
+// A first question line shorter than 78 characters is shown centred.
+constexpr std::size_t kFirstQuestionLine = 78;
+// Beside a picture (column 40), leaving one column free before it.
+constexpr std::size_t kBesidePicture = question_table::layout::kPictureColumn - 1;
+constexpr std::size_t kNameLength = 60;
+
+constexpr std::array<LineShape, 2> kQuestionLines = {
+    {{kFirstQuestionLine, ""}, {kScreenColumns, ""}}};
+constexpr std::array<LineShape, 5> kExplanationLines = {{{kScreenColumns, ""},
+                                                         {kScreenColumns, ""},
+                                                         {kScreenColumns, ""},
+                                                         {kScreenColumns, ""},
+                                                         {kScreenColumns, ""}}};
+
+// The plain forms of the typographic characters that platforms write and CP866 lacks.
+struct Substitute {
+  std::string_view utf8;
+  std::string_view plain;
+};
+constexpr std::array<Substitute, 16> kSubstitutes = {{
+    {"\u00AB", "\""},
+    {"\u00BB", "\""},
+    {"\u201C", "\""},
+    {"\u201D", "\""},
+    {"\u201E", "\""},
+    {"\u2018", "'"},
+    {"\u2019", "'"},
+    {"\u201A", "'"},
+    {"\u2012", "-"},
+    {"\u2013", "-"},
+    {"\u2014", "-"},
+    {"\u2212", "-"},
+    {"\u2026", "..."},
+    {"\u00A0", " "},
+    {"\u00AD", ""},
+    {"\u200B", ""},
+}};
+
+std::string trimmed(std::string_view stored) {
+  return collapseBlanks(base::dropTrailingBlanks(stored));
+}
+
+// "1. Text" -> "Text" for variant 1; "1.5 l" and "2. Text" stay as they are.
+std::string withoutNumbering(std::string text, int variant) {
+  const std::string number = std::to_string(variant);
+  if (!text.starts_with(number) || text.size() == number.size()) return text;
+  const char mark = text[number.size()];
+  if (mark != '.' && mark != ')') return text;
+  if (text.size() > number.size() + 1 && text[number.size() + 1] != ' ') return text;
+  return collapseBlanks(std::string_view(text).substr(number.size() + 1));
+}
+
+std::string joined(const std::string& a, const std::string& b) {
+  return collapseBlanks(a + " " + b);
+}
+
+// The name a platform lists the question by: its number and the start of its text.
+std::string nameOf(std::uint32_t number, const std::string& cp866Text) {
+  std::string name = std::to_string(number) + ". " + cp866Text;
+  if (name.size() > kNameLength) {
+    std::size_t cut = name.rfind(' ', kNameLength);
+    if (cut == std::string::npos || cut < kNameLength / 2) cut = kNameLength;
+    name = name.substr(0, cut) + "...";
+  }
+  return base::cp866ToUtf8(name);
+}
+
+}  // namespace
+
+std::array<TableField, 15> importedTableFields() {
+  const auto c = [](const char* name, std::size_t width) {
+    return TableField{name, 'C', static_cast<std::uint8_t>(width), 0};
+  };
+  return {c("QWEST1", kFirstQuestionLine), c("QWEST2", kScreenColumns),
+          c("VAR11", kScreenColumns),      c("VAR12", kScreenColumns),
+          c("VAR21", kScreenColumns),      c("VAR22", kScreenColumns),
+          c("VAR31", kScreenColumns),      c("VAR32", kScreenColumns),
+          c("ANSW1", kScreenColumns),      c("ANSW2", kScreenColumns),
+          c("ANSW3", kScreenColumns),      c("ANSW4", kScreenColumns),
+          c("ANSW5", kScreenColumns),      c("PICT", 12),
+          TableField{"RNQ", 'N', 1, 0}};
+}
+
+Result<std::string> platformTextToCp866(std::string_view utf8) {
+  std::string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto decoded = base::decodeUtf8(utf8, at);
+    if (!decoded) return failure("", "not UTF-8 text");
+    const std::string_view character = utf8.substr(at, decoded->length);
+    at += decoded->length;
+    const auto substitute = std::find_if(kSubstitutes.begin(), kSubstitutes.end(),
+                                         [&](const Substitute& s) { return s.utf8 == character; });
+    if (substitute != kSubstitutes.end()) {
+      out += substitute->plain;
+      continue;
+    }
+    const auto code = base::cp866Code(decoded->value);
+    if (!code) return failure("", base::noCp866Form(decoded->value));
+    if (*code < 32 || *code == 127) {
+      return failure(
+          "", (decoded->length == 1 ? "control character " : "'" + std::string(character) + "' ") +
+                  "(" + base::codePointName(decoded->value) + ") is not text on the screen");
+    }
+    out += static_cast<char>(*code);
+  }
+  return out;
+}
+
+ExportedQuestion questionOfRecord(const RecordFields& fields, std::uint32_t number) {
+  ExportedQuestion exported;
+  Question& question = exported.question;
+  const std::string text = joined(trimmed(fields[kQwest1]), trimmed(fields[kQwest2]));
+  question.text = base::cp866ToUtf8(text);
+  question.name = nameOf(number, text);
+  question.line = number;
+
+  const int variants = question_table::isBlank(fields[kVar31]) ? 2 : 3;
+  std::string explanation;
+  for (std::size_t k = kAnsw1; k <= kAnsw5; ++k) explanation += " " + trimmed(fields[k]);
+  explanation = base::cp866ToUtf8(collapseBlanks(explanation));
+  question.feedback = explanation;
+
+  const auto rnq = question_table::readDbfNumber(fields[kRnq]);
+  const bool rightNamed = rnq && *rnq >= 1 && *rnq <= variants && std::floor(*rnq) == *rnq;
+  for (int v = 1; v <= variants; ++v) {
+    const std::size_t first = kVar11 + 2 * static_cast<std::size_t>(v - 1);
+    QuestionAnswer answer;
+    answer.text = base::cp866ToUtf8(
+        joined(withoutNumbering(trimmed(fields[first]), v), trimmed(fields[first + 1])));
+    answer.right = rightNamed && static_cast<int>(*rnq) == v;
+    if (!answer.right) answer.feedback = explanation;
+    question.answers.push_back(std::move(answer));
+  }
+  if (!rightNamed) {
+    // Said on the terminal: control bytes escaped.
+    const std::string shown = base::cp866Excerpt(trimmed(fields[kRnq]));
+    exported.notes.push_back("RNQ " + (shown.empty() ? std::string("is blank and") : shown) +
+                             " names no variant of " + std::to_string(variants) +
+                             "; exported with no right answer");
+  }
+  return exported;
+}
+
+Result<RecordFields> recordOfQuestion(const Question& question, bool besidePicture) {
+  const auto refuse = [](std::string reason) { return failure("", std::move(reason)); };
+  if (!question.notImportable.empty()) return refuse(question.notImportable);
+  const std::size_t count = question.answers.size();
+  if (count < 2 || count > 3) {
+    return refuse("has " + std::to_string(count) + (count == 1 ? " answer" : " answers") +
+                  "; a record holds 2 or 3");
+  }
+  std::size_t rights = 0;
+  std::size_t right = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (question.answers[i].right) {
+      ++rights;
+      right = i;
+    }
+  }
+  if (rights == 0) return refuse("has no right answer");
+  if (rights > 1)
+    return refuse("has " + std::to_string(rights) + " right answers; a record has one");
+
+  RecordFields fields;
+  const auto convert = [](std::string_view utf8, std::string& out,
+                          const std::string& what) -> Status {
+    const auto converted = platformTextToCp866(utf8);
+    if (!converted) return failure("", what + ": " + converted.error().reason);
+    out = collapseBlanks(*converted);
+    return {};
+  };
+
+  std::string text;
+  if (auto converted = convert(question.text, text, "the question"); !converted)
+    return converted.error();
+  if (text.empty()) return refuse("has no question text");
+  const auto questionLines = wrapWords(text, kQuestionLines);
+  if (!questionLines) {
+    return refuse("the question (" + std::to_string(text.size()) +
+                  " characters) does not fit the two lines of the screen");
+  }
+  fields[kQwest1] = (*questionLines)[0];
+  fields[kQwest2] = (*questionLines)[1];
+
+  const std::size_t width = besidePicture ? kBesidePicture : kScreenColumns;
+  std::string explanation;
+  if (auto converted = convert(question.feedback, explanation, "the feedback"); !converted)
+    return converted.error();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string what = "answer " + std::to_string(i + 1);
+    std::string answer;
+    if (auto converted = convert(question.answers[i].text, answer, what); !converted)
+      return converted.error();
+    if (answer.empty()) return refuse(what + " has no text");
+    const std::string lead = std::to_string(i + 1) + ". ";
+    const std::array<LineShape, 2> shapes = {{{width, lead}, {width, "   "}}};
+    const auto lines = wrapWords(answer, shapes);
+    if (!lines) {
+      return refuse(what + " (" + std::to_string(answer.size()) +
+                    " characters) does not fit two lines of " + std::to_string(width) + " columns" +
+                    (besidePicture ? " beside the picture" : ""));
+    }
+    fields[kVar11 + 2 * i] = (*lines)[0];
+    fields[kVar12 + 2 * i] = (*lines)[1];
+
+    // Without a general feedback, what the wrong answers say explains the question.
+    if (question.feedback.empty() && !question.answers[i].right) {
+      std::string said;
+      if (auto converted = convert(question.answers[i].feedback, said, what + "'s feedback");
+          !converted)
+        return converted.error();
+      if (!said.empty() && explanation.find(said) == std::string::npos) {
+        explanation = collapseBlanks(explanation + " " + said);
+      }
+    }
+  }
+  const auto explanationLines = wrapWords(explanation, kExplanationLines);
+  if (!explanationLines) {
+    return refuse("the feedback (" + std::to_string(explanation.size()) +
+                  " characters) does not fit the five lines of the explanation");
+  }
+  for (std::size_t k = 0; k < 5; ++k) fields[kAnsw1 + k] = (*explanationLines)[k];
+  fields[kRnq] = std::to_string(right + 1);
+  return fields;
+}
+
+}  // namespace trenazher::bank

@@ -1,0 +1,55 @@
+#pragma once
+// A learning platform's file read a byte at a time over SourceBytes' pieces, so that a reader
+// holds no more of it than the question it is reading; or a text in memory (tests).
+
+#include <filesystem>
+#include <string>
+
+#include "base/result.h"
+#include "tools/bank/sources/source_bytes.h"
+#include "tools/bank/sources/source_text.h"
+
+namespace trenazher::bank {
+
+class SourceStream {
+ public:
+  // Only a regular file opens (see platform::InputFile); the error names the path.
+  static Result<SourceStream> open(const std::filesystem::path& path);
+  static SourceStream ofText(std::string text);
+
+  // The next byte (0 to 255), or -1 at the end of the file or after a read error.
+  int get() {
+    if (at_ == buffer_.size() && !refill()) return -1;
+    const auto byte = static_cast<unsigned char>(buffer_[at_++]);
+    if (byte == '\n') {
+      ++line_;
+      column_ = 1;
+    } else if ((byte & 0xC0) != 0x80) {  // a character starts here
+      ++column_;
+    }
+    return byte;
+  }
+  int peek() {
+    if (at_ == buffer_.size() && !refill()) return -1;
+    return static_cast<unsigned char>(buffer_[at_]);
+  }
+  // The line of the next byte, counted from 1.
+  std::size_t line() const { return line_; }
+  // Where the next character starts, for messages.
+  SourcePosition position() const { return {line_, column_}; }
+  // The errno of a failed read; 0 when none failed.
+  int readError() const { return readError_; }
+
+ private:
+  explicit SourceStream(SourceBytes bytes) : bytes_(std::move(bytes)) {}
+  bool refill();
+
+  SourceBytes bytes_;
+  std::string buffer_;
+  std::size_t at_ = 0;
+  std::size_t line_ = 1;
+  std::size_t column_ = 1;  // of the next character
+  int readError_ = 0;
+};
+
+}  // namespace trenazher::bank

@@ -1,0 +1,35 @@
+#pragma once
+// Every problem of a source, told at once: the first few kept with their places, the rest only
+// counted, so that memory stays the same whatever their number.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/bank/sources/source_text.h"
+
+namespace trenazher::bank {
+
+inline constexpr std::size_t kShownProblems = 20;
+
+class SourceProblems {
+ public:
+  explicit SourceProblems(std::size_t shown = kShownProblems) : shown_(shown) {}
+
+  void add(SourceError problem);
+  bool empty() const { return count_ == 0; }
+  std::size_t count() const { return count_; }
+
+  // One line a problem, "FILE: line 3, column 7: ...", in the order they were found, then
+  // "FILE: and 980 more problems (1000 in all)" when some are not shown; no "FILE: " without a
+  // name.
+  std::string describe(std::string_view sourceName) const;
+
+ private:
+  std::size_t shown_;
+  std::vector<SourceError> kept_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace trenazher::bank

@@ -1,0 +1,436 @@
+#include "tools/bank/sources/source_records.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "question_table/dbf_reader.h"
+#include "question_table/session_layout.h"
+#include "tools/bank/sources/csv.h"
+#include "tools/bank/sources/json.h"
+
+namespace trenazher::bank {
+namespace {
+
+const std::string kTooManyFields =
+    "a dBASE table has at most " + std::to_string(kMaxFields) + " fields";
+
+bool isDigits(std::string_view text) {
+  return !text.empty() && text.size() <= 5 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+char upperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool isAsciiLetter(char c) {
+  return upperAscii(c) >= 'A' && upperAscii(c) <= 'Z';
+}
+
+std::string upperName(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = upperAscii(c);
+  return upper;
+}
+
+// NAME[:TYPE[:LENGTH[:DECIMALS]]]
+std::optional<SourceError> parseColumnSpec(std::string_view header, SourcePosition at,
+                                           SourceColumn& column) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0; parts.size() <= 4;) {
+    const std::size_t colon = header.find(':', start);
+    parts.push_back(header.substr(start, colon - start));
+    if (colon == std::string_view::npos) break;
+    start = colon + 1;
+  }
+  if (parts.size() > 4) {
+    return SourceError{at, "a field is NAME[:TYPE[:LENGTH[:DECIMALS]]], not " + inQuotes(header)};
+  }
+  column = SourceColumn{};
+  column.at = at;
+  column.name = std::string(parts[0]);
+  if (parts.size() > 1 && !parts[1].empty()) {
+    if (parts[1].size() != 1) {
+      return SourceError{at, "a field type is one letter, not " + inQuotes(parts[1])};
+    }
+    column.type = upperAscii(parts[1][0]);
+  }
+  if (parts.size() > 2 && !parts[2].empty()) {
+    if (!isDigits(parts[2])) {
+      return SourceError{at, "field length " + inQuotes(parts[2]) + " is not a number"};
+    }
+    column.length = std::stoi(std::string(parts[2]));
+  }
+  if (parts.size() > 3 && !parts[3].empty()) {
+    if (!isDigits(parts[3])) {
+      return SourceError{at, "decimal count " + inQuotes(parts[3]) + " is not a number"};
+    }
+    column.decimals = std::stoi(std::string(parts[3]));
+  }
+  return std::nullopt;
+}
+
+// How a header row names the fields of a question bank, for a message about a source that has
+// none.
+std::string questionHeader(char separator) {
+  std::string header;
+  for (std::string_view name : question_table::kSessionFields) {
+    if (!header.empty()) header += separator;
+    header += name;
+  }
+  return header;
+}
+
+// Whether the first row may be a header row at all. A header cell is never empty and holds
+// only ASCII; a row of question texts has Cyrillic letters or empty cells. So the row is data
+// when some cell is not a field name and is empty or not ASCII, and no cell names a field that
+// a question session reads. `firstBad` is then that cell.
+bool looksLikeHeader(const CsvCells& row, std::size_t& firstBad) {
+  firstBad = row.kept;
+  for (std::size_t c = 0; c < row.kept; ++c) {
+    const std::string_view cell = row.cells[c].text;
+    const std::string_view name = cell.substr(0, cell.find(':'));
+    for (std::string_view field : question_table::kSessionFields) {
+      if (question_table::sameFieldName(field, name)) return true;
+    }
+    const bool ascii = std::all_of(cell.begin(), cell.end(),
+                                   [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    if (firstBad == row.kept && !isFieldName(name) && (cell.empty() || !ascii)) firstBad = c;
+  }
+  return firstBad == row.kept;
+}
+
+class CsvRecords final : public SourceRecords {
+ public:
+  CsvRecords(SourceText& text, std::optional<char> separator, SourceProblems* problems)
+      : text_(text), given_(separator), separator_(separator.value_or(',')), problems_(problems) {
+    reader_.emplace(text, separator_);
+  }
+
+  std::optional<SourceError> readColumns(std::vector<SourceColumn>& columns) override {
+    if (!reader_->next(row_, kMaxFields + 1)) {
+      if (!reader_->error()) error_ = SourceError{{}, "no header row naming the fields"};
+      return error();
+    }
+    if (!given_ && row_.count == 1 && row_.cells[0].text.find(';') != std::string::npos) {
+      separator_ = ';';  // a spreadsheet's CSV in a Russian locale
+      rewind();
+      if (error()) return error();
+    }
+    const auto holds = [&](char c) {
+      return std::any_of(
+          row_.cells.begin(), row_.cells.begin() + static_cast<long>(row_.kept),
+          [&](const CsvCell& cell) { return cell.text.find(c) != std::string::npos; });
+    };
+    if (!given_ && row_.count > 1 && holds(';')) {
+      return error_ = SourceError{row_.cells[0].at,
+                                  "the header row has both commas and semicolons between its "
+                                  "cells: give --separator ';' or --separator ','"};
+    }
+    if (row_.count > kMaxFields)
+      return error_ = SourceError{row_.cells[kMaxFields].at, kTooManyFields};
+    if (std::size_t bad = 0; !looksLikeHeader(row_, bad)) {
+      return error_ = SourceError{
+                 row_.cells[0].at,
+                 "the first row is not a header row: " + inQuotes(row_.cells[bad].text) +
+                     " is no field name; the header row names the fields, e.g. " +
+                     questionHeader(separator_)};
+    }
+    columns.resize(row_.kept);
+    for (std::size_t c = 0; c < row_.kept; ++c) {
+      if (auto problem = parseColumnSpec(row_.cells[c].text, row_.cells[c].at, columns[c])) {
+        return error_ = problem;
+      }
+    }
+    columnCount_ = columns.size();
+    return std::nullopt;
+  }
+
+  bool next(std::vector<SourceValue>& values) override {
+    for (;;) {
+      if (error_ || !reader_->next(row_, columnCount_)) return false;
+      if (row_.count == columnCount_) break;
+      SourceError wrong{row_.cells[0].at,
+                        "the row has " + std::to_string(row_.count) + " cells, the header row " +
+                            std::to_string(columnCount_) +
+                            ": give every field a cell, an empty one where it is blank"};
+      if (separator_ == ',' && !given_ && row_.count < columnCount_ &&
+          std::any_of(
+              row_.cells.begin(), row_.cells.begin() + static_cast<long>(row_.kept),
+              [](const CsvCell& cell) { return cell.text.find(';') != std::string::npos; })) {
+        wrong.reason +=
+            " (if its cells are separated by semicolons, so must the header's be, or "
+            "give --separator ';')";
+      }
+      if (problems_ == nullptr) {
+        error_ = std::move(wrong);
+        return false;
+      }
+      problems_->add(std::move(wrong));
+    }
+    values.resize(columnCount_);
+    for (std::size_t c = 0; c < columnCount_; ++c) {
+      values[c].text.swap(row_.cells[c].text);
+      values[c].at = row_.cells[c].at;
+    }
+    return true;
+  }
+
+  const std::optional<SourceError>& error() const override {
+    return error_ ? error_ : reader_->error();
+  }
+
+  void rewind() override {
+    text_.rewind();
+    reader_.emplace(text_, separator_);
+    error_.reset();
+    reader_->next(row_, kMaxFields + 1);  // the header row
+  }
+
+ private:
+  SourceText& text_;
+  std::optional<char> given_;
+  char separator_;
+  SourceProblems* problems_;
+  std::optional<CsvReader> reader_;  // made again for each pass
+  CsvCells row_;
+  std::size_t columnCount_ = 0;
+  std::optional<SourceError> error_;
+};
+
+class JsonRecords final : public SourceRecords {
+ public:
+  explicit JsonRecords(SourceText& text) : text_(text) { reader_.emplace(text); }
+
+  std::optional<SourceError> readColumns(std::vector<SourceColumn>& columns) override {
+    if (!start()) return error();
+    if (!fromFields_) {
+      // The fields are the records' keys (unless "fields" comes after "records"): one pass to
+      // find them, then the records again from the first.
+      collecting_ = true;
+      std::vector<SourceValue> values;
+      while (next(values)) {
+      }
+      if (error()) return error();
+      collecting_ = false;
+      if (!fromFields_ && tooManyAt_) return error_ = SourceError{*tooManyAt_, kTooManyFields};
+      rewind();
+      if (error()) return error();
+    }
+    columns = columns_;
+    return std::nullopt;
+  }
+
+  bool next(std::vector<SourceValue>& values) override {
+    if (error_ || !inRecords_) return false;
+    if (!reader_->next(token_)) return false;
+    if (token_.kind == JsonToken::Kind::kEndArray) {
+      inRecords_ = false;
+      readMembers();
+      return false;
+    }
+    if (token_.kind != JsonToken::Kind::kBeginObject) {
+      return fail(token_.at, "a record is an object of field names and values");
+    }
+    values.resize(columns_.size());
+    given_.assign(columns_.size(), false);
+    for (SourceValue& value : values) {
+      value.text.clear();
+      value.at = token_.at;
+    }
+    const SourcePosition recordAt = token_.at;
+    for (;;) {
+      if (!reader_->next(token_)) return false;
+      if (token_.kind == JsonToken::Kind::kEndObject) return true;
+      const auto found = byName_.find(upperName(token_.key));
+      std::size_t column = found == byName_.end() ? columns_.size() : found->second;
+      if (column == columns_.size()) {
+        if (!collecting_) return fail(token_.at, "no field is named " + inQuotes(token_.key));
+        if (columns_.size() == kMaxFields) {
+          if (!tooManyAt_) tooManyAt_ = token_.at;
+          if (!reader_->skipValue(token_)) return false;
+          continue;
+        }
+        addColumn(SourceColumn{token_.key, {}, {}, {}, token_.at});
+        values.push_back(SourceValue{"", recordAt});
+        given_.push_back(false);
+      }
+      if (given_[column]) {
+        return fail(token_.at, "field " + columns_[column].name + " appears twice in the record");
+      }
+      given_[column] = true;
+      switch (token_.kind) {
+        case JsonToken::Kind::kString:
+        case JsonToken::Kind::kNumber:
+          values[column].text.swap(token_.text);
+          break;
+        case JsonToken::Kind::kNull:
+          values[column].text.clear();
+          break;
+        default:
+          return fail(token_.at, "a field's value is a text, a number or null");
+      }
+      values[column].at = token_.at;
+    }
+  }
+
+  const std::optional<SourceError>& error() const override {
+    return error_ ? error_ : reader_->error();
+  }
+
+  void rewind() override {
+    text_.rewind();
+    reader_.emplace(text_);
+    error_.reset();
+    start();
+  }
+
+ private:
+  bool fail(SourcePosition at, std::string reason) {
+    if (!error_) error_ = SourceError{at, std::move(reason)};
+    return false;
+  }
+
+  void addColumn(SourceColumn column) {
+    byName_.emplace(upperName(column.name), columns_.size());
+    columns_.push_back(std::move(column));
+  }
+
+  // Reads the top object up to its "records" array (or its end).
+  bool start() {
+    seenFields_ = seenRecords_ = inRecords_ = false;
+    if (!reader_->next(token_)) return false;
+    if (token_.kind != JsonToken::Kind::kBeginObject) {
+      return fail(token_.at, "the source is an object with \"records\" (and \"fields\")");
+    }
+    topAt_ = token_.at;
+    if (!readMembers()) return false;
+    if (!seenRecords_) return fail(topAt_, "the source has no \"records\"");
+    return true;
+  }
+
+  // Members of the top object until "records" opens or the object ends.
+  bool readMembers() {
+    for (;;) {
+      if (!reader_->next(token_)) return false;
+      if (token_.kind == JsonToken::Kind::kEndObject) {
+        if (!reader_->next(token_)) return false;  // only white space may follow
+        return seenRecords_ || fail(topAt_, "the source has no \"records\"");
+      }
+      const std::string key = token_.key;
+      if (key != "fields" && key != "records") {
+        return fail(token_.at, "the source has no " + inQuotes(key, '"') +
+                                   " (it has \"fields\" and \"records\")");
+      }
+      bool& seen = key == "fields" ? seenFields_ : seenRecords_;
+      if (seen) return fail(token_.at, "\"" + key + "\" appears twice");
+      seen = true;
+      if (token_.kind != JsonToken::Kind::kBeginArray) {
+        return fail(token_.at, "\"" + key + "\" is an array");
+      }
+      if (key == "records") {
+        inRecords_ = true;
+        return true;
+      }
+      if (!readFields()) return false;
+    }
+  }
+
+  bool readFields() {
+    const bool keep = !fromFields_;
+    if (keep) {
+      columns_.clear();
+      byName_.clear();
+    }
+    for (;;) {
+      if (!reader_->next(token_)) return false;
+      if (token_.kind == JsonToken::Kind::kEndArray) break;
+      SourceColumn column;
+      if (!readField(column)) return false;
+      if (keep) {
+        if (columns_.size() == kMaxFields) return fail(column.at, kTooManyFields);
+        addColumn(std::move(column));
+      }
+    }
+    fromFields_ = true;
+    return true;
+  }
+
+  bool readField(SourceColumn& column) {
+    if (token_.kind == JsonToken::Kind::kString) {
+      if (auto problem = parseColumnSpec(token_.text, token_.at, column)) {
+        return fail(problem->at, problem->reason);
+      }
+      return true;
+    }
+    if (token_.kind != JsonToken::Kind::kBeginObject) {
+      return fail(token_.at,
+                  "a field is an object {\"name\": ..., \"type\": ..., \"length\": ...} or a text "
+                  "NAME:TYPE:LENGTH");
+    }
+    column = SourceColumn{};
+    column.at = token_.at;
+    bool named = false;
+    for (;;) {
+      if (!reader_->next(token_)) return false;
+      if (token_.kind == JsonToken::Kind::kEndObject) break;
+      const std::string& key = token_.key;
+      const bool text = token_.kind == JsonToken::Kind::kString;
+      const bool whole = token_.kind == JsonToken::Kind::kNumber && isDigits(token_.text);
+      if (key == "name" && text) {
+        column.name = token_.text;
+        named = true;
+      } else if (key == "type" && text && token_.text.size() == 1) {
+        column.type = upperAscii(token_.text[0]);
+      } else if ((key == "length" || key == "decimals") && whole) {
+        (key == "length" ? column.length : column.decimals) = std::stoi(token_.text);
+      } else if (key == "name" || key == "type" || key == "length" || key == "decimals") {
+        return fail(token_.at, "\"" + key + "\" is " +
+                                   (key == "name"   ? "a text"
+                                    : key == "type" ? "a one-letter text"
+                                                    : "a whole number"));
+      } else {
+        return fail(token_.at, "a field has no " + inQuotes(key, '"') +
+                                   " (it has \"name\", \"type\", \"length\", \"decimals\")");
+      }
+    }
+    if (!named) return fail(column.at, "the field has no \"name\"");
+    return true;
+  }
+
+  SourceText& text_;
+  std::optional<JsonReader> reader_;  // made again for each pass
+  JsonToken token_;
+  std::vector<SourceColumn> columns_;
+  std::unordered_map<std::string, std::size_t> byName_;  // upper-case names
+  std::vector<bool> given_;
+  SourcePosition topAt_;
+  bool fromFields_ = false;  // the columns are those of "fields"
+  bool collecting_ = false;  // the columns grow with the keys of the records
+  std::optional<SourcePosition> tooManyAt_;
+  bool seenFields_ = false;
+  bool seenRecords_ = false;
+  bool inRecords_ = false;
+  std::optional<SourceError> error_;
+};
+
+}  // namespace
+
+bool isFieldName(std::string_view name) {
+  const auto nameCharacter = [](char c) {
+    return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_';
+  };
+  return !name.empty() && name.size() <= 10 && isAsciiLetter(name[0]) &&
+         std::all_of(name.begin(), name.end(), nameCharacter);
+}
+
+std::unique_ptr<SourceRecords> csvRecords(SourceText& text, std::optional<char> separator,
+                                          SourceProblems* problems) {
+  return std::make_unique<CsvRecords>(text, separator, problems);
+}
+
+std::unique_ptr<SourceRecords> jsonRecords(SourceText& text) {
+  return std::make_unique<JsonRecords>(text);
+}
+
+}  // namespace trenazher::bank
