@@ -7,8 +7,8 @@
 #include "app/exit_status.h"
 #include "base/excerpt.h"
 #include "base/messages.h"
+#include "cli/command_line.h"
 #include "graphics/raster/adapter_presets.h"
-#include "tools/cli/command_line.h"
 
 #ifndef TRENAZHER_VERSION
 #define TRENAZHER_VERSION "0"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "cli/command_line.h"
 #include "question_table/dbf_reader.h"
 #include "tools/bank/check/bank_check.h"
 #include "tools/bank/export/bank_export.h"
@@ -19,7 +20,6 @@
 #include "tools/bank/lms/lms_import.h"
 #include "tools/bank/table/code_pages.h"
 #include "tools/bank/table/recode.h"
-#include "tools/cli/command_line.h"
 
 namespace {
 

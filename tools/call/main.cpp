@@ -7,13 +7,13 @@
 #include "app/machine.h"
 #include "app/screen_files.h"
 #include "base/excerpt.h"
+#include "cli/command_line.h"
 #include "graphics/raster/adapter_presets.h"
 #include "graphics/trace_format.h"
 #include "platform/guarded_main.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/time_of_day.h"
 #include "tools/call/call_parser.h"
-#include "tools/cli/command_line.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/file/input_file.h"
 #include "platform/guarded_main.h"
 
-#include "tools/cli/command_line.h"
+#include "cli/command_line.h"
 #include "tools/font_import/cp866_font.h"
 #include "tools/font_import/font_source.h"
 #include "tools/font_import/psf.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "base/messages.h"
+#include "cli/shell_word.h"
 #include "platform/file/input_file.h"
-#include "tools/cli/shell_word.h"
 
 namespace trenazher::picture_tool {
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "cli/command_line.h"
 #include "platform/guarded_main.h"
 #include "platform/png/png_file.h"
 #include "platform/presentation.h"
-#include "tools/cli/command_line.h"
 #include "tools/picture/colours.h"
 #include "tools/picture/decode.h"
 #include "tools/picture/drawing_reader.h"

@@ -11,12 +11,12 @@
 #include "base/cp866.h"
 #include "base/excerpt.h"
 #include "base/messages.h"
+#include "cli/shell_word.h"
 #include "platform/file/input_file.h"
 #include "platform/file/name_resolver.h"
 #include "question_table/dbf_values.h"
 #include "question_table/session_layout.h"
 #include "tools/bank/table/code_pages.h"
-#include "tools/cli/shell_word.h"
 #include "tools/picture/examine.h"
 #include "tools/picture/file_kinds.h"
 
