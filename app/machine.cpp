@@ -1,17 +1,21 @@
 #include "app/machine.h"
 
+#include <utility>
+
 #include "pictures/loaders.h"
 
 namespace trenazher::app {
 
-Machine::Machine(platform::Devices devices, raster::AdapterPreset preset)
-    : adapter_(preset),
+Machine::Machine(platform::Devices devices, raster::AdapterPreset preset,
+                 std::filesystem::path bankFolder)
+    : bankFolder_(std::move(bankFolder)),
+      adapter_(preset),
       console_(devices, adapter_),
       keys_(console_),
       graphics_(adapter_, adapter_, keys_),
       lastTimeOfDay_(console_.timeOfDayHundredths()) {
   graphics::registerGraphicsFunctions(table_, graphics_);
-  pictures::registerPictureFunctions(table_, graphics_);
+  pictures::registerPictureFunctions(table_, graphics_, bankFolder_);
   registerKeyFunctions(table_, keys_);
   table_.addObserver(tracer_);
   table_.addObserver(refresh_);

@@ -3,6 +3,7 @@
 // name table that joins them, over one platform.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 
 #include "app/key_input.h"
@@ -16,7 +17,10 @@ namespace trenazher::app {
 
 class Machine final {
  public:
-  explicit Machine(platform::Devices devices, raster::AdapterPreset preset = {});
+  // `bankFolder` holds the bank: the question table, the screen picture, its palette and the
+  // question pictures are all looked for there. Empty: the current folder.
+  explicit Machine(platform::Devices devices, raster::AdapterPreset preset = {},
+                   std::filesystem::path bankFolder = {});
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -24,6 +28,7 @@ class Machine final {
   graphics::GraphicsModule& graphics() { return graphics_; }
   KeyInput& keys() { return keys_; }
   const graphics::NameTable& table() const { return table_; }
+  const std::filesystem::path& bankFolder() const { return bankFolder_; }
 
   // Sees the record of every module call, timed from when the machine was made.
   using TraceObserver = std::function<void(const graphics::CallRecord& call)>;
@@ -55,6 +60,7 @@ class Machine final {
     platform::Console& console;
   };
 
+  std::filesystem::path bankFolder_;
   raster::EmulatedAdapter adapter_;
   platform::Console console_;
   KeyInput keys_;

@@ -37,11 +37,21 @@ class TextScreen {
   ModuleCalls& calls_;
 };
 
-// The table file as the current folder holds it, in any letter case.
-Result<question_table::QuestionTable> openTableFile() {
-  const platform::ResolvedName file = platform::resolvePath(".", kTableName);
+// The bank's folder as messages and the journal name it: the current folder's path when the
+// folder is empty, else the folder's path as given, made absolute.
+std::string shownFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path shown = folder.empty() ? std::filesystem::current_path(error)
+                                                     : std::filesystem::absolute(folder, error);
+  return error ? folder.string() : shown.lexically_normal().string();
+}
+
+// The table file as the bank's folder holds it, in any letter case.
+Result<question_table::QuestionTable> openTableFile(const std::filesystem::path& folder) {
+  const platform::ResolvedName file =
+      platform::resolvePath(folder.empty() ? std::filesystem::path(".") : folder, kTableName);
   if (file.match != platform::NameMatch::kAmbiguous)
-    return question_table::QuestionTable::open(file.name);
+    return question_table::QuestionTable::open(folder, file.name);
   std::string names;
   for (const std::string& candidate : file.candidates) {
     names += (names.empty() ? "" : " and ") + platform::shownEntryName(candidate);
@@ -51,13 +61,13 @@ Result<question_table::QuestionTable> openTableFile() {
 
 // The one line on standard error for a table that cannot be used: file, folder and reason.
 // A retry that fails the same way adds no line, so that holding Y does not flood the terminal.
-void reportTableError(const Error& error, std::string& lastReport) {
-  std::error_code ignored;
+void reportTableError(const Error& error, const std::filesystem::path& folder,
+                      std::string& lastReport) {
   // The reason stays as the table's reader gives it: the retry prompt shows it on the screen.
   const std::string line =
       "trenazher: " + tr("cannot use the question table {1} in {2}: {3}",
                          error.subject.empty() ? std::string(kTableName) : error.subject,
-                         std::filesystem::current_path(ignored).string(), error.reason);
+                         shownFolder(folder), error.reason);
   if (line == lastReport) return;
   // stdio rather than iostreams: the web page's program is a third smaller without them.
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -66,20 +76,21 @@ void reportTableError(const Error& error, std::string& lastReport) {
 
 // Opens the table, asking whether to try again for as long as it cannot be used. Empty when the
 // user answers N.
-std::optional<question_table::QuestionTable> openTable(ModuleCalls& calls) {
+std::optional<question_table::QuestionTable> openTable(ModuleCalls& calls,
+                                                       const std::filesystem::path& folder) {
   TextScreen screen(calls);
   std::string lastReport;
   for (;;) {
     std::string message;
-    auto opened = openTableFile();
+    auto opened = openTableFile(folder);
     if (opened) {
       const Status layout = question_table::checkSessionLayout(*opened);
       if (layout) return std::move(*opened);
       message = layout.error().message();
-      reportTableError(layout.error(), lastReport);
+      reportTableError(layout.error(), folder, lastReport);
     } else {
       const Error& error = opened.error();
-      reportTableError(error, lastReport);
+      reportTableError(error, folder, lastReport);
       message = error.osError != 0
                     ? "Proc EX2 line 14, open error " + std::string(kTableName) + " (" +
                           std::to_string(base::shownErrorNumber(error.osError)) + ")"
@@ -112,13 +123,6 @@ int noGraphicsMode(ModuleCalls& calls) {
   return 1;
 }
 
-// The folder of the bank, for the journal.
-std::string bankFolder() {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::current_path(error);
-  return error ? std::string() : folder.string();
-}
-
 }  // namespace
 
 std::string noticeLine(int line) {
@@ -140,12 +144,13 @@ int runProgram(Machine& machine, const LessonOptions& options, Journal* journal)
   const graphics::Array X1 = {33, 438, 513}, Y1 = {9, 55, 214};
   const graphics::Array X2 = {288, 634, 637}, Y2 = {55, 100, 258};
 
-  std::optional<question_table::QuestionTable> table = openTable(calls);
+  std::optional<question_table::QuestionTable> table = openTable(calls, machine.bankFolder());
   if (!table) return 0;
   // A table cut short while the trainer runs shows blank questions, as a record it cannot read;
   // standard error says why, once.
   table->onUnreadableRecord(
       [](const std::string& text) { std::fprintf(stderr, "trenazher: %s\n", text.c_str()); });
+  const std::string bank = journal != nullptr ? shownFolder(machine.bankFolder()) : std::string();
   if (journal != nullptr) journal->open();
   calls.SETGRMODE(4);
   if (calls.GYMAX() < 259) return noGraphicsMode(calls);
@@ -160,8 +165,7 @@ int runProgram(Machine& machine, const LessonOptions& options, Journal* journal)
     if (B == 1 || B == 2) {
       SessionResult result = QWEST(calls, *table, B == 1 ? "t" : "e", AUTOK, options);
       if (journal != nullptr) {
-        journal->record(
-            {machine.localTime(), options.student, bankFolder(), B == 2, std::move(result)});
+        journal->record({machine.localTime(), options.student, bank, B == 2, std::move(result)});
       }
       calls.GCLEAR();
       calls.LOADHALO("tren.pic");

@@ -11,8 +11,8 @@
 
 namespace trenazher::app {
 
-// Runs the trainer over the files of the current folder; returns the program's exit status.
-// With a journal, each session adds its row.
+// Runs the trainer over the files of the machine's bank folder (Machine::bankFolder); returns the
+// program's exit status. With a journal, each session adds its row.
 int runProgram(Machine& machine, const LessonOptions& options = {}, Journal* journal = nullptr);
 
 // runProgram, or the exit status of a run that the platform stopped (ExitStatus).

@@ -20,35 +20,36 @@ namespace {
 
 using namespace trenazher;
 
-// The bank folder, made the current folder for the benchmarks.
+// The bank folder of the benchmarks.
 class BenchBank {
  public:
-  BenchBank() {
-    std::filesystem::path folder = TRENAZHER_SAMPLE_DIR;
-    if (!std::filesystem::exists(folder / "QWEST.DBF")) {
+  BenchBank() : folder_(TRENAZHER_SAMPLE_DIR) {
+    if (!std::filesystem::exists(folder_ / "QWEST.DBF")) {
       scratch_ = std::filesystem::temp_directory_path() /
                  ("trenazher-bench-" + std::to_string(::getpid()));
       for (const hardening::Bank& bank : hardening::writeBanks(scratch_)) {
-        if (bank.name == "pictures") folder = bank.folder;
+        if (bank.name == "pictures") folder_ = bank.folder;
       }
     }
-    std::filesystem::current_path(folder);
   }
   ~BenchBank() {
     if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
   }
+  const std::filesystem::path& folder() const { return folder_; }
 
  private:
+  std::filesystem::path folder_;
   std::filesystem::path scratch_;
 };
 
-void inBank() {
+const std::filesystem::path& bankFolder() {
   static BenchBank bank;
+  return bank.folder();
 }
 
 void BM_SelfAnsweringTestSession(benchmark::State& state) {
-  inBank();
-  auto opened = question_table::QuestionTable::open("QWEST.DBF");
+  const std::filesystem::path& folder = bankFolder();
+  auto opened = question_table::QuestionTable::open(folder, "QWEST.DBF");
   if (!opened) {
     state.SkipWithError("QWEST.DBF does not open");
     return;
@@ -57,7 +58,7 @@ void BM_SelfAnsweringTestSession(benchmark::State& state) {
   int questions = 0;
   for (auto _ : state) {
     platform::HeadlessPlatform headless;
-    app::Machine machine({headless, headless, headless});
+    app::Machine machine({headless, headless, headless}, {}, folder);
     app::ModuleCalls calls(machine);
     calls.SETGRMODE(4);
     const app::SessionResult result = app::QWEST(calls, *opened, "t", 5);
@@ -70,11 +71,11 @@ void BM_SelfAnsweringTestSession(benchmark::State& state) {
 BENCHMARK(BM_SelfAnsweringTestSession)->Unit(benchmark::kMillisecond);
 
 void BM_StartupToMenuFrame(benchmark::State& state) {
-  inBank();
+  const std::filesystem::path& folder = bankFolder();
   std::uint64_t presents = 0;
   for (auto _ : state) {
     platform::HeadlessPlatform headless({}, 0, true);
-    app::Machine machine({headless, headless, headless});
+    app::Machine machine({headless, headless, headless}, {}, folder);
     // Stops at the menu's first wait, its frame presented.
     benchmark::DoNotOptimize(app::runTrainer(machine));
     presents = headless.presentCount();

@@ -13,24 +13,6 @@
 namespace trenazher::hardening {
 namespace {
 
-// The current folder for the life of the object.
-class InFolder {
- public:
-  explicit InFolder(const std::filesystem::path& folder)
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~InFolder() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-  }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
-
 // The headless keyboard, telling the watch of every wait and counting the keys taken. While
 // the program waits, no file of its own is open but the question table.
 class WatchedKeys final : public platform::KeySource {
@@ -106,13 +88,12 @@ RunOutcome runTrainerOnce(const std::filesystem::path& bank, std::span<const Tim
   const int descriptorsBefore = openDescriptors();
   RunOutcome outcome;
   {
-    InFolder inBank(bank);
     platform::HeadlessPlatform headless(scriptOf(keys), options.startTimeOfDay, true);
     WatchedKeys watchedKeys(headless, watch, descriptorsBefore);
     NoDisplay noDisplay;
     platform::Display& display =
         options.present ? static_cast<platform::Display&>(headless) : noDisplay;
-    app::Machine machine({watchedKeys, headless, display}, options.adapter);
+    app::Machine machine({watchedKeys, headless, display}, options.adapter, bank);
     machine.setTraceObserver([&watch](const graphics::CallRecord& call) { watch.onCall(call); });
     watch.restart();
     const auto stopped =

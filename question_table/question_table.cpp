@@ -1,12 +1,26 @@
 #include "question_table/question_table.h"
 
 #include "question_table/dbf_values.h"
+#include "question_table/random_access_source.h"
 #include "question_table/session_layout.h"
 
 namespace trenazher::question_table {
 
 Result<QuestionTable> QuestionTable::open(const std::filesystem::path& path) {
   auto reader = DbfReader::openFile(path);
+  if (!reader) return reader.error();
+  return QuestionTable(std::move(*reader));
+}
+
+Result<QuestionTable> QuestionTable::open(const std::filesystem::path& folder,
+                                          const std::string& name) {
+  auto source = RandomAccessFile::open(folder / name);
+  if (!source) {
+    Error error = source.error();
+    error.subject = name;
+    return error;
+  }
+  auto reader = DbfReader::open(std::move(*source), name);
   if (!reader) return reader.error();
   return QuestionTable(std::move(*reader));
 }

@@ -19,6 +19,8 @@ class QuestionTable {
  public:
   // Opens the table with record 1 current (the end position when the table is empty).
   static Result<QuestionTable> open(const std::filesystem::path& path);
+  // The table `name` of a bank's folder (empty: the current folder), named `name` in messages.
+  static Result<QuestionTable> open(const std::filesystem::path& folder, const std::string& name);
   explicit QuestionTable(DbfReader reader);
 
   void goFirst();

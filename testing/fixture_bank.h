@@ -2,7 +2,6 @@
 // Small question banks written at test time: a dBASE III table in a fresh folder, with the
 // fifteen fields of a question record, and the trainer run over it on the headless platform.
 
-#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -69,19 +68,14 @@ inline void writeBank(const std::filesystem::path& folder, const std::vector<Que
   std::ofstream(folder / "QWEST.DBF", std::ios::binary) << out;
 }
 
-// A fresh folder for one test, made the current folder while the object lives.
+// A fresh folder for one test's bank, handed to the runs (runTrainer) that use it.
 class BankFolder {
  public:
-  explicit BankFolder(const std::string& name)
-      : scratch_(name), previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(scratch_.path());
-  }
-  ~BankFolder() { std::filesystem::current_path(previous_); }
+  explicit BankFolder(const std::string& name) : scratch_(name) {}
   const std::filesystem::path& path() const { return scratch_.path(); }
 
  private:
   ScratchFolder scratch_;
-  std::filesystem::path previous_;
 };
 
 // One run of the whole program on the headless platform.
@@ -119,14 +113,16 @@ struct TrainerRun {
   }
 };
 
-inline TrainerRun runTrainer(const std::string& script, raster::AdapterPreset preset = {},
+// One run of the whole program on the bank of `bank`.
+inline TrainerRun runTrainer(const BankFolder& bank, const std::string& script,
+                             raster::AdapterPreset preset = {},
                              std::function<void(const std::string&)> onShot = {},
                              const app::LessonOptions& options = {},
                              app::Journal* journal = nullptr) {
   auto parsed = platform::parseKeyScript(script);
   platform::HeadlessPlatform headless(std::move(parsed).value(), 0, true);
   if (onShot) headless.setShotHandler(onShot);
-  app::Machine machine({headless, headless, headless}, preset);
+  app::Machine machine({headless, headless, headless}, preset, bank.path());
   TrainerRun run;
   machine.setTraceObserver(
       [&](const graphics::CallRecord& call) { run.trace.push_back(graphics::formatCall(call)); });

@@ -82,7 +82,7 @@ class ShotWriter {
 }  // namespace
 
 int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& preset,
-                const LessonCommand& lesson) {
+                const LessonCommand& lesson, const std::filesystem::path& bankFolder) {
   auto script = readScript(options.script);
   if (!script) return kExitWrongCommandLine;
   if (script->firstShotLine != 0 && options.shots.empty()) {
@@ -110,7 +110,7 @@ int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& pre
 
   platform::HeadlessPlatform headless(std::move(*script), *start, true);
   headless.setStartDate(*date);
-  Machine machine({headless, headless, headless}, preset);
+  Machine machine({headless, headless, headless}, preset, bankFolder);
   if (trace.is_open()) {
     machine.setTraceObserver([&trace](const graphics::CallRecord& call) {
       trace << graphics::formatCall(call) << '\n';

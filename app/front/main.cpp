@@ -38,7 +38,7 @@ int runInWindow(const app::CommandLine& line, const raster::AdapterPreset& prese
   }
   platform::sdl::SdlPlatform& window = **opened;
   if (line.reportFirstFrame) window.setFirstWaitHandler(reportFirstFrame);
-  app::Machine machine({window, window, window}, preset);
+  app::Machine machine({window, window, window}, preset, line.bankFolder);
   return app::runLesson(machine, line.lesson);
 }
 
@@ -48,7 +48,8 @@ int run(int argc, char** argv) {
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   const app::CommandLine& line = std::get<app::CommandLine>(parsed);
   const raster::AdapterPreset preset = *raster::findAdapterPreset(line.adapter);
-  if (line.headless) return app::runHeadless(line.headlessRun, preset, line.lesson);
+  if (line.headless)
+    return app::runHeadless(line.headlessRun, preset, line.lesson, line.bankFolder);
   return runInWindow(line, preset);
 }
 

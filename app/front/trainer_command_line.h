@@ -32,6 +32,7 @@ struct CommandLine {
   bool monitorShape = true;
   bool reportFirstFrame = false;
   LessonCommand lesson;
+  std::string bankFolder;  // where the bank is; empty: the current folder
 };
 
 // The options after the program name, or the exit status after --help, --version or a refused

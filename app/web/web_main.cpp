@@ -2,9 +2,10 @@
 // program, on the bank folder it has written into the page's file system, with the page's
 // settings for a lesson.
 #include <emscripten.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "app/exit_status.h"
 #include "app/lesson_options.h"
@@ -18,9 +19,12 @@
 extern "C" EMSCRIPTEN_KEEPALIVE int trenazher_web_run(const char* folder, int patient, int once,
                                                       const char* student) {
   using namespace trenazher;
-  if (chdir(folder) != 0) return app::kExitCannotGoOn;
+  std::error_code error;
+  if (folder == nullptr || !std::filesystem::is_directory(folder, error)) {
+    return app::kExitCannotGoOn;
+  }
   platform::web::WebPlatform page;
-  app::Machine machine({page, page, page});
+  app::Machine machine({page, page, page}, {}, folder);
   app::LessonOptions options;
   options.patient = patient != 0;
   options.once = once != 0;

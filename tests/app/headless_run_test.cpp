@@ -52,7 +52,6 @@ const ShotCase kCases[] = {
 };
 
 TEST(HeadlessRun, WritesOnlyIntoTheShotsFolder) {
-  const fs::path previous = fs::current_path();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const fs::path work =
@@ -65,11 +64,9 @@ TEST(HeadlessRun, WritesOnlyIntoTheShotsFolder) {
     options.script = (work / "script.txt").string();
     if (c.withShotsFolder) options.shots = (work / "shots").string();
 
-    fs::current_path(bank);
     ::testing::internal::CaptureStderr();
-    const int status = runHeadless(options, {});
+    const int status = runHeadless(options, {}, {}, bank);
     const std::string errors = ::testing::internal::GetCapturedStderr();
-    fs::current_path(previous);
 
     EXPECT_EQ(status, c.status) << errors;
     EXPECT_NE(errors.find(c.message), std::string::npos) << errors;

@@ -76,7 +76,8 @@ TEST(Journal, RowsOfATestAndATrainingSession) {
   app::LessonOptions options;
   options.student = "Иванов, Пётр \"Петя\"";
   const std::string& student = options.student;
-  const TrainerRun run = runTrainer(std::string("key Up\nkey Enter\n") +
+  const TrainerRun run = runTrainer(folder,
+                                    std::string("key Up\nkey Enter\n") +
                                         "type 1\nkey Enter\nkey Space\n"  // record 1, right
                                         "type 2\nkey Enter\n"             // record 2, wrong
                                         "wait 75\nkey Esc\nkey Enter\n"   // the report at 00:01:15
@@ -95,7 +96,7 @@ TEST(Journal, RowsOfATestAndATrainingSession) {
   EXPECT_EQ(rows[0][7], "Вопрос 1: запись");
   EXPECT_EQ(rows[0][kCells - 1], "Вопрос 40: итог");
 
-  const std::string bank = std::filesystem::current_path().string();
+  const std::string bank = folder.path().string();
   using Cells = std::vector<std::string>;
   EXPECT_EQ(Cells(rows[1].begin(), rows[1].begin() + 13),
             (Cells{"2000-01-01", "00:01:15", student, bank, "тестирование", "2", "1", "1", "1",
@@ -165,7 +166,8 @@ TEST(FileJournal, OneThatCannotBeWrittenIsNamedOnceAndTheLessonGoesOn) {
   app::Journal journal(file, errors);
   // Two tests, the second from the menu that comes back on the test's item.
   const std::string test = "key Enter\ntype 1\nkey Enter\nkey Esc\nkey Enter\n";
-  const TrainerRun run = runTrainer("key Up\n" + test + test + kLeave, {}, {}, {}, &journal);
+  const TrainerRun run =
+      runTrainer(folder, "key Up\n" + test + test + kLeave, {}, {}, {}, &journal);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.count("GSAY(21, 17, \"Вы ответили правильно на 1 из 1 вопросов .\")"), 2);
   EXPECT_EQ(errors.str(), "trenazher: " + path.string() +

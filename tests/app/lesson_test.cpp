@@ -57,10 +57,10 @@ TEST(PatientLesson, TimedScreensStayUntilTheirKey) {
   writeBank(folder.path(), numberedQuestions(3));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const TrainerRun designed = runTrainer(c.script);
+    const TrainerRun designed = runTrainer(folder, c.script);
     EXPECT_EQ(nextChange(designed, c.marker).afterHundredths, c.designedHundredths);
 
-    const TrainerRun lesson = runTrainer(c.script, {}, {}, patient());
+    const TrainerRun lesson = runTrainer(folder, c.script, {}, {}, patient());
     const NextChange change = nextChange(lesson, c.marker);
     EXPECT_EQ(change.afterHundredths, 60000) << "the screen changed before its key";
     EXPECT_EQ(change.call.substr(0, std::string(c.keyBrings).size()), c.keyBrings);
@@ -70,7 +70,7 @@ TEST(PatientLesson, TimedScreensStayUntilTheirKey) {
 TEST(PatientLesson, NoSessionAnswersByItself) {
   BankFolder folder("patient-menu");
   writeBank(folder.path(), numberedQuestions(3));
-  const TrainerRun run = runTrainer(std::string("wait 3600\n") + kLeave, {}, {}, patient());
+  const TrainerRun run = runTrainer(folder, std::string("wait 3600\n") + kLeave, {}, {}, patient());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.find("GCLEAR"), -1);
   EXPECT_EQ(run.find("GSAY(17, 35, \"1\", 12)"), -1);
@@ -103,7 +103,7 @@ TEST(OnceLesson, TestAsksEachRecordOnceFromTheFirst) {
     script += std::string("key Enter\n") + kLeave;
     app::LessonOptions once;
     once.once = true;
-    const TrainerRun run = runTrainer(script, {}, {}, once);
+    const TrainerRun run = runTrainer(folder, script, {}, {}, once);
     EXPECT_EQ(run.status, 0);
     const int test = run.find("GSAY(0, 40, \"Режим : ТЕСТИРОВАНИЕ\", 13)");
     ASSERT_GE(test, 0);

@@ -37,14 +37,15 @@ constexpr const char* kLeave = "key End\nkey Enter\n";
 TEST(Trainer, TestSessionJudgesCountsAndReports) {
   BankFolder folder("test-session");
   writeBank(folder.path(), threeQuestions());
-  const TrainerRun run = runTrainer(std::string("key Up\nkey Enter\n") +
-                                    "type 3\nkey Enter\n"  // out of range: two variants only
-                                    "type 2\nkey Enter\n"  // right
-                                    "key Space\n"
-                                    "type 1\nkey Enter\n"  // wrong
-                                    "key Esc\n"            // at the continue prompt: the report
-                                    "key Enter\n" +
-                                    kLeave);
+  const TrainerRun run =
+      runTrainer(folder, std::string("key Up\nkey Enter\n") +
+                             "type 3\nkey Enter\n"  // out of range: two variants only
+                             "type 2\nkey Enter\n"  // right
+                             "key Space\n"
+                             "type 1\nkey Enter\n"  // wrong
+                             "key Esc\n"            // at the continue prompt: the report
+                             "key Enter\n" +
+                             kLeave);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.finalMode, 3);
   const int first = run.find("GSAY(0, 68, \"Вопрос :  1\", 13)");
@@ -69,7 +70,7 @@ TEST(Trainer, EscAtTheFirstEntryReportsNoneOfNone) {
   BankFolder folder("esc-first");
   writeBank(folder.path(), threeQuestions());
   const TrainerRun run =
-      runTrainer(std::string("key Up\nkey Enter\nkey Esc\nkey Enter\n") + kLeave);
+      runTrainer(folder, std::string("key Up\nkey Enter\nkey Esc\nkey Enter\n") + kLeave);
   EXPECT_EQ(run.status, 0);
   EXPECT_GE(run.find("GSAY(21, 17, \"Вы ответили правильно на 0 из 0 вопросов .\")"), 0);
 }
@@ -80,7 +81,7 @@ TEST(Trainer, FortyQuestionsWrapOverATableOfTen) {
   std::string script = "key Up\nkey Enter\n";
   for (int i = 0; i < 40; ++i) script += "type 1\nkey Enter\nkey Space\n";
   script += std::string("key Enter\n") + kLeave;
-  const TrainerRun run = runTrainer(script);
+  const TrainerRun run = runTrainer(folder, script);
   EXPECT_EQ(run.status, 0);
   const int eleventh = run.find("GSAY(0, 68, \"Вопрос : 11\", 13)");
   ASSERT_GE(eleventh, 0);
@@ -95,14 +96,14 @@ TEST(Trainer, FortyQuestionsWrapOverATableOfTen) {
 TEST(Trainer, TrainingArrowsAndAnswerText) {
   BankFolder folder("training");
   writeBank(folder.path(), threeQuestions());
-  const TrainerRun run = runTrainer(std::string("key Enter\n") +  // item 2: training
-                                    "key Down\n"                  // record 1 -> 2, no message
-                                    "key Up\n"                    // with 0: the message
-                                    "type 1\nkey Up\n"            // record 2 -> 1
-                                    "type 1\nkey Up\n"            // record 1 -> the last record
-                                    "type 1\nkey Enter\n"         // wrong: a blank RNQ is 0
-                                    "key Esc\n" +
-                                    kLeave);
+  const TrainerRun run = runTrainer(folder, std::string("key Enter\n") +  // item 2: training
+                                                "key Down\n"        // record 1 -> 2, no message
+                                                "key Up\n"          // with 0: the message
+                                                "type 1\nkey Up\n"  // record 2 -> 1
+                                                "type 1\nkey Up\n"  // record 1 -> the last record
+                                                "type 1\nkey Enter\n"  // wrong: a blank RNQ is 0
+                                                "key Esc\n" +
+                                                kLeave);
   EXPECT_EQ(run.status, 0);
   std::vector<std::string> order;
   for (int i = run.find("GSAY(2, "); i >= 0; i = run.find("GSAY(2, ", i + 1)) {
@@ -128,7 +129,7 @@ TEST(Trainer, TrainingArrowsAndAnswerText) {
 TEST(Trainer, MenuTimeOutStartsTrainingThatAnswersByItself) {
   BankFolder folder("self");
   writeBank(folder.path(), threeQuestions());
-  const TrainerRun run = runTrainer("wait 17");
+  const TrainerRun run = runTrainer(folder, "wait 17");
   EXPECT_EQ(run.status, 3);
   const int title = run.find("GSAY(0, 62, \"Режим : ОБУЧЕНИЕ\", 13)");
   ASSERT_GE(title, 0);
@@ -148,7 +149,7 @@ TEST(Trainer, MenuTimeOutStartsTrainingThatAnswersByItself) {
 TEST(Trainer, EscInTheMenuEntersItAgainOnTheSameItem) {
   BankFolder folder("menu-esc");
   writeBank(folder.path(), threeQuestions());
-  const TrainerRun run = runTrainer(std::string("key Down\nkey Esc\n") + kLeave);
+  const TrainerRun run = runTrainer(folder, std::string("key Down\nkey Esc\n") + kLeave);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.count("GRECTANGLE(438, 55, 634, 100, 12)"), 2);
   EXPECT_EQ(run.find("GCLEAR"), -1) << "no session was started";
@@ -159,11 +160,12 @@ TEST(Trainer, EscInTheMenuEntersItAgainOnTheSameItem) {
 TEST(Trainer, MenuComesBackOnTheItemOfTheLastSession) {
   BankFolder folder("menu-return");
   writeBank(folder.path(), threeQuestions());
-  const TrainerRun run = runTrainer(std::string("key Up\nkey Enter\nkey Esc\nkey Enter\n") +
-                                    "key Esc\n"                       // menu again, on item 1
-                                    "key Down\nkey Enter\nkey Esc\n"  // training, left at once
-                                    "key Esc\n" +
-                                    kLeave);
+  const TrainerRun run =
+      runTrainer(folder, std::string("key Up\nkey Enter\nkey Esc\nkey Enter\n") +
+                             "key Esc\n"                       // menu again, on item 1
+                             "key Down\nkey Enter\nkey Esc\n"  // training, left at once
+                             "key Esc\n" +
+                             kLeave);
   EXPECT_EQ(run.status, 0);
   const int report = run.find("GSAY(21, 17,");
   ASSERT_GE(report, 0);
@@ -193,8 +195,9 @@ TEST(Trainer, TableThatShrinksWhileRunningIsNamedOnceOnStandardError) {
   // The header and record 1; the end mark goes too.
   const std::uint64_t oneRecord = std::filesystem::file_size(table) - 9 * recordLength - 1;
   ::testing::internal::CaptureStderr();
-  const TrainerRun run = runTrainer(
-      script, {}, [&](const std::string&) { std::filesystem::resize_file(table, oneRecord); });
+  const TrainerRun run = runTrainer(folder, script, {}, [&](const std::string&) {
+    std::filesystem::resize_file(table, oneRecord);
+  });
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(run.status, 0);
   const std::string said = "trenazher: QWEST.DBF: record ";
@@ -216,11 +219,11 @@ TEST(Trainer, TableThatShrinksWhileRunningIsNamedOnceOnStandardError) {
 TEST(Trainer, TestLeftWithEscResumesAtTheUnansweredQuestion) {
   BankFolder folder("resume");
   writeBank(folder.path(), threeQuestions());
-  const TrainerRun run = runTrainer(std::string("key Up\nkey Enter\n") +
-                                    "type 2\nkey Enter\nkey Space\n"  // record 1 judged
-                                    "key Esc\nkey Enter\n"            // record 2 left unanswered
-                                    "key Enter\nkey Esc\nkey Enter\n" +
-                                    kLeave);
+  const TrainerRun run = runTrainer(folder, std::string("key Up\nkey Enter\n") +
+                                                "type 2\nkey Enter\nkey Space\n"  // record 1 judged
+                                                "key Esc\nkey Enter\n"  // record 2 left unanswered
+                                                "key Enter\nkey Esc\nkey Enter\n" +
+                                                kLeave);
   EXPECT_EQ(run.status, 0);
   const int firstReport = run.find("GSAY(21, 17, \"Вы ответили правильно на 1 из 1 вопросов .\")");
   ASSERT_GE(firstReport, 0);
@@ -231,7 +234,7 @@ TEST(Trainer, TestLeftWithEscResumesAtTheUnansweredQuestion) {
 
 TEST(Trainer, RetryPromptWhenTheTableIsMissing) {
   BankFolder folder("retry");
-  const TrainerRun no = runTrainer("key x\nkey N");
+  const TrainerRun no = runTrainer(folder, "key x\nkey N");
   EXPECT_EQ(no.status, 0);
   EXPECT_EQ(no.topRows.substr(0, 42), "Proc EX2 line 14, open error QWEST.DBF (2)");
   EXPECT_EQ(no.topRows.substr(65, 12), "Retry? (Y/N)");
@@ -241,7 +244,7 @@ TEST(Trainer, RetryPromptWhenTheTableIsMissing) {
   EXPECT_TRUE(no.has("0.00 GSAY(0, 65, \"Retry? (Y/N)\", 7) -> 0"));
 
   const TrainerRun yes =
-      runTrainer(std::string("shot appear\nkey Y\n") + kLeave, {},
+      runTrainer(folder, std::string("shot appear\nkey Y\n") + kLeave, {},
                  [&](const std::string&) { writeBank(folder.path(), threeQuestions()); });
   EXPECT_EQ(yes.status, 0);
   EXPECT_GE(yes.find("SETGRMODE(4) -> 25"), 0);
@@ -250,7 +253,7 @@ TEST(Trainer, RetryPromptWhenTheTableIsMissing) {
 TEST(Trainer, TableWithoutAFieldIsRefusedByName) {
   BankFolder folder("layout");
   writeBank(folder.path(), threeQuestions(), "RNQ");
-  const TrainerRun run = runTrainer("key n");
+  const TrainerRun run = runTrainer(folder, "key n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.topRows.substr(0, 30), "QWEST.DBF: field RNQ is missin");
 }
@@ -258,7 +261,7 @@ TEST(Trainer, TableWithoutAFieldIsRefusedByName) {
 TEST(Trainer, EmptyTableSaysSoAndReturnsToTheMenu) {
   BankFolder folder("empty");
   writeBank(folder.path(), {});
-  const TrainerRun run = runTrainer(std::string("key Enter\nkey Space\n") + kLeave);
+  const TrainerRun run = runTrainer(folder, std::string("key Enter\nkey Space\n") + kLeave);
   EXPECT_EQ(run.status, 0);
   EXPECT_GE(run.find("GSAY(12, 19.5, \"В таблице вопросов нет ни одного вопроса.\", 14)"), 0);
 }
@@ -266,7 +269,8 @@ TEST(Trainer, EmptyTableSaysSoAndReturnsToTheMenu) {
 TEST(Trainer, AdapterWithoutTheGraphicsModeSaysSo) {
   BankFolder folder("adapter");
   writeBank(folder.path(), threeQuestions());
-  const TrainerRun run = runTrainer("key Enter", *raster::findAdapterPreset("ega-colour-14"));
+  const TrainerRun run =
+      runTrainer(folder, "key Enter", *raster::findAdapterPreset("ega-colour-14"));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.finalMode, 3);
   EXPECT_EQ(run.find("GRECTANGLE"), -1);

@@ -276,15 +276,12 @@ TEST_F(Loadhalo, PaletteFileOnlyAsASecondTextInThe16ColourModes) {
   }
 }
 
-// Names relative to the current folder are found as DOS finds them, the palette file's too.
+// Names relative to the bank's folder are found as DOS finds them, the palette file's too.
 TEST_F(Loadhalo, PictureAndPaletteFoundIgnoringLetterCase) {
   std::filesystem::rename(picture4, folder.name("Tren.PIC"));
   std::filesystem::rename(palette, folder.name("TREN.pal"));
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder.name(""));
   TestScreen screen(4);
-  const graphics::Value result = screen.call(LOADHALO, {"tren.pic", "Tren.Pal"});
-  std::filesystem::current_path(previous);
+  const graphics::Value result = screen.call(LOADHALO, {"tren.pic", "Tren.Pal"}, folder.name(""));
   EXPECT_EQ(result, graphics::Value(kScreenLoaded));
   EXPECT_EQ(screen.adapter.plane(3)[0], 0xA4);
   EXPECT_EQ(screen.adapter.palette()[9], raster::colorValue(48, 0, 0));

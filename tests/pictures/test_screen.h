@@ -28,10 +28,13 @@ struct TestScreen {
     EXPECT_EQ(graphics::SETGRMODE(module, graphics::Arguments({&index, 1})).isNumber(), true);
     EXPECT_EQ(module.state().modeIndex, modeIndex);
   }
+  // Calls a loader with names looked for in `folder` (empty: the current folder).
   graphics::Value call(graphics::Value (*function)(graphics::GraphicsModule&,
-                                                   const graphics::Arguments&),
-                       std::vector<graphics::Value> arguments) {
-    return function(module, graphics::Arguments(arguments));
+                                                   const graphics::Arguments&,
+                                                   const std::filesystem::path&),
+                       std::vector<graphics::Value> arguments,
+                       const std::filesystem::path& folder = {}) {
+    return function(module, graphics::Arguments(arguments), folder);
   }
 };
 

@@ -56,21 +56,16 @@ class SampleBank : public ::testing::Test {
     records_ = readBank(bankFolder_ / "QWEST.DBF");
     ASSERT_GE(records_.size(), 20u) << "the sample bank cannot be read, or is too small";
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(work_);
-  }
+  void TearDown() override { fs::remove_all(work_); }
 
   // Runs the trainer in the bank's folder; returns its exit status and fills `trace_`.
   int run(const std::string& script) {
     std::ofstream(work_ / "script.txt") << script;
-    fs::current_path(bankFolder_);
     app::HeadlessOptions options;
     options.script = (work_ / "script.txt").string();
     options.trace = (work_ / "trace.txt").string();
     options.shots = (work_ / "shots").string();
-    const int status = app::runHeadless(options, {});
-    fs::current_path(previous_);
+    const int status = app::runHeadless(options, {}, {}, bankFolder_);
     std::ifstream in(work_ / "trace.txt");
     for (std::string line; std::getline(in, line);) trace_.push_back(line);
     return status;
@@ -83,7 +78,6 @@ class SampleBank : public ::testing::Test {
   }
 
   const fs::path bankFolder_ = fs::path(TRENAZHER_SOURCE_DIR) / "sample";
-  const fs::path previous_ = fs::current_path();
   fs::path work_;
   std::vector<Record> records_;
   std::vector<std::string> trace_;

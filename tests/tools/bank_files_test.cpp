@@ -147,16 +147,17 @@ TEST(BankFiles, TrainerAndCheckFindTheSameFiles) {
     for (std::size_t i = 1; i < c.picts.size(); ++i) script += "key Down\n";
     script += c.tableFound ? "key Esc\nkey End\nkey Enter\n" : "key n\n";
     ::testing::internal::CaptureStderr();
-    const TrainerRun run = runTrainer(script);
+    const TrainerRun run = runTrainer(folder, script);
     const std::string stderrText = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.status, 0);
 
-    auto table = bank::findTable("QWEST.DBF");
+    auto table = bank::findTable(folder.path() / "QWEST.DBF");
     EXPECT_EQ(table.ok(), c.tableFound);
     EXPECT_EQ(run.find("SETGRMODE") >= 0, c.tableFound);
     if (!c.tableFound) {
       EXPECT_EQ(table.error().message(),
-                "QWEST.DBF: not found: QWEST.dbf and qwest.dbf differ only in letter case");
+                (folder.path() / "QWEST.DBF").string() +
+                    ": not found: QWEST.dbf and qwest.dbf differ only in letter case");
       EXPECT_NE(stderrText.find("cannot use the question table QWEST.DBF in "), std::string::npos);
       continue;
     }
@@ -167,7 +168,7 @@ TEST(BankFiles, TrainerAndCheckFindTheSameFiles) {
 
     auto opened = question_table::DbfReader::openFile(*table);
     ASSERT_TRUE(opened.ok());
-    const bank::CheckResult checked = bank::checkBank(*opened, ".");
+    const bank::CheckResult checked = bank::checkBank(*opened, folder.path());
     auto problem = [&](std::uint32_t record, std::string_view about) {
       return std::any_of(checked.findings.begin(), checked.findings.end(), [&](const auto& f) {
         return f.record == record && f.text.find(about) != std::string::npos;
@@ -186,20 +187,21 @@ TEST(BankFiles, TableThatCannotBeOpenedIsOneLineOnStandardErrorForEachNewReason)
   BankFolder folder("stderr");
   ::testing::internal::CaptureStderr();
   // Twice missing, then empty, then with a folder in its place, then N.
-  const TrainerRun run = runTrainer(
-      "key Y\nshot empty\nkey Y\nshot folder\nkey Y\nkey N\n", {}, [&](const std::string& shot) {
-        if (shot == "empty") {
-          std::ofstream(folder.path() / "qwest.dbf");
-        } else {
-          std::filesystem::remove(folder.path() / "qwest.dbf");
-          std::filesystem::create_directory(folder.path() / "QWEST.DBF");
-        }
-      });
+  const TrainerRun run =
+      runTrainer(folder, "key Y\nshot empty\nkey Y\nshot folder\nkey Y\nkey N\n", {},
+                 [&](const std::string& shot) {
+                   if (shot == "empty") {
+                     std::ofstream(folder.path() / "qwest.dbf");
+                   } else {
+                     std::filesystem::remove(folder.path() / "qwest.dbf");
+                     std::filesystem::create_directory(folder.path() / "QWEST.DBF");
+                   }
+                 });
   const std::string text = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.topRows.substr(0, 43), "Proc EX2 line 14, open error QWEST.DBF (21)");
   const std::string prefix = "trenazher: cannot use the question table ";
-  const std::string in = " in " + std::filesystem::current_path().string() + ": ";
+  const std::string in = " in " + folder.path().string() + ": ";
   EXPECT_EQ(text, prefix + "QWEST.DBF" + in + "No such file or directory\n" + prefix + "qwest.dbf" +
                       in + "the file is empty\n" + prefix + "QWEST.DBF" + in + "Is a directory\n");
 }
