@@ -15,18 +15,13 @@
 #include <string_view>
 
 #include "app/session.h"
+#include "app/session_observer.h"
 #include "base/result.h"
 #include "platform/platform.h"
 
 namespace trenazher::app {
 
-struct JournalEntry {
-  platform::LocalTime when;
-  std::string student;  // UTF-8
-  std::string bank;     // the bank's folder
-  bool training = false;
-  SessionResult result;
-};
+using JournalEntry = SessionRecord;
 
 // A cell as RFC 4180 writes it: in double quotes, with its quotes doubled, when it holds a
 // comma, a quote or a line end.
@@ -47,13 +42,16 @@ class JournalWriter {
 
 // The journal of one run: the first time the journal cannot be written it is named on `errors`,
 // and the lesson goes on without it.
-class Journal {
+class Journal final : public SessionObserver {
  public:
   Journal(JournalWriter& writer, std::ostream& errors) : writer_(writer), errors_(errors) {}
 
   // Makes the journal at the start, so that a journal that cannot be written shows at once.
   void open();
   void record(const JournalEntry& entry);
+
+  void runStarted() override { open(); }
+  void sessionEnded(const SessionRecord& session) override { record(session); }
 
  private:
   void write(std::string_view row);

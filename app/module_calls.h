@@ -2,6 +2,7 @@
 // The graphics-module calls of the trainer, typed: each goes through the name table, so that
 // every one of them is traced and followed by the screen's refresh.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,10 @@ namespace trenazher::app {
 
 class ModuleCalls {
  public:
-  explicit ModuleCalls(Machine& machine) : table_(machine.table()) {}
+  explicit ModuleCalls(Machine& machine) : machine_(machine), table_(machine.table()) {}
+
+  // Time on the machine's clock, for the timing of answers.
+  std::int64_t elapsedHundredths() { return machine_.elapsedHundredths(); }
 
   void SETGRMODE(int mode) { table_.call("SETGRMODE", {mode}); }
   void SETTMODE(int mode) { table_.call("SETTMODE", {mode}); }
@@ -59,6 +63,7 @@ class ModuleCalls {
     return value.isNumber() ? value.number() : 0;
   }
 
+  Machine& machine_;
   const graphics::NameTable& table_;
 };
 

@@ -139,7 +139,7 @@ void LBL(ModuleCalls& calls) {
   calls.GRECTANGLE(400, 303, 542, 339, 14);
 }
 
-int runProgram(Machine& machine, const LessonOptions& options, Journal* journal) {
+int runProgram(Machine& machine, const LessonOptions& options, SessionObserver* sessions) {
   ModuleCalls calls(machine);
   const graphics::Array X1 = {33, 438, 513}, Y1 = {9, 55, 214};
   const graphics::Array X2 = {288, 634, 637}, Y2 = {55, 100, 258};
@@ -150,8 +150,8 @@ int runProgram(Machine& machine, const LessonOptions& options, Journal* journal)
   // standard error says why, once.
   table->onUnreadableRecord(
       [](const std::string& text) { std::fprintf(stderr, "trenazher: %s\n", text.c_str()); });
-  const std::string bank = journal != nullptr ? shownFolder(machine.bankFolder()) : std::string();
-  if (journal != nullptr) journal->open();
+  const std::string bank = sessions != nullptr ? shownFolder(machine.bankFolder()) : std::string();
+  if (sessions != nullptr) sessions->runStarted();
   calls.SETGRMODE(4);
   if (calls.GYMAX() < 259) return noGraphicsMode(calls);
   calls.LOADHALO("tren.pic");
@@ -164,8 +164,9 @@ int runProgram(Machine& machine, const LessonOptions& options, Journal* journal)
     const int B = ILLMENU(calls, AUTOK, 3, X1, Y1, X2, Y2, 15, 12, 1, A, options);
     if (B == 1 || B == 2) {
       SessionResult result = QWEST(calls, *table, B == 1 ? "t" : "e", AUTOK, options);
-      if (journal != nullptr) {
-        journal->record({machine.localTime(), options.student, bank, B == 2, std::move(result)});
+      if (sessions != nullptr) {
+        sessions->sessionEnded({machine.localTime(), options.student, bank, B == 2, AUTOK == 0,
+                                machine.elapsedHundredths(), std::move(result)});
       }
       calls.GCLEAR();
       calls.LOADHALO("tren.pic");
@@ -179,10 +180,10 @@ int runProgram(Machine& machine, const LessonOptions& options, Journal* journal)
   }
 }
 
-int runTrainer(Machine& machine, const LessonOptions& options, Journal* journal) {
+int runTrainer(Machine& machine, const LessonOptions& options, SessionObserver* sessions) {
   int status = kExitLeft;
   const auto stopped =
-      platform::runUntilStopped([&] { status = runProgram(machine, options, journal); });
+      platform::runUntilStopped([&] { status = runProgram(machine, options, sessions); });
   if (!stopped) return status;
   switch (*stopped) {
     case platform::StopReason::windowClosed:

@@ -4,19 +4,21 @@
 #include <string>
 #include <string_view>
 
-#include "app/journal.h"
 #include "app/lesson_options.h"
 #include "app/machine.h"
 #include "app/module_calls.h"
+#include "app/session_observer.h"
 
 namespace trenazher::app {
 
 // Runs the trainer over the files of the machine's bank folder (Machine::bankFolder); returns the
-// program's exit status. With a journal, each session adds its row.
-int runProgram(Machine& machine, const LessonOptions& options = {}, Journal* journal = nullptr);
+// program's exit status. With an observer (the journal), each session that ends is told to it.
+int runProgram(Machine& machine, const LessonOptions& options = {},
+               SessionObserver* sessions = nullptr);
 
 // runProgram, or the exit status of a run that the platform stopped (ExitStatus).
-int runTrainer(Machine& machine, const LessonOptions& options = {}, Journal* journal = nullptr);
+int runTrainer(Machine& machine, const LessonOptions& options = {},
+               SessionObserver* sessions = nullptr);
 
 // The notice box over whatever the screen shows.
 void LBL(ModuleCalls& calls);

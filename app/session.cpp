@@ -94,6 +94,7 @@ SessionResult QWEST(ModuleCalls& calls, question_table::QuestionTable& table, st
     }
     const std::string LP(base::dropTrailingBlanks(table.fieldText("pict")));
     calls.LOADPIC(LP, question_table::layout::kPictureX, question_table::layout::kPictureY);
+    const std::int64_t shownAt = calls.elapsedHundredths();
     double N = 0;
     calls.GSAY(question_table::layout::kPromptRow, question_table::layout::kPromptColumn,
                texts::kPrompt, 14);
@@ -126,13 +127,18 @@ SessionResult QWEST(ModuleCalls& calls, question_table::QuestionTable& table, st
       --SCORE;  // the question on the screen does not count
       break;
     }
+    const std::int64_t answeredAt = calls.elapsedHundredths();
+    const auto counted = [&](Verdict verdict, double rightAnswer) {
+      asked.push_back({record, N, verdict, rightAnswer, shownAt, answeredAt,
+                       std::string(base::dropBlanks(table.fieldText("qwest1")))});
+    };
     if (training && LK1 == 5) {
-      asked.push_back({record, N, Verdict::Back});
+      counted(Verdict::Back, 0);
       question_table::stepBack(table);
       continue;
     }
     if (training && LK1 == 24) {
-      asked.push_back({record, N, Verdict::Forward});
+      counted(Verdict::Forward, 0);
       question_table::advance(table);
       continue;
     }
@@ -142,8 +148,9 @@ SessionResult QWEST(ModuleCalls& calls, question_table::QuestionTable& table, st
     calls.GSAY(17, 1, kBlanks36);
     calls.GSAY(19, 5, kBlanks70);
     calls.GSAY(21, 5, kBlanks70);
-    const bool right = N == table.fieldNumber("rnq");
-    asked.push_back({record, N, right ? Verdict::Right : Verdict::Wrong});
+    const double RNQ = table.fieldNumber("rnq");
+    const bool right = N == RNQ;
+    counted(right ? Verdict::Right : Verdict::Wrong, RNQ);
     if (!right) {
       calls.GSAY(17, 10, texts::kWrong, 12);
       if (training) {

@@ -2,6 +2,7 @@
 // One question session over the open question table: a test ("t") or training ("e").
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct AskedQuestion {
   std::uint32_t record = 0;
   double answer = 0;
   Verdict verdict = Verdict::Wrong;
+  double rightAnswer = 0;       // the record's RNQ (judged answers)
+  std::int64_t shownAt = 0;     // the machine's clock, in hundredths: the screen drawn
+  std::int64_t answeredAt = 0;  // the answer entered
+  std::string question;         // the question's first line, as the table holds it (CP866)
   friend bool operator==(const AskedQuestion&, const AskedQuestion&) = default;
 };
 

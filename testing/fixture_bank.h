@@ -118,7 +118,7 @@ inline TrainerRun runTrainer(const BankFolder& bank, const std::string& script,
                              raster::AdapterPreset preset = {},
                              std::function<void(const std::string&)> onShot = {},
                              const app::LessonOptions& options = {},
-                             app::Journal* journal = nullptr) {
+                             app::SessionObserver* sessions = nullptr) {
   auto parsed = platform::parseKeyScript(script);
   platform::HeadlessPlatform headless(std::move(parsed).value(), 0, true);
   if (onShot) headless.setShotHandler(onShot);
@@ -126,7 +126,7 @@ inline TrainerRun runTrainer(const BankFolder& bank, const std::string& script,
   TrainerRun run;
   machine.setTraceObserver(
       [&](const graphics::CallRecord& call) { run.trace.push_back(graphics::formatCall(call)); });
-  run.status = app::runTrainer(machine, options, journal);
+  run.status = app::runTrainer(machine, options, sessions);
   run.finalMode = machine.adapter().mode();
   std::string rows;
   for (int row = 0; row < 2; ++row) {

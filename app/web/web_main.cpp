@@ -3,8 +3,11 @@
 // settings for a lesson.
 #include <emscripten.h>
 
+#include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "app/exit_status.h"
@@ -12,12 +15,15 @@
 #include "app/machine.h"
 #include "app/program.h"
 #include "app/web/browser_journal.h"
+#include "app/web/page_sessions.h"
 #include "platform/web/web_platform.h"
+#include "scorm/package.h"
 
 // Runs the trainer in `folder` until it ends (its exit status) or the page stops it (-1). Each
-// session adds its row to the page's journal; `student` is UTF-8.
+// session that ends is told to the page, and adds its row to the page's journal unless `journal`
+// is 0; `student` is UTF-8.
 extern "C" EMSCRIPTEN_KEEPALIVE int trenazher_web_run(const char* folder, int patient, int once,
-                                                      const char* student) {
+                                                      const char* student, int journal) {
   using namespace trenazher;
   std::error_code error;
   if (folder == nullptr || !std::filesystem::is_directory(folder, error)) {
@@ -30,6 +36,43 @@ extern "C" EMSCRIPTEN_KEEPALIVE int trenazher_web_run(const char* folder, int pa
   options.once = once != 0;
   options.student = student != nullptr ? student : "";
   app::web::BrowserJournal stored;
-  app::Journal journal(stored, std::cerr);
-  return app::runTrainer(machine, options, &journal);
+  std::optional<app::Journal> kept;
+  if (journal != 0) kept.emplace(stored, std::cerr);
+  app::web::PageSessions sessions(kept ? &*kept : nullptr);
+  return app::runTrainer(machine, options, &sessions);
+}
+
+// The SCORM package of the bank in `bankFolder` with the page whose files the page has written
+// into `pageFolder`, written to `out`: the same package trenazher-bank scorm makes. Returns the
+// empty text, or why there is no package.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* trenazher_web_package(const char* pageFolder,
+                                                                  const char* bankFolder,
+                                                                  int standard2004,
+                                                                  const char* title, int mastery,
+                                                                  int designed, const char* out) {
+  using namespace trenazher;
+  static std::string reason;
+  scorm::PackageSettings settings;
+  settings.standard = standard2004 != 0 ? scorm::Standard::k2004 : scorm::Standard::k12;
+  settings.title = title;
+  settings.mastery = mastery;
+  settings.designed = designed != 0;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const scorm::ZipTime when{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                            local.tm_hour,        local.tm_min,     local.tm_sec};
+  auto package = scorm::makePackage(settings, pageFolder, bankFolder, when);
+  reason.clear();
+  if (!package) {
+    reason = package.error().message();
+    return reason.c_str();
+  }
+  std::FILE* file = std::fopen(out, "wb");
+  if (file == nullptr ||
+      std::fwrite(package->data(), 1, package->size(), file) != package->size()) {
+    reason = std::string(out) + ": the page's memory did not take the package";
+  }
+  if (file != nullptr) std::fclose(file);
+  return reason.c_str();
 }

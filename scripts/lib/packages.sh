@@ -16,10 +16,11 @@ trenazher_web_test_packages=(chromium nodejs)
 trenazher_package_packages=(dpkg-dev lintian)
 
 # The other programs the tests run: node for gift-pegjs (npm, pinned in
-# tests/tools/gift/package-lock.json, see ensure_test_node_modules), xmllint for Moodle XML,
-# python3 for README's walkthrough; locales: the tests run the tools in Russian too, under
-# ru_RU.UTF-8 (see ensure_russian_locale), where libc-l10n gives the system's own messages.
-trenazher_test_tool_packages=(nodejs libxml2-utils python3 locales libc-l10n)
+# tests/tools/gift/package-lock.json, see ensure_test_node_modules), xmllint for Moodle XML and
+# the SCORM manifest, unzip and python3 for the SCORM package, python3 for README's walkthrough;
+# locales: the tests run the tools in Russian too, under ru_RU.UTF-8 (see ensure_russian_locale),
+# where libc-l10n gives the system's own messages.
+trenazher_test_tool_packages=(nodejs libxml2-utils unzip python3 locales libc-l10n)
 
 # Everything: the build, the tests, benchmarks and fuzz harnesses, and the package.
 trenazher_packages=(

@@ -1,5 +1,6 @@
 // trenazher-bank: checks a question bank, exports it as CSV, JSON or a learning platform's format
-// (Moodle XML, GIFT, Aiken), builds one from them, recodes one from another code page.
+// (Moodle XML, GIFT, Aiken), builds one from them, recodes one from another code page, packages
+// it with the web trainer for a learning platform (SCORM).
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "tools/bank/import/bank_import.h"
 #include "tools/bank/lms/lms_export.h"
 #include "tools/bank/lms/lms_import.h"
+#include "tools/bank/scorm/scorm_command.h"
 #include "tools/bank/table/code_pages.h"
 #include "tools/bank/table/recode.h"
 
@@ -303,11 +305,45 @@ int run(int argc, char** argv) {
   importCommand->add_option("table", importTable, tr("The table to write"))->required();
   importCommand->footer(tr(kImportLayout));
 
+  bank::ScormChoices scormChoices;
+  CLI::App* scormCommand = app.add_subcommand(
+      "scorm",
+      tr("Packages the bank with the web trainer as a SCORM package, one activity for a learning "
+         "platform (Moodle: add an activity, SCORM package): each test's score, pass or fail and "
+         "every answer go to the platform's gradebook. The bank is checked first; a bank with "
+         "errors is refused. Exit status: 0 written, 1 refused or not written, 2 wrong usage or "
+         "the bank cannot be read."));
+  scormCommand
+      ->add_option("bank", scormChoices.bank,
+                   tr("The bank folder, or its question table (QWEST.DBF in any letter case)"))
+      ->capture_default_str();
+  scormCommand->add_option("-o,--output", scormChoices.out, tr("The package to write (a .zip)"))
+      ->required();
+  scormCommand->add_option("--standard", scormChoices.standard, tr("1.2 or 2004 (4th edition)"))
+      ->check(CLI::IsMember({"1.2", "2004"}))
+      ->capture_default_str();
+  scormCommand->add_option("--title", scormChoices.title,
+                           tr("The activity's name (default: the bank folder's name)"));
+  scormCommand
+      ->add_option("--mastery", scormChoices.mastery,
+                   tr("The pass mark: right answers as a percentage of the questions asked"))
+      ->check(CLI::Range(0, 100))
+      ->capture_default_str();
+  scormCommand->add_option("--page", scormChoices.page,
+                           tr("The web page to put in: its index.html (default: the one installed "
+                              "with the tools, or the build tree's after scripts/web build)"));
+  scormCommand->add_flag("--designed", scormChoices.designed,
+                         tr("The trainer's own run, as it is without lesson options (default: a "
+                            "lesson: the menu waits for the student, a test asks each question "
+                            "once, from record 1)"));
+  scormCommand->add_flag("--force", scormChoices.force, tr("Replace the package if it exists"));
+
   if (auto status = tools::parseOrExit(app, argc, argv, kWrongUsage)) return *status;
 
   if (check->parsed()) return runCheck(checkTable);
   if (exportCommand->parsed()) return runExport(exportTable, exportFormat, exportEncoding);
   if (recodeCommand->parsed()) return runRecode(recodeIn, recodeOut, recodeFrom, recodeForce);
+  if (scormCommand->parsed()) return bank::runScorm(scormChoices, std::cout, std::cerr);
   return runImport(importSource, importChoices, importTable);
 }
 

@@ -21,17 +21,19 @@ def main():
     page, build, out = (pathlib.Path(arg) for arg in sys.argv[1:4])
     out.mkdir(parents=True, exist_ok=True)
     html = (page / "index.html").read_text(encoding="utf-8")
-    for name in ("index.html", "page.css", "page.js"):
+    for name in ("index.html", "page.css", "page.js", "scorm.js"):
         shutil.copyfile(page / name, out / name)
     for name in ("trenazher.js", "trenazher.wasm"):
         shutil.copyfile(build / name, out / name)
 
     css = (page / "page.css").read_text(encoding="utf-8")
     script = (page / "page.js").read_text(encoding="utf-8")
+    scorm = (page / "scorm.js").read_text(encoding="utf-8")
     program = (build / "trenazher-single.js").read_text(encoding="utf-8")
     single = html
     for tag, replacement in (
         ('<link rel="stylesheet" href="page.css">', "<style>\n" + css + "</style>"),
+        ('<script src="scorm.js"></script>', inline_script(scorm)),
         ('<script src="page.js"></script>', inline_script(script)),
         ('<script src="trenazher.js"></script>', inline_script(program)),
     ):

@@ -34,6 +34,10 @@
   let stringBuffers = null;
   let presentationBuffer = 0;
   let printScreenDown = false;
+  // A SCORM package (scorm.js): its settings, and whether a learning platform runs it.
+  const scorm = window.trenazherScorm || null;
+  const packaged = scorm !== null && scorm.settings !== null;
+  let inPlatform = false;
 
   function saveFile(name, blob) {
     const link = document.createElement('a');
@@ -95,6 +99,7 @@
         return false;
       }
     },
+    sessionEnded(session) { if (scorm) scorm.sessionEnded(session); },
   };
 
   // The screen in the largest 4:3 rectangle that fits (or whole multiples of square pixels):
@@ -307,8 +312,11 @@
     stage.focus();
     const patient = $('patient').checked ? 1 : 0, once = $('once').checked ? 1 : 0;
     const student = $('student').value.slice(0, kMaxStudentLength);
-    runDone = Module.ccall('trenazher_web_run', 'number', ['string', 'number', 'number', 'string'],
-                           [folder, patient, once, student], { async: true });
+    // Inside a learning platform the platform keeps the results, the browser none.
+    const journal = inPlatform ? 0 : 1;
+    runDone = Module.ccall('trenazher_web_run', 'number',
+                           ['string', 'number', 'number', 'string', 'number'],
+                           [folder, patient, once, student, journal], { async: true });
     const status = await runDone;
     runDone = null;
     platform = 0;
@@ -316,6 +324,15 @@
     state.waiting = false;
     if (status >= 0) {
       state.status = status;
+      if (inPlatform) {
+        // The platform's own navigation stays in view: no box over the page.
+        const delivered = scorm.runEnded();
+        $('notice').textContent = delivered
+          ? 'Результат сохранён в системе обучения. Окно можно закрыть.'
+          : 'Тренажёр завершил работу.';
+        $('notice').hidden = false;
+        return;
+      }
       $('ended').hidden = false;
       $('restart').focus();
     }
@@ -449,7 +466,26 @@
       const dropped = await droppedEntries(event.dataTransfer);
       chooseBank(dropped.name, dropped.entries);
     });
-    storedBank().then((kept) => start(kept));
+    $('scorm-package').addEventListener('click', async () => {
+      const made = await scorm.makePackage(Module, bank ? kBankFolder : kSampleFolder,
+                                           bank ? bank.name : 'Образец');
+      if (typeof made === 'string') showNotice(made);
+      else if (made) saveFile(made.name, made.blob);
+      stage.focus();
+    });
+    if (!packaged) {
+      storedBank().then((kept) => start(kept));
+      return;
+    }
+    // A package: its own bank and settings, the student named by the platform.
+    const lms = scorm.begin();
+    inPlatform = lms.inPlatform;
+    document.body.classList.add('in-package');
+    if (inPlatform) document.body.classList.add('in-platform');
+    $('patient').checked = $('once').checked = !scorm.settings.designed;
+    if (lms.student) $('student').value = lms.student.slice(0, kMaxStudentLength);
+    scorm.bank().then((packagedBank) => start(packagedBank),
+                      (error) => showNotice('Банк пакета не загружен: ' + error.message));
   }
 
   window.Module = {

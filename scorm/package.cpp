@@ -1,0 +1,311 @@
+#include "scorm/package.h"
+
+#include <cstdio>
+#include <set>
+
+#include "base/blanks.h"
+#include "base/cp866.h"
+#include "base/messages.h"
+#include "base/utf8.h"
+#include "platform/file/input_file.h"
+#include "platform/file/name_resolver.h"
+#include "question_table/question_table.h"
+
+namespace trenazher::scorm {
+namespace {
+
+constexpr std::string_view kTable = "QWEST.DBF";
+constexpr std::string_view kScreenPicture = "tren.pic";
+constexpr std::size_t kMaxTitle = 200;
+// A page file or a bank file larger than this is no part of a package a platform takes.
+constexpr std::uint64_t kMaxFileBytes = 256u << 20;
+
+bool isUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto character = base::decodeUtf8(text, at);
+    if (!character) return false;
+    at += character->length;
+  }
+  return true;
+}
+
+// Text for an XML element or a double-quoted attribute.
+std::string xmlText(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// A file's name as a URI reference: bytes other than letters, digits, "-._~/" percent-encoded.
+std::string uriPath(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                       (byte >= '0' && byte <= '9') ||
+                       std::string_view("-._~/").find(c) != std::string_view::npos;
+    if (plain) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
+// A JSON string; the text is UTF-8 already.
+std::string jsonString(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || c == '<') {  // "<" so that no "</script" can appear
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + '"';
+}
+
+std::string resourceFiles(const std::vector<std::string>& files) {
+  std::string out;
+  for (const std::string& file : files)
+    out += "      <file href=\"" + xmlText(uriPath(file)) + "\"/>\n";
+  return out;
+}
+
+std::string manifest12(const PackageSettings& settings, const std::vector<std::string>& files) {
+  const std::string title = xmlText(settings.title);
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<manifest identifier="trenazher_package" version="1"
+    xmlns="http://www.imsproject.org/xsd/imscp_rootv1p1p2"
+    xmlns:adlcp="http://www.adlnet.org/xsd/adlcp_rootv1p2"
+    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
+    xsi:schemaLocation="http://www.imsproject.org/xsd/imscp_rootv1p1p2 imscp_rootv1p1p2.xsd http://www.adlnet.org/xsd/adlcp_rootv1p2 adlcp_rootv1p2.xsd">
+  <metadata>
+    <schema>ADL SCORM</schema>
+    <schemaversion>1.2</schemaversion>
+  </metadata>
+  <organizations default="trenazher_organization">
+    <organization identifier="trenazher_organization">
+      <title>)" +
+         title + R"(</title>
+      <item identifier="trenazher_item" identifierref="trenazher_sco" isvisible="true">
+        <title>)" +
+         title + R"(</title>
+        <adlcp:masteryscore>)" +
+         std::to_string(settings.mastery) + R"(</adlcp:masteryscore>
+      </item>
+    </organization>
+  </organizations>
+  <resources>
+    <resource identifier="trenazher_sco" type="webcontent" adlcp:scormtype="sco" href="index.html">
+)" + resourceFiles(files) +
+         R"(    </resource>
+  </resources>
+</manifest>
+)";
+}
+
+std::string manifest2004(const PackageSettings& settings, const std::vector<std::string>& files) {
+  const std::string title = xmlText(settings.title);
+  char measure[16];
+  std::snprintf(measure, sizeof measure, "%.2f", settings.mastery / 100.0);
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<manifest identifier="trenazher_package" version="1"
+    xmlns="http://www.imsglobal.org/xsd/imscp_v1p1"
+    xmlns:adlcp="http://www.adlnet.org/xsd/adlcp_v1p3"
+    xmlns:adlseq="http://www.adlnet.org/xsd/adlseq_v1p3"
+    xmlns:adlnav="http://www.adlnet.org/xsd/adlnav_v1p3"
+    xmlns:imsss="http://www.imsglobal.org/xsd/imsss"
+    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
+    xsi:schemaLocation="http://www.imsglobal.org/xsd/imscp_v1p1 imscp_v1p1.xsd http://www.adlnet.org/xsd/adlcp_v1p3 adlcp_v1p3.xsd http://www.adlnet.org/xsd/adlseq_v1p3 adlseq_v1p3.xsd http://www.adlnet.org/xsd/adlnav_v1p3 adlnav_v1p3.xsd http://www.imsglobal.org/xsd/imsss imsss_v1p0.xsd">
+  <metadata>
+    <schema>ADL SCORM</schema>
+    <schemaversion>2004 4th Edition</schemaversion>
+  </metadata>
+  <organizations default="trenazher_organization">
+    <organization identifier="trenazher_organization">
+      <title>)" +
+         title + R"(</title>
+      <item identifier="trenazher_item" identifierref="trenazher_sco" isvisible="true">
+        <title>)" +
+         title + R"(</title>
+        <imsss:sequencing>
+          <imsss:objectives>
+            <imsss:primaryObjective objectiveID="trenazher_test" satisfiedByMeasure="true">
+              <imsss:minNormalizedMeasure>)" +
+         measure + R"(</imsss:minNormalizedMeasure>
+            </imsss:primaryObjective>
+          </imsss:objectives>
+        </imsss:sequencing>
+      </item>
+    </organization>
+  </organizations>
+  <resources>
+    <resource identifier="trenazher_sco" type="webcontent" adlcp:scormType="sco" href="index.html">
+)" + resourceFiles(files) +
+         R"(    </resource>
+  </resources>
+</manifest>
+)";
+}
+
+}  // namespace
+
+Status checkSettings(const PackageSettings& settings) {
+  if (settings.mastery < 0 || settings.mastery > 100) {
+    return failure("",
+                   tr("the pass mark is a percentage from 0 to 100, not {1}", settings.mastery));
+  }
+  if (base::dropBlanks(settings.title).empty()) return failure("", tr("the title is empty"));
+  if (!isUtf8(settings.title)) return failure("", tr("the title is not UTF-8 text"));
+  if (settings.title.size() > kMaxTitle) {
+    return failure("", tr("the title is longer than {1} bytes", kMaxTitle));
+  }
+  for (const char c : settings.title) {
+    if (static_cast<unsigned char>(c) < 0x20)
+      return failure("", tr("the title holds a control character"));
+  }
+  return {};
+}
+
+Result<std::vector<std::string>> bankFiles(const std::filesystem::path& folder) {
+  const platform::ResolvedName table = platform::resolvePath(folder, kTable);
+  if (table.match == platform::NameMatch::kMissing ||
+      table.match == platform::NameMatch::kAmbiguous) {
+    return failure((folder / kTable).string(), tr("no question table the trainer would open"));
+  }
+  std::vector<std::string> files = {table.name};
+  std::set<std::string> seen = {table.name};
+  const auto take = [&](std::string_view wanted) {
+    const platform::ResolvedName found = platform::resolvePath(folder, wanted);
+    if (found.match != platform::NameMatch::kExact && found.match != platform::NameMatch::kFound)
+      return;
+    if (seen.insert(found.name).second) files.push_back(found.name);
+  };
+  take(kScreenPicture);
+  auto opened = question_table::QuestionTable::open(folder / table.name);
+  if (!opened) return opened.error();
+  question_table::QuestionTable& questions = *opened;
+  std::set<std::string> named;
+  for (questions.goFirst(); !questions.atEnd(); questions.skip(1)) {
+    const std::string picture(base::dropTrailingBlanks(questions.fieldText("pict")));
+    if (!picture.empty() && named.insert(picture).second) take(picture);
+  }
+  return files;
+}
+
+std::string packagedName(std::string_view bankFile) {
+  std::string name(kBankFolder);
+  std::string part;
+  const auto flush = [&] {
+    name += isUtf8(part) ? part : base::cp866ToUtf8(part);
+    part.clear();
+  };
+  for (const char c : bankFile) {
+    if (c == '/' || c == '\\') {
+      flush();
+      name += '/';
+    } else {
+      part += c;
+    }
+  }
+  flush();
+  return name;
+}
+
+std::string manifest(const PackageSettings& settings, const std::vector<std::string>& files) {
+  return settings.standard == Standard::k12 ? manifest12(settings, files)
+                                            : manifest2004(settings, files);
+}
+
+std::string settingsScript(const PackageSettings& settings,
+                           const std::vector<std::string>& bankNames) {
+  std::string files;
+  for (const std::string& name : bankNames) {
+    files += (files.empty() ? "" : ", ") + jsonString(name.substr(kBankFolder.size()));
+  }
+  return "// The settings of this SCORM package, for the page.\n"
+         "window.trenazherPackage = {\"standard\": \"" +
+         std::string(settings.standard == Standard::k12 ? "1.2" : "2004") +
+         "\", \"title\": " + jsonString(settings.title) +
+         ", \"mastery\": " + std::to_string(settings.mastery) +
+         ", \"designed\": " + (settings.designed ? "true" : "false") + ", \"bank\": [" + files +
+         "]};\n";
+}
+
+Result<std::string> launchPage(std::string_view index) {
+  constexpr std::string_view kScript = "<script src=\"scorm.js\"></script>";
+  const std::size_t at = index.find(kScript);
+  if (at == std::string_view::npos) {
+    return failure("index.html", tr("no {1}: not the trainer's page", kScript));
+  }
+  return std::string(index.substr(0, at)) + "<script src=\"package.js\"></script>\n" +
+         std::string(index.substr(at));
+}
+
+Result<std::string> makePackage(const PackageSettings& settings,
+                                const std::filesystem::path& pageFolder,
+                                const std::filesystem::path& bankFolder, ZipTime when) {
+  if (Status valid = checkSettings(settings); !valid) return valid.error();
+  std::vector<std::string> names;
+  std::vector<std::string> contents;
+  for (const std::string_view file : kPageFiles) {
+    auto bytes = platform::readWholeFile(pageFolder / file, kMaxFileBytes);
+    if (!bytes) return bytes.error();
+    if (file == "index.html") {
+      auto launch = launchPage(*bytes);
+      if (!launch) return Error{(pageFolder / file).string(), launch.error().reason, 0};
+      bytes = std::move(*launch);
+    }
+    names.emplace_back(file);
+    contents.push_back(std::move(*bytes));
+  }
+  auto bank = bankFiles(bankFolder);
+  if (!bank) return bank.error();
+  std::vector<std::string> bankNames;
+  for (const std::string& file : *bank) {
+    auto bytes = platform::readWholeFile(bankFolder / file, kMaxFileBytes);
+    if (!bytes) return bytes.error();
+    bankNames.push_back(packagedName(file));
+    names.push_back(bankNames.back());
+    contents.push_back(std::move(*bytes));
+  }
+  names.emplace_back("package.js");
+  contents.push_back(settingsScript(settings, bankNames));
+
+  std::vector<std::string> listed = names;
+  names.insert(names.begin(), "imsmanifest.xml");
+  contents.insert(contents.begin(), manifest(settings, listed));
+  std::vector<ZipEntry> entries;
+  for (std::size_t i = 0; i < names.size(); ++i) entries.push_back({names[i], contents[i]});
+  return storedZip(entries, when);
+}
+
+}  // namespace trenazher::scorm

@@ -1,0 +1,125 @@
+#include "scorm/zip.h"
+
+#include <array>
+#include <limits>
+
+#include "base/messages.h"
+
+namespace trenazher::scorm {
+namespace {
+
+constexpr std::array<std::uint32_t, 256> makeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
+
+void put16(std::string& out, std::uint32_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void put32(std::string& out, std::uint32_t value) {
+  put16(out, value & 0xFFFF);
+  put16(out, value >> 16);
+}
+
+bool isAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// What the local header and the central directory's record of an entry share.
+struct Common {
+  std::uint16_t flags = 0;
+  std::uint16_t time = 0, date = 0;
+  std::uint32_t crc = 0, size = 0;
+};
+
+void putCommon(std::string& out, const Common& common, std::size_t nameSize) {
+  put16(out, 10);  // version needed: 1.0, stored
+  put16(out, common.flags);
+  put16(out, 0);  // stored
+  put16(out, common.time);
+  put16(out, common.date);
+  put32(out, common.crc);
+  put32(out, common.size);  // compressed
+  put32(out, common.size);
+  put16(out, static_cast<std::uint32_t>(nameSize));
+  put16(out, 0);  // extra field
+}
+
+}  // namespace
+
+std::uint32_t crc32(std::string_view bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (const char byte : bytes)
+    c = kCrcTable[(c ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+Result<std::string> storedZip(std::span<const ZipEntry> entries, ZipTime when) {
+  constexpr std::uint64_t kLimit = std::numeric_limits<std::uint32_t>::max();
+  if (entries.size() >= 0xFFFF) {
+    return failure("", tr("too many files for a zip archive without its zip64 extensions"));
+  }
+  std::uint64_t total = 22;
+  for (const ZipEntry& entry : entries) {
+    if (entry.name.empty() || entry.name.size() > 0xFFFF) {
+      return failure(entry.name.substr(0, 64), tr("no name a zip archive can hold"));
+    }
+    total += 76 + 2 * entry.name.size() + entry.bytes.size();
+  }
+  if (total > kLimit)
+    return failure("", tr("more than 4 GiB for a zip archive without its zip64 extensions"));
+
+  const int year = when.year < 1980 ? 1980 : when.year > 2107 ? 2107 : when.year;
+  Common common;
+  common.time =
+      static_cast<std::uint16_t>((when.hour << 11) | (when.minute << 5) | (when.second / 2));
+  common.date = static_cast<std::uint16_t>(((year - 1980) << 9) | (when.month << 5) | when.day);
+
+  std::string out;
+  out.reserve(static_cast<std::size_t>(total));
+  std::string directory;
+  for (const ZipEntry& entry : entries) {
+    common.flags = isAscii(entry.name) ? 0 : 0x0800;  // bit 11: the name is UTF-8
+    common.crc = crc32(entry.bytes);
+    common.size = static_cast<std::uint32_t>(entry.bytes.size());
+    const auto offset = static_cast<std::uint32_t>(out.size());
+    put32(out, 0x04034B50);
+    putCommon(out, common, entry.name.size());
+    out += entry.name;
+    out += entry.bytes;
+
+    put32(directory, 0x02014B50);
+    put16(directory, 0x031E);  // made by: Unix, zip 3.0 (the attributes below are Unix's)
+    putCommon(directory, common, entry.name.size());
+    put16(directory, 0);  // comment
+    put16(directory, 0);  // disk
+    put16(directory, 0);  // internal attributes
+    put32(directory, 0100644u << 16);
+    put32(directory, offset);
+    directory += entry.name;
+  }
+  const auto directoryOffset = static_cast<std::uint32_t>(out.size());
+  out += directory;
+  put32(out, 0x06054B50);
+  put16(out, 0);
+  put16(out, 0);
+  put16(out, static_cast<std::uint32_t>(entries.size()));
+  put16(out, static_cast<std::uint32_t>(entries.size()));
+  put32(out, static_cast<std::uint32_t>(directory.size()));
+  put32(out, directoryOffset);
+  put16(out, 0);  // comment
+  return out;
+}
+
+}  // namespace trenazher::scorm
