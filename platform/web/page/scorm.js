@@ -214,8 +214,12 @@
       return { name: settings.title, files: await fetchFiles(settings.bank, 'bank/') };
     },
 
+    // The sessions the program has ended, for scripts and tests.
+    sessions: [],
+
     // Each session the program ends (page_sessions.cpp's record).
     sessionEnded(session) {
+      window.trenazherScorm.sessions.push(session);
       if (!api || finished || !session.chosenByKey) return;
       if (session.training) reportTraining();
       else if (session.asked > 0) reportTest(session);

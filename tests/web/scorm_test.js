@@ -1,0 +1,350 @@
+// The SCORM package (trenazher-bank scorm) in Debian's chromium under a real run-time:
+// scorm-again (npm, pinned in package-lock.json) is the learning platform's API object in a
+// parent page that frames the package's launch page, as a platform's player does. Every call
+// the package makes is recorded with its answer; the page's clock is the test's.
+//
+//   node scorm_test.js CASE TRENAZHER-BANK SAMPLE_DIR PAGE_DIR
+//
+// Exits 77 (skipped) when chromium, the npm packages or the built page is missing.
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+
+const kSkip = 77;
+const kChromium = '/usr/bin/chromium';
+const [caseName, ...paths] = process.argv.slice(2);
+const [bankTool, sampleDir, pageDir] = paths.map((p) => path.resolve(p || '.'));
+const kScormAgain = path.join(__dirname, 'node_modules/scorm-again/dist/scorm-again.min.js');
+const kStudent = 'Иванова, Мария';
+
+function skip(reason) {
+  console.log('skipped: ' + reason);
+  process.exit(kSkip);
+}
+
+let chromium;
+try {
+  ({ chromium } = require('playwright-core'));
+} catch (error) {
+  skip('playwright-core is not installed (scripts/web prepare installs it)');
+}
+if (!fs.existsSync(kChromium)) skip(kChromium + ' is not installed (scripts/web prepare installs it)');
+if (!fs.existsSync(kScormAgain)) skip('scorm-again is not installed (scripts/web prepare installs it)');
+if (!fs.existsSync(path.join(pageDir, 'trenazher.wasm'))) skip(pageDir + ' has no built page (scripts/web build)');
+
+const kKeys = {
+  Enter: { code: 'Enter', key: 'Enter', keyCode: 13 },
+  Esc: { code: 'Escape', key: 'Escape', keyCode: 27 },
+  Up: { code: 'ArrowUp', key: 'ArrowUp', keyCode: 38 },
+  Down: { code: 'ArrowDown', key: 'ArrowDown', keyCode: 40 },
+  1: { code: 'Digit1', key: '1', text: '1', keyCode: 49 },
+  2: { code: 'Digit2', key: '2', text: '2', keyCode: 50 },
+};
+
+// The platform's page: scorm-again's API for the standard of ?standard=, every call on it
+// recorded in window.calls as [method, arguments..., answer].
+function lmsPage() {
+  return `<!doctype html><html><head><meta charset="utf-8"><link rel="icon" href="data:,">
+<script src="/scorm-again.min.js"></script>
+<script>
+'use strict';
+const standard = new URLSearchParams(location.search).get('standard');
+const is2004 = standard === '2004';
+const api = is2004 ? new Scorm2004API({ autocommit: false, logLevel: 5 })
+                   : new Scorm12API({ autocommit: false, logLevel: 5 });
+if (is2004) api.cmi.learner_name = ${JSON.stringify(kStudent)};
+else api.cmi.core.student_name = ${JSON.stringify(kStudent)};
+window.lms = api;
+window.calls = [];
+const methods = is2004
+  ? ['Initialize', 'Terminate', 'GetValue', 'SetValue', 'Commit', 'GetLastError', 'GetErrorString', 'GetDiagnostic']
+  : ['LMSInitialize', 'LMSFinish', 'LMSGetValue', 'LMSSetValue', 'LMSCommit', 'LMSGetLastError', 'LMSGetErrorString', 'LMSGetDiagnostic'];
+const recorder = {};
+for (const method of methods) {
+  recorder[method] = (...args) => {
+    const answer = api[method](...args);
+    if (!/Error|Diagnostic/.test(method)) window.calls.push([method, ...args, String(answer)]);
+    return answer;
+  };
+}
+window[is2004 ? 'API_1484_11' : 'API'] = recorder;
+</script></head><body>
+<iframe id="sco" src="/pkg/index.html" style="width: 800px; height: 520px"></iframe>
+</body></html>`;
+}
+
+// The work folder over HTTP: /lms.html, /scorm-again.min.js, the unpacked package under /pkg/.
+function serve(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                  '.wasm': 'application/wasm' };
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    let body = null;
+    if (name === '/lms.html') body = lmsPage();
+    else if (name === '/scorm-again.min.js') body = fs.readFileSync(kScormAgain);
+    else {
+      const file = path.resolve(root, '.' + name);
+      if (file.startsWith(root + path.sep) && fs.existsSync(file) && fs.statSync(file).isFile()) {
+        body = fs.readFileSync(file);
+      }
+    }
+    if (body === null) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+    response.end(body);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function makePackage(work, options) {
+  const zip = path.join(work, 'package.zip');
+  const made = childProcess.spawnSync(bankTool, ['scorm', sampleDir, '-o', zip, '--title', 'Клавиатура',
+                                                 '--page', path.join(pageDir, 'index.html'), ...options],
+                                      { encoding: 'utf-8' });
+  if (made.status !== 0) throw new Error('trenazher-bank scorm: ' + made.stderr);
+  const unpacked = childProcess.spawnSync('/usr/bin/python3', ['-c',
+    'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])', zip,
+    path.join(work, 'pkg')], { encoding: 'utf-8' });
+  if (unpacked.status !== 0) throw new Error('unpacking: ' + unpacked.stderr);
+}
+
+// The sample's records as export gives them.
+function sampleRecords() {
+  const exported = childProcess.spawnSync(bankTool, ['export', '--format', 'json',
+                                                     path.join(sampleDir, 'QWEST.DBF')],
+                                          { encoding: 'utf-8' });
+  return JSON.parse(exported.stdout).records;
+}
+
+async function until(frame, what, test, timeoutMs = 30000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await frame.evaluate(test);
+    if (value) return value;
+    if (Date.now() > end) {
+      const state = await frame.evaluate(() => JSON.stringify(window.trenazher || null));
+      throw new Error('timed out waiting for ' + what + '; page state ' + state);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+const waiting = () => window.trenazher && window.trenazher.ready && window.trenazher.waiting &&
+                      window.trenazher.frames > 0;
+
+async function open(browser, url, errors) {
+  const context = await browser.newContext({ viewport: { width: 900, height: 640 } });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  const start = new Date(2026, 11, 25, 10, 0, 0);
+  await page.clock.install({ time: new Date(start.getTime() - 1000) });
+  await page.clock.pauseAt(start);
+  await page.goto(url);
+  const frame = url.includes('lms.html')
+    ? await (await page.waitForSelector('#sco')).contentFrame()
+    : page.mainFrame();
+  await until(frame, 'the first menu', waiting);
+  await frame.locator('#stage').focus();
+  const cdp = await context.newCDPSession(page);
+  return { page, frame, cdp };
+}
+
+async function press(session, name) {
+  const event = kKeys[name];
+  const base = { code: event.code, key: event.key, windowsVirtualKeyCode: event.keyCode,
+                 nativeVirtualKeyCode: event.keyCode };
+  await session.cdp.send('Input.dispatchKeyEvent',
+                         { ...base, type: event.text ? 'keyDown' : 'rawKeyDown', text: event.text });
+  await session.cdp.send('Input.dispatchKeyEvent', { ...base, type: 'keyUp' });
+  await until(session.frame, 'the program to wait again', waiting);
+}
+
+async function keys(session, ...names) {
+  for (const name of names) await press(session, name);
+}
+
+const calls = (session) => session.page.evaluate(() => window.calls);
+
+function check(failures, what, got, want) {
+  if (JSON.stringify(got) !== JSON.stringify(want)) {
+    failures.push(what + ': ' + JSON.stringify(got) + ', not ' + JSON.stringify(want));
+  }
+}
+
+// What each standard names the calls and values.
+const kNames = {
+  '1.2': { initialize: 'LMSInitialize', finish: 'LMSFinish', set: 'LMSSetValue', get: 'LMSGetValue',
+           commit: 'LMSCommit', status: 'cmi.core.lesson_status', score: 'cmi.core.score.',
+           sessionTime: 'cmi.core.session_time', response: 'student_response', wrong: 'wrong',
+           time: 'time', latency2s: '0000:00:02.00', latency3s: '0000:00:03.00',
+           timeForm: /^\d\d:\d\d:\d\d$/, spanForm: /^\d{4}:\d\d:\d\d\.\d\d$/ },
+  '2004': { initialize: 'Initialize', finish: 'Terminate', set: 'SetValue', get: 'GetValue',
+            commit: 'Commit', status: 'cmi.completion_status', score: 'cmi.score.',
+            sessionTime: 'cmi.session_time', response: 'learner_response', wrong: 'incorrect',
+            time: 'timestamp', latency2s: 'PT0H0M2.00S', latency3s: 'PT0H0M3.00S',
+            timeForm: /^2026-12-25T\d\d:\d\d:\d\d$/, spanForm: /^PT\d+H\d+M\d+\.\d\dS$/ },
+};
+
+// A lesson package: training first (the lesson is incomplete), a test of three questions, two
+// right and one wrong (66.67, passed at 60), training again (which lowers nothing), then Выход.
+async function playLesson(standard, browser, url, work, failures, errors) {
+  makePackage(work, ['--standard', standard]);
+  const n = kNames[standard];
+  const records = sampleRecords();
+  const session = await open(browser, url + '/lms.html?standard=' + standard, errors);
+  const start = await calls(session);
+  check(failures, 'the first call', start[0], [n.initialize, '', 'true']);
+  check(failures, 'the student for the journal', await session.frame.evaluate(() =>
+    document.getElementById('student').value), kStudent);
+
+  await keys(session, 'Enter', 'Esc');  // training (the menu's first choice), left at once
+  const afterTraining = (await calls(session)).slice(start.length);
+  check(failures, 'after training', afterTraining.filter((c) => c[0] !== n.get),
+        [[n.set, n.status, 'incomplete', 'true'], [n.commit, '', 'true']]);
+
+  const before = (await calls(session)).length;
+  await keys(session, 'Up', 'Enter');  // the test: from record 1, each question once
+  await session.page.clock.runFor(2000);
+  await keys(session, '1', 'Enter', 'Enter');  // record 1: RNQ 1, right
+  check(failures, 'calls while the test goes on', (await calls(session)).length, before);
+  await session.page.clock.runFor(3000);
+  await keys(session, '1', 'Enter', 'Enter');  // record 2: RNQ 2, wrong
+  await keys(session, '1', 'Enter', 'Enter');  // record 3: RNQ 1, right
+  await keys(session, 'Esc', 'Enter');  // the fourth question not counted; the report
+  const test = (await calls(session)).slice(before);
+  const sets = Object.fromEntries(test.filter((c) => c[0] === n.set).map((c) => [c[1], c[2]]));
+  check(failures, 'every value set was taken', test.filter((c) => c[c.length - 1] !== 'true'), []);
+  check(failures, 'the commit ends the report', test[test.length - 1], [n.commit, '', 'true']);
+  check(failures, 'commits of the test', test.filter((c) => c[0] === n.commit).length, 1);
+  check(failures, 'score', [sets[n.score + 'raw'], sets[n.score + 'min'], sets[n.score + 'max']],
+        ['66.67', '0', '100']);
+  if (standard === '1.2') {
+    check(failures, 'lesson status', sets['cmi.core.lesson_status'], 'passed');
+  } else {
+    check(failures, 'scaled score', sets['cmi.score.scaled'], '0.6667');
+    check(failures, 'success status', sets['cmi.success_status'], 'passed');
+    check(failures, 'completion status', sets['cmi.completion_status'], 'completed');
+  }
+  const answered = [['1', '1', 'correct', n.latency2s], ['2', '1', n.wrong, n.latency3s],
+                    ['1', '1', 'correct', null]];
+  answered.forEach(([right, given, result, latency], i) => {
+    const base = 'cmi.interactions.' + i + '.';
+    check(failures, 'interaction ' + i, [sets[base + 'id'], sets[base + 'type'],
+                                         sets[base + 'correct_responses.0.pattern'],
+                                         sets[base + n.response], sets[base + 'result']],
+          ['q' + (i + 1), 'choice', right, given, result]);
+    if (latency !== null) check(failures, 'latency ' + i, sets[base + 'latency'], latency);
+    if (!n.timeForm.test(sets[base + n.time])) failures.push(base + n.time + ': ' + sets[base + n.time]);
+    if (standard === '2004') {
+      check(failures, 'description ' + i, sets[base + 'description'], records[i].QWEST1.trim());
+    }
+  });
+  check(failures, 'no fourth interaction', sets['cmi.interactions.3.id'], undefined);
+  const ids = test.filter((c) => c[0] === n.set && /\.id$/.test(c[1])).map((c) => c[1]);
+  check(failures, 'interactions in order', ids, ['cmi.interactions.0.id', 'cmi.interactions.1.id',
+                                                 'cmi.interactions.2.id']);
+
+  const beforeSecond = (await calls(session)).length;
+  await keys(session, 'Down', 'Enter', 'Esc');  // training after a result: nothing is lowered
+  check(failures, 'calls of training after a test', (await calls(session)).slice(beforeSecond), []);
+
+  await keys(session, 'Down');
+  await session.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', code: 'Enter', key: 'Enter',
+                                                     windowsVirtualKeyCode: 13 });
+  await until(session.frame, 'the end of the lesson', () => window.trenazher.status === 0);
+  const end = (await calls(session)).slice(beforeSecond);
+  check(failures, 'the end', end.map((c) => c.slice(0, 2)), [[n.set, n.sessionTime], [n.finish, '']]);
+  if (!n.spanForm.test(end[0][2])) failures.push('session time ' + end[0][2]);
+  check(failures, 'the end taken', end.map((c) => c[c.length - 1]), ['true', 'true']);
+  check(failures, 'the page after Выход', await session.frame.evaluate(() => [
+    document.getElementById('notice').textContent, document.getElementById('ended').hidden,
+    getComputedStyle(document.getElementById('open-bank')).display,
+    getComputedStyle(document.getElementById('lesson')).display]),
+        ['Результат сохранён в системе обучения. Окно можно закрыть.', true, 'none', 'none']);
+  // pagehide after the end: nothing more is sent.
+  await session.frame.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
+  check(failures, 'calls after the end', (await calls(session)).length, beforeSecond + 2);
+}
+
+const cases = {
+  scorm12_lesson_reported: (...args) => playLesson('1.2', ...args),
+  scorm2004_lesson_reported: (...args) => playLesson('2004', ...args),
+
+  // The design's own run: the menu chooses by itself after 10 s and the session answers by
+  // itself; nothing is reported but the platform's session, which pagehide ends.
+  async designed_idle_reports_no_score(browser, url, work, failures, errors) {
+    makePackage(work, ['--designed']);
+    const session = await open(browser, url + '/lms.html?standard=1.2', errors);
+    await session.page.clock.runFor(10500);  // the menu chooses by itself
+    await session.page.clock.runFor(2500);   // a question answered by itself
+    await until(session.frame, 'the session the menu began', waiting);
+    // Esc while it answers itself ends the session.
+    for (let i = 0; i < 4; ++i) {
+      await press(session, 'Esc');
+      await session.page.clock.runFor(400);
+    }
+    await until(session.frame, 'the end of the session',
+                () => window.trenazherScorm.sessions.length > 0);
+    const told = await session.frame.evaluate(() => window.trenazherScorm.sessions[0].chosenByKey);
+    check(failures, 'the session was chosen by a key', told, false);
+    await session.frame.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
+    await session.frame.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
+    const all = (await calls(session)).filter((c) => !/GetValue/.test(c[0]));
+    check(failures, 'the calls', all.map((c) => c.slice(0, 2)),
+          [['LMSInitialize', ''], ['LMSSetValue', 'cmi.core.session_time'], ['LMSFinish', '']]);
+  },
+
+  // The package unpacked and opened with no platform around it: the menu, with no error.
+  async unpacked_without_platform(browser, url, work, failures, errors) {
+    makePackage(work, []);
+    const session = await open(browser, url + '/pkg/index.html', errors);
+    check(failures, 'the page', await session.frame.evaluate(() => [
+      window.trenazher.bankName, document.getElementById('lms-error'),
+      getComputedStyle(document.getElementById('open-bank')).display,
+      getComputedStyle(document.getElementById('lesson')).display,
+      document.getElementById('patient').checked]),
+          ['Клавиатура', null, 'none', 'flex', true]);
+    await keys(session, 'Up', 'Enter', '1', 'Enter');  // a test runs without a platform
+  },
+};
+
+async function main() {
+  const run = cases[caseName];
+  if (!run) {
+    console.error('unknown case ' + caseName + '; the cases: ' + Object.keys(cases).join(', '));
+    process.exit(2);
+  }
+  const work = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), 'trenazher-scorm-')));
+  const server = await serve(work);
+  const url = 'http://127.0.0.1:' + server.address().port;
+  const browser = await chromium.launch({ executablePath: kChromium, args: ['--no-sandbox'] });
+  const failures = [], errors = [];
+  try {
+    await run(browser, url, work, failures, errors);
+  } catch (error) {
+    failures.push(error.stack || String(error));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  failures.push(...errors);
+  if (failures.length > 0) {
+    console.error('FAILED ' + caseName + ':\n  ' + failures.join('\n  ') + '\nfiles kept in ' + work);
+    process.exit(1);
+  }
+  fs.rmSync(work, { recursive: true, force: true });
+  console.log('passed ' + caseName);
+}
+
+main().catch((error) => {
+  console.error(error.stack || String(error));
+  process.exit(1);
+});
