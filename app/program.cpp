@@ -163,11 +163,11 @@ int runProgram(Machine& machine, const LessonOptions& options, SessionObserver* 
     AUTOK = 0;
     const int B = ILLMENU(calls, AUTOK, 3, X1, Y1, X2, Y2, 15, 12, 1, A, options);
     if (B == 1 || B == 2) {
-      SessionResult result = QWEST(calls, *table, B == 1 ? "t" : "e", AUTOK, options);
-      if (sessions != nullptr) {
+      QWEST(calls, *table, B == 1 ? "t" : "e", AUTOK, options, [&](const SessionResult& result) {
+        if (sessions == nullptr) return;
         sessions->sessionEnded({machine.localTime(), options.student, bank, B == 2, AUTOK == 0,
-                                machine.elapsedHundredths(), std::move(result)});
-      }
+                                machine.elapsedHundredths(), result});
+      });
       calls.GCLEAR();
       calls.LOADHALO("tren.pic");
       LBL(calls);

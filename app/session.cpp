@@ -41,7 +41,8 @@ double questionColumn(std::string_view line) {
 }
 
 SessionResult QWEST(ModuleCalls& calls, question_table::QuestionTable& table, std::string_view REZ,
-                    std::int16_t AUTOK, const LessonOptions& options) {
+                    std::int16_t AUTOK, const LessonOptions& options,
+                    const std::function<void(const SessionResult&)>& ended) {
   const bool training = REZ == "e";
   int MAXT = kMaxQuestions;
   calls.GCLEAR();
@@ -54,6 +55,7 @@ SessionResult QWEST(ModuleCalls& calls, question_table::QuestionTable& table, st
     calls.GSAY(12, questionColumn(texts::kEmptyTable), texts::kEmptyTable, 14);
     calls.GSAY(14, questionColumn(texts::kPressAnyKey), texts::kPressAnyKey, 11);
     calls.INKEY(keyWaitSeconds(10, options));
+    if (ended) ended({});
     return {};
   }
   if (options.once && !training) {
@@ -172,6 +174,8 @@ SessionResult QWEST(ModuleCalls& calls, question_table::QuestionTable& table, st
     if (LK1 == 27) break;
   }
 
+  SessionResult result{SCORE, RSCORE, std::move(asked)};
+  if (ended) ended(result);
   if (!training) {
     calls.GBAR(0, 250, 639, 349, 0);
     calls.GSAY(
@@ -187,7 +191,7 @@ SessionResult QWEST(ModuleCalls& calls, question_table::QuestionTable& table, st
     calls.GRECTANGLE(79, 269, 561, 333);
     calls.INKEY(keyWaitSeconds(3, options));
   }
-  return {SCORE, RSCORE, std::move(asked)};
+  return result;
 }
 
 }  // namespace trenazher::app

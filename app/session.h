@@ -2,6 +2,7 @@
 // One question session over the open question table: a test ("t") or training ("e").
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,10 @@ struct SessionResult {
   std::vector<AskedQuestion> asked;
 };
 
+// `ended` is told the result once, as soon as the session's questions are over: before a test's
+// report, so that a result is kept even when the program is closed while the report shows.
 SessionResult QWEST(ModuleCalls& calls, question_table::QuestionTable& table, std::string_view REZ,
-                    std::int16_t AUTOK, const LessonOptions& options = {});
+                    std::int16_t AUTOK, const LessonOptions& options = {},
+                    const std::function<void(const SessionResult&)>& ended = {});
 
 }  // namespace trenazher::app

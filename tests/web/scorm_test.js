@@ -103,9 +103,9 @@ function serve(root) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-function makePackage(work, options) {
+function makePackage(work, options, bank = sampleDir) {
   const zip = path.join(work, 'package.zip');
-  const made = childProcess.spawnSync(bankTool, ['scorm', sampleDir, '-o', zip, '--title', 'Клавиатура',
+  const made = childProcess.spawnSync(bankTool, ['scorm', bank, '-o', zip, '--title', 'Клавиатура',
                                                  '--page', path.join(pageDir, 'index.html'), ...options],
                                       { encoding: 'utf-8' });
   if (made.status !== 0) throw new Error('trenazher-bank scorm: ' + made.stderr);
@@ -218,8 +218,10 @@ async function playLesson(standard, browser, url, work, failures, errors) {
   await session.page.clock.runFor(3000);
   await keys(session, '1', 'Enter', 'Enter');  // record 2: RNQ 2, wrong
   await keys(session, '1', 'Enter', 'Enter');  // record 3: RNQ 1, right
-  await keys(session, 'Esc', 'Enter');  // the fourth question not counted; the report
+  await keys(session, 'Esc');  // the fourth question not counted: the report shows
   const test = (await calls(session)).slice(before);
+  await keys(session, 'Enter');  // the result was committed before the report, not after it
+  check(failures, 'calls after the report', (await calls(session)).length, before + test.length);
   const sets = Object.fromEntries(test.filter((c) => c[0] === n.set).map((c) => [c[1], c[2]]));
   check(failures, 'every value set was taken', test.filter((c) => c[c.length - 1] !== 'true'), []);
   check(failures, 'the commit ends the report', test[test.length - 1], [n.commit, '', 'true']);
@@ -274,7 +276,61 @@ async function playLesson(standard, browser, url, work, failures, errors) {
   check(failures, 'calls after the end', (await calls(session)).length, beforeSecond + 2);
 }
 
+// The sample's records repeated into a bank of 48, with its pictures.
+function bankOf48(work) {
+  const bank = path.join(work, 'bank48');
+  fs.mkdirSync(bank);
+  const csv = childProcess.spawnSync(bankTool, ['export', '--format', 'csv',
+                                                path.join(sampleDir, 'QWEST.DBF')],
+                                     { encoding: 'utf-8' }).stdout.split('\r\n').filter((l) => l);
+  const rows = [csv[0]];
+  while (rows.length <= 48) rows.push(...csv.slice(1));
+  fs.writeFileSync(path.join(work, 'bank48.csv'), rows.slice(0, 49).join('\r\n') + '\r\n');
+  const imported = childProcess.spawnSync(bankTool, ['import', path.join(work, 'bank48.csv'),
+                                                     path.join(bank, 'QWEST.DBF')],
+                                          { encoding: 'utf-8' });
+  if (imported.status !== 0) throw new Error('import: ' + imported.stderr);
+  for (const name of fs.readdirSync(sampleDir)) {
+    if (name.endsWith('.pic')) fs.copyFileSync(path.join(sampleDir, name), path.join(bank, name));
+  }
+  return bank;
+}
+
 const cases = {
+  // For scripts/bench: the platform's calls while a 40-question test runs and at its end.
+  async forty_question_test_calls(browser, url, work, failures, errors) {
+    makePackage(work, [], bankOf48(work));
+    const session = await open(browser, url + '/lms.html?standard=1.2', errors);
+    await keys(session, 'Up', 'Enter');
+    const before = (await calls(session)).length;
+    let pressed = 2;
+    for (let i = 0; i < 40; ++i) {
+      await keys(session, '1', 'Enter');
+      pressed += 2;
+      if (i === 39) break;
+      await keys(session, 'Enter');
+      ++pressed;
+    }
+    const whileAsked = (await calls(session)).length - before;
+    await keys(session, 'Enter');  // the 40th verdict: the test is over, its report shows
+    const during = (await calls(session)).slice(before);
+    await keys(session, 'Enter');  // the report
+    pressed += 2;
+    const afterReport = (await calls(session)).length - before - during.length;
+    const commits = during.filter((c) => c[0] === 'LMSCommit').length;
+    const sets = during.filter((c) => c[0] === 'LMSSetValue');
+    const interactions = new Set(sets.map((c) => c[1].split('.')[2]).filter((n) => /^\d+$/.test(n)));
+    console.log('40-question test: ' + pressed + ' keys, ' + whileAsked + ' calls while asked; ' +
+                'at its end ' + during.length + ' calls, ' + commits + ' commits, ' +
+                interactions.size + ' interactions, the last call ' + during[during.length - 1][0] +
+                '; after the report ' + afterReport);
+    check(failures, 'calls after the report', afterReport, 0);
+    check(failures, 'calls while the questions were asked', whileAsked, 0);
+    check(failures, 'commits', commits, 1);
+    check(failures, 'the commit comes last', during[during.length - 1][0], 'LMSCommit');
+    check(failures, 'interactions', interactions.size, 40);
+  },
+
   scorm12_lesson_reported: (...args) => playLesson('1.2', ...args),
   scorm2004_lesson_reported: (...args) => playLesson('2004', ...args),
 
