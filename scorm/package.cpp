@@ -305,7 +305,7 @@ Result<std::string> makePackage(const PackageSettings& settings,
   contents.insert(contents.begin(), manifest(settings, listed));
   std::vector<ZipEntry> entries;
   for (std::size_t i = 0; i < names.size(); ++i) entries.push_back({names[i], contents[i]});
-  return storedZip(entries, when);
+  return zipArchive(entries, when);
 }
 
 }  // namespace trenazher::scorm

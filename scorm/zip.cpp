@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/messages.h"
+#include "scorm/deflate.h"
 
 namespace trenazher::scorm {
 namespace {
@@ -39,18 +40,19 @@ bool isAscii(std::string_view text) {
 // What the local header and the central directory's record of an entry share.
 struct Common {
   std::uint16_t flags = 0;
+  std::uint16_t method = 0;  // 0 stored, 8 deflated
   std::uint16_t time = 0, date = 0;
-  std::uint32_t crc = 0, size = 0;
+  std::uint32_t crc = 0, compressedSize = 0, size = 0;
 };
 
 void putCommon(std::string& out, const Common& common, std::size_t nameSize) {
-  put16(out, 10);  // version needed: 1.0, stored
+  put16(out, common.method == 8 ? 20 : 10);  // version needed: 2.0 deflate, 1.0 stored
   put16(out, common.flags);
-  put16(out, 0);  // stored
+  put16(out, common.method);
   put16(out, common.time);
   put16(out, common.date);
   put32(out, common.crc);
-  put32(out, common.size);  // compressed
+  put32(out, common.compressedSize);
   put32(out, common.size);
   put16(out, static_cast<std::uint32_t>(nameSize));
   put16(out, 0);  // extra field
@@ -65,7 +67,7 @@ std::uint32_t crc32(std::string_view bytes) {
   return c ^ 0xFFFFFFFFu;
 }
 
-Result<std::string> storedZip(std::span<const ZipEntry> entries, ZipTime when) {
+Result<std::string> zipArchive(std::span<const ZipEntry> entries, ZipTime when) {
   constexpr std::uint64_t kLimit = std::numeric_limits<std::uint32_t>::max();
   if (entries.size() >= 0xFFFF) {
     return failure("", tr("too many files for a zip archive without its zip64 extensions"));
@@ -93,11 +95,20 @@ Result<std::string> storedZip(std::span<const ZipEntry> entries, ZipTime when) {
     common.flags = isAscii(entry.name) ? 0 : 0x0800;  // bit 11: the name is UTF-8
     common.crc = crc32(entry.bytes);
     common.size = static_cast<std::uint32_t>(entry.bytes.size());
+    // Deflated where that is smaller, else stored.
+    const std::string deflated = scorm::deflate(entry.bytes);
+    const bool smaller = deflated.size() < entry.bytes.size();
+    common.method = smaller ? 8 : 0;
+    common.compressedSize = smaller ? static_cast<std::uint32_t>(deflated.size()) : common.size;
     const auto offset = static_cast<std::uint32_t>(out.size());
     put32(out, 0x04034B50);
     putCommon(out, common, entry.name.size());
     out += entry.name;
-    out += entry.bytes;
+    if (smaller) {
+      out += deflated;
+    } else {
+      out += entry.bytes;
+    }
 
     put32(directory, 0x02014B50);
     put16(directory, 0x031E);  // made by: Unix, zip 3.0 (the attributes below are Unix's)

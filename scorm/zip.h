@@ -1,6 +1,6 @@
 #pragma once
-// A zip archive whose entries are stored as they are (method 0), each with its CRC-32: what
-// every unzip, learning platform and browser opens, in a few hundred bytes of code.
+// A zip archive, each entry deflated (method 8) where that makes it smaller and else stored as it
+// is (method 0), with its CRC-32: what every unzip and learning platform opens.
 
 #include <cstdint>
 #include <span>
@@ -24,6 +24,6 @@ struct ZipTime {
 std::uint32_t crc32(std::string_view bytes);
 
 // The whole archive; an error when it would need the zip64 extensions (65 535 entries, 4 GiB).
-Result<std::string> storedZip(std::span<const ZipEntry> entries, ZipTime when);
+Result<std::string> zipArchive(std::span<const ZipEntry> entries, ZipTime when);
 
 }  // namespace trenazher::scorm

@@ -26,7 +26,7 @@ std::uint16_t at16(const std::string& bytes, std::size_t at) {
 
 TEST(Zip, UnicodeNamesAreMarkedAndEmptyNamesRefused) {
   const std::vector<ZipEntry> entries = {{"a.txt", "x"}, {"bank/три.pic", "yy"}};
-  auto zip = storedZip(entries, {2026, 12, 25, 10, 30, 4});
+  auto zip = zipArchive(entries, {2026, 12, 25, 10, 30, 4});
   ASSERT_TRUE(zip);
   EXPECT_EQ(at16(*zip, 6), 0);  // the first local header: an ASCII name
   const std::size_t second = 30 + 5 + 1;
@@ -37,7 +37,7 @@ TEST(Zip, UnicodeNamesAreMarkedAndEmptyNamesRefused) {
   EXPECT_EQ(at16(*zip, zip->size() - 12), 2);  // entries
 
   const std::vector<ZipEntry> unnamed = {{"", "x"}};
-  EXPECT_FALSE(storedZip(unnamed, {}));
+  EXPECT_FALSE(zipArchive(unnamed, {}));
 }
 
 TEST(Package, SettingsThatMakeNoPackage) {

@@ -358,6 +358,40 @@ const cases = {
           [['LMSInitialize', ''], ['LMSSetValue', 'cmi.core.session_time'], ['LMSFinish', '']]);
   },
 
+  // The plain page's button makes the package of the bank it shows with the same writer as
+  // trenazher-bank scorm: the same files, the title and pass mark asked for.
+  async page_button_makes_the_package(browser, url, work, failures, errors) {
+    fs.mkdirSync(path.join(work, 'web'));
+    for (const name of fs.readdirSync(pageDir)) {
+      fs.copyFileSync(path.join(pageDir, name), path.join(work, 'web', name));
+    }
+    makePackage(work, []);
+    const session = await open(browser, url + '/web/index.html', errors);
+    const answers = ['Образец & <тест>', '2004', '75'];
+    session.page.on('dialog', (dialog) => dialog.accept(answers.shift()));
+    const [download] = await Promise.all([session.page.waitForEvent('download'),
+                                          session.page.click('#scorm-package')]);
+    const zip = path.join(work, 'from-page.zip');
+    await download.saveAs(zip);
+    const listed = childProcess.spawnSync('/usr/bin/python3', ['-c', `
+import json, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+assert z.testzip() is None
+print(json.dumps([z.namelist(), z.read("imsmanifest.xml").decode(), z.read("package.js").decode()]))`,
+      zip], { encoding: 'utf-8' });
+    if (listed.status !== 0) throw new Error('the page\'s zip: ' + listed.stderr);
+    const [names, manifest, settings] = JSON.parse(listed.stdout);
+    check(failures, 'the files', [...names].sort(),
+          [...fs.readdirSync(path.join(work, 'pkg')).filter((n) => n !== 'bank'),
+           ...fs.readdirSync(path.join(work, 'pkg', 'bank')).map((n) => 'bank/' + n)].sort());
+    check(failures, 'the manifest', [manifest.includes('<title>Образец &amp; &lt;тест&gt;</title>'),
+                                     manifest.includes('<schemaversion>2004 4th Edition</schemaversion>'),
+                                     manifest.includes('<imsss:minNormalizedMeasure>0.75<')],
+          [true, true, true]);
+    check(failures, 'the settings', settings.includes('"designed": false'), true);
+    check(failures, 'the file name', download.suggestedFilename(), 'Образец & _тест_-scorm.zip');
+  },
+
   // The package unpacked and opened with no platform around it: the menu, with no error.
   async unpacked_without_platform(browser, url, work, failures, errors) {
     makePackage(work, []);

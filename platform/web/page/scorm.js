@@ -257,11 +257,16 @@
       const FS = Module.FS, folder = '/package-page', out = '/package.zip';
       if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
       for (const file of files) FS.writeFile(folder + '/' + file.path, new Uint8Array(file.data));
-      const reason = Module.ccall('trenazher_web_package', 'string',
-                                  ['string', 'string', 'number', 'string', 'number', 'number',
-                                   'string'],
-                                  [folder, bankFolder, standard.trim() === '2004' ? 1 : 0, title,
-                                   mastery, 0, out]);
+      // A direct call, not ccall: the program is in one of its waits, and ccall would take this
+      // call for part of that wait.
+      const texts = [folder, bankFolder, title, out].map((text) => {
+        const size = text.length * 3 + 1, at = Module._malloc(size);
+        Module.stringToUTF8(text, at, size);
+        return at;
+      });
+      const reason = Module.UTF8ToString(Module._trenazher_web_package(
+        texts[0], texts[1], standard.trim() === '2004' ? 1 : 0, texts[2], mastery, 0, texts[3]));
+      texts.forEach((at) => Module._free(at));
       if (reason) return 'Пакет SCORM не собран: ' + reason;
       const zip = FS.readFile(out);
       FS.unlink(out);
