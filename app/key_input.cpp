@@ -2,49 +2,51 @@
 
 #include <cmath>
 
+#include "graphics/key_codes.h"
 #include "platform/pc_keys.h"
 
 namespace trenazher::app {
 
 int inkeyCode(platform::KeyEvent key) {
   namespace scan = platform::scan;
+  namespace code = graphics::key_code;
   if (key.character != 0) return key.character;
   const int s = key.scanCode;
   switch (s) {
     case scan::kUp:
-      return 5;
+      return code::kUp;
     case scan::kDown:
-      return 24;
+      return code::kDown;
     case scan::kLeft:
-      return 19;
+      return code::kLeft;
     case scan::kRight:
-      return 4;
+      return code::kRight;
     case scan::kHome:
-      return 1;
+      return code::kHome;
     case scan::kEnd:
-      return 6;
+      return code::kEnd;
     case scan::kPgUp:
-      return 18;
+      return code::kPgUp;
     case scan::kPgDn:
-      return 3;
+      return code::kPgDn;
     case scan::kIns:
-      return 22;
+      return code::kIns;
     case scan::kDel:
-      return 7;
+      return code::kDel;
     case scan::kCtrlLeft:
-      return 26;
+      return code::kCtrlLeft;
     case scan::kCtrlRight:
-      return 2;
+      return code::kCtrlRight;
     case scan::kCtrlHome:
-      return 29;
+      return code::kCtrlHome;
     case scan::kCtrlEnd:
-      return 23;
+      return code::kCtrlEnd;
     case scan::kCtrlPgUp:
-      return 31;
+      return code::kCtrlPgUp;
     case scan::kCtrlPgDn:
-      return 30;
+      return code::kCtrlPgDn;
     case scan::kF1:
-      return 28;
+      return code::kF1;
     default:
       break;
   }
@@ -68,8 +70,8 @@ int KeyInput::inkey(std::int32_t limitHundredths) {
       const std::int32_t elapsed =
           platform::elapsedHundredths(start, console_.timeOfDayHundredths());
       if (elapsed >= limitHundredths) {
-        lastKeyCode_ = 0;
-        return 0;
+        lastKeyCode_ = graphics::key_code::kNone;
+        return graphics::key_code::kNone;
       }
       remaining = limitHundredths - elapsed;
     }

@@ -1,5 +1,7 @@
 #include "app/menu.h"
 
+#include "graphics/key_codes.h"
+
 namespace trenazher::app {
 namespace {
 
@@ -14,24 +16,25 @@ std::optional<double> coordinate(const graphics::Array& array, int i) {
 }  // namespace
 
 MenuMove menuKey(int code, int item, int count, bool wrap) {
+  namespace key = graphics::key_code;
   switch (code) {
-    case 24:  // Down
-    case 4:   // Right
+    case key::kDown:
+    case key::kRight:
       if (item < count) return {item + 1, {}};
       return {wrap ? 1 : item, {}};
-    case 5:   // Up
-    case 19:  // Left
+    case key::kUp:
+    case key::kLeft:
       if (item > 1) return {item - 1, {}};
       return {wrap ? count : item, {}};
-    case 18:  // PgUp
-    case 1:   // Home
+    case key::kPgUp:
+    case key::kHome:
       return {1, {}};
-    case 3:  // PgDn
-    case 6:  // End
+    case key::kPgDn:
+    case key::kEnd:
       return {count, {}};
-    case 27:
+    case key::kEsc:
       return {item, 0};
-    case 13:
+    case key::kEnter:
       return {item, item};
     default:
       return {item, {}};
@@ -65,9 +68,9 @@ int ILLMENU(ModuleCalls& calls, std::int16_t& AUTOK, int NCHOICE, const graphics
     AUTOK = 0;
     frame(I, VCOL);
     int C = calls.INKEY(keyWaitSeconds(10, options));
-    if (C == 0) {
+    if (C == graphics::key_code::kNone) {
       AUTOK = 5;
-      C = 13;
+      C = graphics::key_code::kEnter;
     }
     frame(I, COL);
     const MenuMove move = menuKey(C, I, NCHOICE, WRAP != 0);

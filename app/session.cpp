@@ -6,10 +6,16 @@
 
 #include "app/texts.h"
 #include "base/blanks.h"
+#include "graphics/colours.h"
+#include "graphics/key_codes.h"
 #include "question_table/session_layout.h"
 
 namespace trenazher::app {
 namespace {
+
+namespace colour = graphics::colour;
+namespace key = graphics::key_code;
+namespace layout = question_table::layout;
 
 // A count as the report formats it before trimming: right-aligned in ten characters.
 std::string formatCount(int n) {
@@ -25,14 +31,157 @@ std::string fieldName(std::string_view stem, int first, int second = 0) {
   return name;
 }
 
-const std::string kBlanks35(question_table::layout::kVariantBlanks, ' ');
-const std::string kBlanks36(36, ' ');
-const std::string kBlanks70(70, ' ');
+const std::string kVariantBlanks(layout::kVariantBlanks, ' ');
+const std::string kPromptBlanks(layout::kPromptBlanks, ' ');
+const std::string kClearBlanks(layout::kClearBlanks, ' ');
+
+// Nothing to ask: says so, and waits for a key before the menu comes back.
+void showEmptyTable(ModuleCalls& calls, const LessonOptions& options) {
+  calls.GSAY(12, questionColumn(texts::kEmptyTable), texts::kEmptyTable, colour::kYellow);
+  calls.GSAY(14, questionColumn(texts::kPressAnyKey), texts::kPressAnyKey, colour::kLightCyan);
+  calls.INKEY(keyWaitSeconds(10, options));
+}
+
+// What the question screen leaves for the rest of its question: NMX, the highest variant that
+// may be answered (3 when variant 3 has a first line, else 2), and when it was shown.
+struct QuestionScreen {
+  int NMX = 2;
+  std::int64_t shownAt = 0;
+};
+
+// The question screen of the current record, question SCORE of the session: the title, the
+// question, the variants, the picture, the prompt and the keys' help.
+QuestionScreen showQuestionScreen(ModuleCalls& calls, question_table::QuestionTable& table,
+                                  bool training, int SCORE) {
+  calls.GSAY(layout::kTitleRow, layout::kTitleColumn, texts::kTitle, colour::kLightMagenta);
+  if (training) {
+    calls.GSAY(layout::kTitleRow, layout::kTrainingModeColumn, texts::kModeTraining,
+               colour::kLightMagenta);
+  } else {
+    calls.GSAY(layout::kTitleRow, layout::kTestingModeColumn, texts::kModeTesting,
+               colour::kLightMagenta);
+    char number[16];
+    std::snprintf(number, sizeof number, "%2d", SCORE);
+    calls.GSAY(layout::kTitleRow, layout::kQuestionNumberColumn,
+               std::string(texts::kQuestionNumber) + number, colour::kLightMagenta);
+  }
+  for (int i = 1; i <= 2; ++i) {
+    const std::string line = table.fieldText(fieldName("qwest", i));
+    const double NCO = i == 1 ? questionColumn(line) : 0;
+    calls.GSAY(layout::kQuestionRow + i - 1, NCO, line, colour::kLightCyan);
+  }
+  calls.GSAY(layout::kVariantsTitleRow, layout::kVariantsTitleColumn, texts::kVariants,
+             colour::kYellow);
+  int NMX = 2;
+  for (int v = 1; v <= 3; ++v) {
+    const std::string line1 = table.fieldText(fieldName("var", v, 1));
+    const std::string line2 = table.fieldText(fieldName("var", v, 2));
+    const int row = layout::variantRow(v);
+    calls.GSAY(row, 0, line1, colour::kWhite);
+    calls.GSAY(row + 1, 0, line2);
+    calls.GSAY(row + 2, 0, kVariantBlanks);
+    if (v == 3 && !base::dropBlanks(line1).empty()) NMX = 3;
+  }
+  const std::string LP(base::dropTrailingBlanks(table.fieldText("pict")));
+  calls.LOADPIC(LP, layout::kPictureX, layout::kPictureY);
+  const std::int64_t shownAt = calls.elapsedHundredths();
+  calls.GSAY(layout::kPromptRow, layout::kPromptColumn, texts::kPrompt, colour::kYellow);
+  if (training) {
+    calls.GSAY(layout::kHelpRow, layout::kTrainingHelpColumn,
+               std::string(1, '\x19') + std::string(texts::kHelpTraining), colour::kLightCyan);
+  } else {
+    calls.GSAY(layout::kHelpRow, layout::kTestingHelpColumn, texts::kHelpTesting,
+               colour::kLightCyan);
+  }
+  return {NMX, shownAt};
+}
+
+// What the answer entry ended with: the number N and the key LK1 that ended it.
+struct Answer {
+  double N = 0;
+  int LK1 = 0;
+};
+
+// The answer entry, repeated with a message until it is accepted. Without a user (AUTOK not
+// 0) the answer is 1 after two seconds, and Esc within one more second ends the session.
+Answer enterAnswer(ModuleCalls& calls, std::int16_t AUTOK, int NMX, bool training) {
+  double N = 0;
+  int LK1 = 0;
+  for (;;) {
+    if (AUTOK == 0) {
+      N = calls.GGETNUM(layout::kPromptRow, layout::kEntryColumn, N, 1, 0, colour::kYellow);
+      LK1 = calls.LASTKEY();
+    } else {
+      calls.INKEY(2);
+      N = 1;
+      calls.GSAY(layout::kPromptRow, layout::kEntryColumn, "1", colour::kLightRed);
+      LK1 = calls.INKEY(1) == key::kEsc ? key::kEsc : key::kEnter;
+    }
+    if (!entryRejected(N, NMX, LK1, training)) return {N, LK1};
+    calls.GSAY(layout::kMessageRow, layout::kMessageColumn, texts::kInvalidAnswer,
+               colour::kLightRed);
+  }
+}
+
+// The verdict on answer N to the current record: the prompt and the help make room for it, and
+// in training a wrong answer shows the answer text. Returns the record's RNQ, whether N is
+// right, and the row NCO of the continue prompt.
+struct Judgement {
+  double RNQ = 0;
+  bool right = false;
+  int NCO = layout::kContinueRow;
+};
+Judgement showVerdict(ModuleCalls& calls, question_table::QuestionTable& table, bool training,
+                      double N) {
+  Judgement verdict;
+  calls.GSAY(layout::kVerdictRow, layout::kPromptColumn, kPromptBlanks);
+  calls.GSAY(layout::kMessageRow, layout::kClearColumn, kClearBlanks);
+  calls.GSAY(layout::kHelpRow, layout::kClearColumn, kClearBlanks);
+  verdict.RNQ = table.fieldNumber("rnq");
+  verdict.right = N == verdict.RNQ;
+  if (!verdict.right) {
+    calls.GSAY(layout::kVerdictRow, layout::kVerdictColumn, texts::kWrong, colour::kLightRed);
+    if (training) {
+      for (int i = 1; i <= layout::kAnswerLines; ++i) {
+        calls.GSAY(layout::kAnswerRow + i - 1, 0, table.fieldText(fieldName("answ", i)),
+                   colour::kYellow);
+      }
+      verdict.NCO = layout::kContinueBelowAnswerRow;
+    }
+  } else {
+    calls.GSAY(layout::kVerdictRow, layout::kVerdictColumn, texts::kRight, colour::kYellow);
+  }
+  return verdict;
+}
+
+// The continue prompt on row NCO; returns the key that answered it (0 when none came in time).
+int continuePrompt(ModuleCalls& calls, int NCO, bool training, const LessonOptions& options) {
+  calls.GSAY(NCO, layout::kContinueColumn,
+             training ? texts::kContinueTraining : texts::kContinueTesting, colour::kLightCyan);
+  return calls.INKEY(keyWaitSeconds(3, options));
+}
+
+// The report at the end of a test: RSCORE right out of SCORE questions, in a framed box.
+void showReport(ModuleCalls& calls, int SCORE, int RSCORE, const LessonOptions& options) {
+  calls.GBAR(0, 250, 639, 349, colour::kBlack);
+  calls.GSAY(
+      layout::kReportTitleRow, layout::kReportTitleColumn,
+      std::string(texts::kSession) + std::string(texts::kTesting) + std::string(texts::kEnded),
+      colour::kLightCyan);
+  calls.GSAY(layout::kReportCountRow, layout::kReportCountColumn,
+             std::string(texts::kAnsweredRight) + calls.ALLTRIM(formatCount(RSCORE)) +
+                 std::string(texts::kOutOf) + calls.ALLTRIM(formatCount(SCORE)) +
+                 std::string(texts::kQuestions));
+  calls.GSAY(layout::kReportMenuRow, layout::kReportMenuColumn, texts::kToMenu);
+  calls.GRECTANGLE(80, 270, 560, 332, colour::kLightCyan);
+  calls.GRECTANGLE(79, 269, 561, 333);
+  calls.INKEY(keyWaitSeconds(3, options));
+}
 
 }  // namespace
 
 bool entryRejected(double N, int NMX, int LK1, bool training) {
-  return (N < 1 || N > NMX) && LK1 != 27 && !(training && LK1 == 24);
+  return (N < 1 || N > NMX) && LK1 != key::kEsc && !(training && LK1 == key::kDown);
 }
 
 double questionColumn(std::string_view line) {
@@ -51,10 +200,7 @@ SessionResult QWEST(ModuleCalls& calls, question_table::QuestionTable& table, st
   std::vector<AskedQuestion> asked;
 
   if (table.recordCount() == 0) {
-    // Nothing to ask: say so, and go back to the menu.
-    calls.GSAY(12, questionColumn(texts::kEmptyTable), texts::kEmptyTable, 14);
-    calls.GSAY(14, questionColumn(texts::kPressAnyKey), texts::kPressAnyKey, 11);
-    calls.INKEY(keyWaitSeconds(10, options));
+    showEmptyTable(calls, options);
     if (ended) ended({});
     return {};
   }
@@ -64,133 +210,45 @@ SessionResult QWEST(ModuleCalls& calls, question_table::QuestionTable& table, st
   }
 
   while (SCORE < MAXT) {
-    // The question screen.
     calls.GCLEAR();
     ++SCORE;
     const std::uint32_t record = table.recordNumber();
-    calls.GSAY(0, 2, texts::kTitle, 13);
-    if (training) {
-      calls.GSAY(0, 62, texts::kModeTraining, 13);
-    } else {
-      calls.GSAY(0, 40, texts::kModeTesting, 13);
-      char number[16];
-      std::snprintf(number, sizeof number, "%2d", SCORE);
-      calls.GSAY(0, 68, std::string(texts::kQuestionNumber) + number, 13);
-    }
-    for (int i = 1; i <= 2; ++i) {
-      const std::string line = table.fieldText(fieldName("qwest", i));
-      const double NCO = i == 1 ? questionColumn(line) : 0;
-      calls.GSAY(question_table::layout::kQuestionRow + i - 1, NCO, line, 11);
-    }
-    calls.GSAY(question_table::layout::kVariantsTitleRow,
-               question_table::layout::kVariantsTitleColumn, texts::kVariants, 14);
-    int NMX = 2;
-    for (int v = 1; v <= 3; ++v) {
-      const std::string line1 = table.fieldText(fieldName("var", v, 1));
-      const std::string line2 = table.fieldText(fieldName("var", v, 2));
-      const int row = question_table::layout::variantRow(v);
-      calls.GSAY(row, 0, line1, 15);
-      calls.GSAY(row + 1, 0, line2);
-      calls.GSAY(row + 2, 0, kBlanks35);
-      if (v == 3 && !base::dropBlanks(line1).empty()) NMX = 3;
-    }
-    const std::string LP(base::dropTrailingBlanks(table.fieldText("pict")));
-    calls.LOADPIC(LP, question_table::layout::kPictureX, question_table::layout::kPictureY);
-    const std::int64_t shownAt = calls.elapsedHundredths();
-    double N = 0;
-    calls.GSAY(question_table::layout::kPromptRow, question_table::layout::kPromptColumn,
-               texts::kPrompt, 14);
-    if (training) {
-      calls.GSAY(question_table::layout::kHelpRow, 9,
-                 std::string(1, '\x19') + std::string(texts::kHelpTraining), 11);
-    } else {
-      calls.GSAY(question_table::layout::kHelpRow, 13, texts::kHelpTesting, 11);
-    }
+    const QuestionScreen screen = showQuestionScreen(calls, table, training, SCORE);
+    const Answer answer = enterAnswer(calls, AUTOK, screen.NMX, training);
+    const double N = answer.N;
+    const int LK1 = answer.LK1;
 
-    // The answer entry.
-    int LK1 = 0;
-    for (;;) {
-      if (AUTOK == 0) {
-        N = calls.GGETNUM(question_table::layout::kPromptRow, question_table::layout::kEntryColumn,
-                          N, 1, 0, 14);
-        LK1 = calls.LASTKEY();
-      } else {
-        calls.INKEY(2);
-        N = 1;
-        calls.GSAY(question_table::layout::kPromptRow, question_table::layout::kEntryColumn, "1",
-                   12);
-        LK1 = calls.INKEY(1) == 27 ? 27 : 13;
-      }
-      if (!entryRejected(N, NMX, LK1, training)) break;
-      calls.GSAY(question_table::layout::kMessageRow, 16, texts::kInvalidAnswer, 12);
-    }
-
-    if (LK1 == 27) {
+    if (LK1 == key::kEsc) {
       --SCORE;  // the question on the screen does not count
       break;
     }
     const std::int64_t answeredAt = calls.elapsedHundredths();
     const auto counted = [&](Verdict verdict, double rightAnswer) {
-      asked.push_back({record, N, verdict, rightAnswer, shownAt, answeredAt,
+      asked.push_back({record, N, verdict, rightAnswer, screen.shownAt, answeredAt,
                        std::string(base::dropBlanks(table.fieldText("qwest1")))});
     };
-    if (training && LK1 == 5) {
+    if (training && LK1 == key::kUp) {
       counted(Verdict::Back, 0);
       question_table::stepBack(table);
       continue;
     }
-    if (training && LK1 == 24) {
+    if (training && LK1 == key::kDown) {
       counted(Verdict::Forward, 0);
       question_table::advance(table);
       continue;
     }
 
-    // The verdict.
-    int NCO = 21;
-    calls.GSAY(17, 1, kBlanks36);
-    calls.GSAY(19, 5, kBlanks70);
-    calls.GSAY(21, 5, kBlanks70);
-    const double RNQ = table.fieldNumber("rnq");
-    const bool right = N == RNQ;
-    counted(right ? Verdict::Right : Verdict::Wrong, RNQ);
-    if (!right) {
-      calls.GSAY(17, 10, texts::kWrong, 12);
-      if (training) {
-        for (int i = 1; i <= 5; ++i) {
-          calls.GSAY(question_table::layout::kAnswerRow + i - 1, 0,
-                     table.fieldText(fieldName("answ", i)), 14);
-        }
-        NCO = 24;
-      }
-    } else {
-      calls.GSAY(17, 10, texts::kRight, 14);
-      ++RSCORE;
-    }
+    const Judgement verdict = showVerdict(calls, table, training, N);
+    counted(verdict.right ? Verdict::Right : Verdict::Wrong, verdict.RNQ);
+    if (verdict.right) ++RSCORE;
     question_table::advance(table);
 
-    // The continue prompt.
-    calls.GSAY(NCO, 6, training ? texts::kContinueTraining : texts::kContinueTesting, 11);
-    LK1 = calls.INKEY(keyWaitSeconds(3, options));
-    if (LK1 == 27) break;
+    if (continuePrompt(calls, verdict.NCO, training, options) == key::kEsc) break;
   }
 
   SessionResult result{SCORE, RSCORE, std::move(asked)};
   if (ended) ended(result);
-  if (!training) {
-    calls.GBAR(0, 250, 639, 349, 0);
-    calls.GSAY(
-        20, 25,
-        std::string(texts::kSession) + std::string(texts::kTesting) + std::string(texts::kEnded),
-        11);
-    calls.GSAY(21, 17,
-               std::string(texts::kAnsweredRight) + calls.ALLTRIM(formatCount(RSCORE)) +
-                   std::string(texts::kOutOf) + calls.ALLTRIM(formatCount(SCORE)) +
-                   std::string(texts::kQuestions));
-    calls.GSAY(22, 15, texts::kToMenu);
-    calls.GRECTANGLE(80, 270, 560, 332, 11);
-    calls.GRECTANGLE(79, 269, 561, 333);
-    calls.INKEY(keyWaitSeconds(3, options));
-  }
+  if (!training) showReport(calls, SCORE, RSCORE, options);
   return result;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "graphics/colours.h"
+#include "graphics/key_codes.h"
 #include "graphics/number_field.h"
 #include "graphics/video_modes.h"
 
@@ -57,7 +59,10 @@ void editNumberField(GraphicsModule& module, std::int16_t row, std::int16_t colu
                      std::int16_t width, std::int16_t decimals, std::int16_t colour) {
   raster::RasterServices& raster = module.raster();
   const int height = cellHeight(module.state());
-  const std::int16_t cursorColour = colour == 11 || colour > 13 ? 12 : 15;
+  // The cursor shows in light red on light cyan, yellow and white, else in white.
+  const std::int16_t cursorColour = colour == colour::kLightCyan || colour > colour::kLightMagenta
+                                        ? colour::kLightRed
+                                        : colour::kWhite;
 
   NumberField field;
   field.buffer = formatNumberField(value, width, decimals);
@@ -69,7 +74,7 @@ void editNumberField(GraphicsModule& module, std::int16_t row, std::int16_t colu
     drawPlaces(raster, row, column, field.buffer, redrawStart, colour);
     drawCursor(raster, row, column, field.cursor, height, cursorColour);
     const int key = waitKey(module);
-    drawCursor(raster, row, column, field.cursor, height, 0);
+    drawCursor(raster, row, column, field.cursor, height, colour::kBlack);
     FieldStep step = editNumberBuffer(std::move(field), key);
     field = std::move(step.field);
     redrawStart = step.redrawStart;
@@ -78,7 +83,7 @@ void editNumberField(GraphicsModule& module, std::int16_t row, std::int16_t colu
       break;
     }
   }
-  value = endKeyCode == 27 ? 0 : readNumberField(field.buffer);
+  value = endKeyCode == key_code::kEsc ? 0 : readNumberField(field.buffer);
   drawPlaces(raster, row, column, formatNumberField(value, width, decimals), 0, colour);
   module.keys().setLastKeyCode(endKeyCode);
 }

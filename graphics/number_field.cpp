@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/decimal.h"
+#include "graphics/key_codes.h"
 #include "graphics/value.h"
 
 namespace trenazher::graphics {
@@ -113,16 +114,16 @@ FieldStep editNumberBuffer(NumberField field, int key) {
   bool fromStart = false;  // the whole field is drawn again
   switch (key) {
     case k::kEnter:
-      step.endKeyCode = 13;
+      step.endKeyCode = key_code::kEnter;
       break;
     case k::kUp:
-      step.endKeyCode = 5;
+      step.endKeyCode = key_code::kUp;
       break;
     case k::kDown:
-      step.endKeyCode = 24;
+      step.endKeyCode = key_code::kDown;
       break;
     case k::kEsc:
-      step.endKeyCode = 27;
+      step.endKeyCode = key_code::kEsc;
       break;
     case k::kHome:
       field.cursor = 0;

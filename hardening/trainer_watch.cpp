@@ -6,12 +6,18 @@
 
 #include "app/session.h"
 #include "app/texts.h"
+#include "graphics/colours.h"
+#include "graphics/key_codes.h"
 #include "graphics/trace_format.h"
+#include "question_table/session_layout.h"
 
 namespace trenazher::hardening {
 namespace {
 
 namespace texts = app::texts;
+namespace colour = graphics::colour;
+namespace key = graphics::key_code;
+namespace layout = question_table::layout;
 
 using graphics::CallRecord;
 using graphics::Value;
@@ -96,34 +102,37 @@ void TrainerWatch::onCall(const CallRecord& call) {
   }
   if (call.name == "LOADHALO") {
     endSession();
-  } else if (says(call, 0, 2, texts::kTitle, 13)) {
+  } else if (says(call, layout::kTitleRow, layout::kTitleColumn, texts::kTitle,
+                  colour::kLightMagenta)) {
     questionScreen(call);
-  } else if (says(call, 0, 62, texts::kModeTraining)) {
+  } else if (says(call, layout::kTitleRow, layout::kTrainingModeColumn, texts::kModeTraining)) {
     training_ = true;
-  } else if (says(call, 0, 40, texts::kModeTesting)) {
+  } else if (says(call, layout::kTitleRow, layout::kTestingModeColumn, texts::kModeTesting)) {
     training_ = false;
-  } else if (saysAt(call, 0, 68)) {
-    if (!says(call, 0, 68, questionNumber(screens_))) {
+  } else if (saysAt(call, layout::kTitleRow, layout::kQuestionNumberColumn)) {
+    if (!says(call, layout::kTitleRow, layout::kQuestionNumberColumn, questionNumber(screens_))) {
       broken("question number " + std::to_string(screens_) + " not shown", call);
     }
   } else if (lineOneDue_ && call.name == "GSAY" && !call.arguments.empty() &&
-             call.arguments[0] == Value(2)) {
+             call.arguments[0] == Value(layout::kQuestionRow)) {
     lineOneDue_ = false;
     const std::string& want = questionLines_[position_ - 1];
     if (call.arguments.size() != 4 || call.arguments[2] != Value(want) ||
-        call.arguments[3] != Value(11)) {
+        call.arguments[3] != Value(colour::kLightCyan)) {
       broken("the question screen does not show record " + std::to_string(position_), call);
     }
   } else if (call.name == "LASTKEY") {
     const int code = resultOf(call);
-    pendingMove_ = training_ && code == 5 ? -1 : training_ && code == 24 ? 1 : 0;
-  } else if (says(call, 19, 16, texts::kInvalidAnswer)) {
+    pendingMove_ = training_ && code == key::kUp ? -1 : training_ && code == key::kDown ? 1 : 0;
+  } else if (says(call, layout::kMessageRow, layout::kMessageColumn, texts::kInvalidAnswer)) {
     pendingMove_ = 0;
-  } else if (says(call, 17, 10, texts::kWrong) || says(call, 17, 10, texts::kRight)) {
-    verdict(says(call, 17, 10, texts::kRight));
-  } else if (saysAt(call, 21, 17)) {
+  } else if (says(call, layout::kVerdictRow, layout::kVerdictColumn, texts::kWrong) ||
+             says(call, layout::kVerdictRow, layout::kVerdictColumn, texts::kRight)) {
+    verdict(says(call, layout::kVerdictRow, layout::kVerdictColumn, texts::kRight));
+  } else if (saysAt(call, layout::kReportCountRow, layout::kReportCountColumn)) {
     ++counts_.reports;
-    if (!says(call, 21, 17, report(rights_, verdicts_))) {
+    if (!says(call, layout::kReportCountRow, layout::kReportCountColumn,
+              report(rights_, verdicts_))) {
       broken(
           "the report does not say " + std::to_string(rights_) + " of " + std::to_string(verdicts_),
           call);

@@ -33,6 +33,13 @@ inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 350;
 inline constexpr std::uint8_t kModeIndex = 4;  // the 640 x 350 mode of the mode table
 
+// The title row: the program's name, the mode, and in a test the question's number.
+inline constexpr int kTitleRow = 0;
+inline constexpr int kTitleColumn = 2;
+inline constexpr int kTrainingModeColumn = 62;
+inline constexpr int kTestingModeColumn = 40;
+inline constexpr int kQuestionNumberColumn = 68;
+
 inline constexpr int kQuestionRow = 2;  // QWEST1; QWEST2 one row below
 inline constexpr int kVariantsTitleRow = 6;
 inline constexpr int kVariantsTitleColumn = 10;
@@ -52,9 +59,32 @@ inline constexpr int kPictureMaxHeight = kScreenHeight - kPictureY;
 inline constexpr int kPromptRow = 17;
 inline constexpr int kPromptColumn = 1;
 inline constexpr int kEntryColumn = 35;
-inline constexpr int kMessageRow = 19;
-inline constexpr int kHelpRow = 21;
+inline constexpr int kMessageRow = 19;  // an answer out of range is told here
+inline constexpr int kMessageColumn = 16;
+inline constexpr int kHelpRow = 21;  // the keys of the answer entry
+inline constexpr int kTrainingHelpColumn = 9;
+inline constexpr int kTestingHelpColumn = 13;
+
+// After the answer: the prompt row blanked and the verdict on it, the message and help rows
+// blanked, in training after a wrong answer ANSW1 to ANSW5, and the continue prompt.
+inline constexpr int kVerdictRow = kPromptRow;
+inline constexpr int kVerdictColumn = 10;
+inline constexpr int kPromptBlanks = 36;  // from kPromptColumn
+inline constexpr int kClearColumn = 5;    // of the message and help rows
+inline constexpr int kClearBlanks = 70;
 inline constexpr int kAnswerRow = 19;  // ANSW1; ANSW2 to ANSW5 below it
+inline constexpr int kAnswerLines = 5;
+inline constexpr int kContinueRow = kHelpRow;
+inline constexpr int kContinueBelowAnswerRow = kAnswerRow + kAnswerLines;  // after ANSW5
+inline constexpr int kContinueColumn = 6;
+
+// The report at the end of a test, in a framed box over the lower part of the screen.
+inline constexpr int kReportTitleRow = 20;
+inline constexpr int kReportTitleColumn = 25;
+inline constexpr int kReportCountRow = 21;
+inline constexpr int kReportCountColumn = 17;
+inline constexpr int kReportMenuRow = 22;
+inline constexpr int kReportMenuColumn = 15;
 
 // The last text row that a picture `height` pixels tall reaches.
 constexpr int pictureLastRow(int height) {
