@@ -56,7 +56,7 @@ Result<question_table::QuestionTable> openTableFile(const std::filesystem::path&
   for (const std::string& candidate : file.candidates) {
     names += (names.empty() ? "" : " and ") + platform::shownEntryName(candidate);
   }
-  return Error{std::string(kTableName), names + " differ only in letter case", ENOENT};
+  return accessFailure(std::string(kTableName), names + " differ only in letter case");
 }
 
 // The one line on standard error for a table that cannot be used: file, folder and reason.
@@ -91,9 +91,11 @@ std::optional<question_table::QuestionTable> openTable(ModuleCalls& calls,
     } else {
       const Error& error = opened.error();
       reportTableError(error, folder, lastReport);
-      message = error.osError != 0
+      // A name that finds no single file is, to the open, a file not found.
+      const int number = error.osError != 0 ? error.osError : ENOENT;
+      message = error.kind == ErrorKind::kNoAccess
                     ? "Proc EX2 line 14, open error " + std::string(kTableName) + " (" +
-                          std::to_string(base::shownErrorNumber(error.osError)) + ")"
+                          std::to_string(base::shownErrorNumber(number)) + ")"
                     : error.message();
     }
     screen.clearRow(0);

@@ -10,13 +10,26 @@
 
 namespace trenazher {
 
+// What failed, for the callers that answer one kind of failure differently from another.
+enum class ErrorKind {
+  kUnusable,  // what was given cannot serve: a damaged file, a refused value (the reason says how)
+  kNoAccess,  // a file could not be found, opened, read or written
+};
+
 struct Error {
   std::string subject;  // the file or thing the failure concerns; empty when the reason says it
   std::string reason;   // "the file is empty", "No such file or directory"
   int osError = 0;      // the errno behind the failure; 0 when the system reported none
+  ErrorKind kind = ErrorKind::kUnusable;
 
   // "SUBJECT: reason", or the reason alone without a subject.
   std::string message() const { return subject.empty() ? reason : subject + ": " + reason; }
+  // The same failure, concerning another subject.
+  Error about(std::string otherSubject) const {
+    Error error = *this;
+    error.subject = std::move(otherSubject);
+    return error;
+  }
 };
 
 // A failure with a reason of our own.
@@ -26,7 +39,13 @@ inline Error failure(std::string subject, std::string reason) {
 
 // A failure the system reported: the reason is the system's text for the errno.
 inline Error osFailure(std::string subject, int osError) {
-  return Error{std::move(subject), std::strerror(osError), osError};
+  return Error{std::move(subject), std::strerror(osError), osError, ErrorKind::kNoAccess};
+}
+
+// A file the system would not let us use, with a reason of our own and the errno closest to it
+// (0 when there is none).
+inline Error accessFailure(std::string subject, std::string reason, int osError = 0) {
+  return Error{std::move(subject), std::move(reason), osError, ErrorKind::kNoAccess};
 }
 
 template <typename T>

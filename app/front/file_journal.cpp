@@ -57,8 +57,8 @@ constexpr const char* kCannotOpen = trNoop("cannot open");
 }  // namespace
 
 Error FileJournal::failure(std::string_view what, int osError) const {
-  return Error{path_.string(), tr(std::string(what).c_str()) + ": " + std::strerror(osError),
-               osError};
+  return accessFailure(path_.string(),
+                       tr(std::string(what).c_str()) + ": " + std::strerror(osError), osError);
 }
 
 Status FileJournal::create(std::string_view header) {

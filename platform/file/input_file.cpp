@@ -28,7 +28,7 @@ Result<InputFile> InputFile::open(const std::filesystem::path& path) {
   } else if (S_ISDIR(info.st_mode)) {
     refused = osFailure(path.string(), EISDIR);
   } else if (!S_ISREG(info.st_mode)) {
-    refused = Error{path.string(), tr("not a regular file"), EINVAL};
+    refused = accessFailure(path.string(), tr("not a regular file"), EINVAL);
   } else {
     return InputFile(descriptor, static_cast<std::uint64_t>(info.st_size));
   }

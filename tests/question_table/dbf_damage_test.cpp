@@ -168,6 +168,7 @@ TEST_P(DbfDamage, GivesTheReasonOrTheWholeRecords) {
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().message(), c.error);
     EXPECT_EQ(opened.error().osError, 0);
+    EXPECT_EQ(opened.error().kind, ErrorKind::kUnusable);
     return;
   }
   ASSERT_TRUE(opened) << opened.error().message();

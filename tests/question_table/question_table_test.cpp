@@ -37,6 +37,11 @@ TEST(QuestionTableOpen, GivesTheSystemErrorCodeAndNamesTheFile) {
   const auto device = QuestionTable::open("/dev/zero");  // would never end
   ASSERT_FALSE(device);
   EXPECT_EQ(device.error().osError, EINVAL);
+
+  // The trainer tells these from a damaged table by their kind.
+  for (const auto* refused : {&missing, &folder, &device}) {
+    EXPECT_EQ(refused->error().kind, ErrorKind::kNoAccess) << refused->error().message();
+  }
 }
 
 TEST(QuestionTableOpen, ReadsAFileFromDisk) {

@@ -397,7 +397,7 @@ Status importBank(const std::filesystem::path& source, SourceFormat format,
     return failure(tableName, tr("the same file as the source; the table must go elsewhere"));
   }
   auto file = TableFile::create(table, replace);
-  if (!file) return Error{tableName, file.error().reason, file.error().osError};
+  if (!file) return file.error().about(tableName);
 
   SourceText text = SourceText::ofFile(*input, options.page ? &*options.page : nullptr);
   SourceProblems problems;
@@ -406,7 +406,7 @@ Status importBank(const std::filesystem::path& source, SourceFormat format,
   const Status built = build(*records, sink, options.keepFaults, problems);
   // Unfinished, the table file goes with its object, leaving any table there as it was.
   if (!problems.empty()) return failure("", problems.describe(sourceName));
-  if (!built) return Error{tableName, built.error().reason, built.error().osError};
+  if (!built) return built.error().about(tableName);
   return {};
 }
 

@@ -188,9 +188,7 @@ Status TableFile::commit() {
 }
 
 Status writeTableFile(const std::filesystem::path& target, std::string_view bytes, bool replace) {
-  const auto named = [&](const Error& error) {
-    return Error{target.string(), error.reason, error.osError};
-  };
+  const auto named = [&](const Error& error) { return error.about(target.string()); };
   auto file = TableFile::create(target, replace);
   if (!file) return named(file.error());
   Status done = (*file)->writeAt(0, bytes);
