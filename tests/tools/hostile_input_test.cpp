@@ -21,6 +21,7 @@ const std::string kBin = TRENAZHER_BINARY_DIR;
 const std::string kPicture = kBin + "/tools/picture/trenazher-picture";
 const std::string kCall = kBin + "/tools/call/trenazher-call";
 const std::string kFontImport = kBin + "/tools/font_import/trenazher-font-import";
+const std::string kBank = kBin + "/tools/bank/trenazher-bank";
 const std::string kTrainer = kBin + "/app/trenazher";
 
 class HostileInput : public ::testing::Test {
@@ -88,6 +89,8 @@ TEST_F(HostileInput, EveryProgramEndsWithAMessageAndItsStatus) {
        "/dev/zero: not a regular file"},
       {"FontImportHelpOnAFullDisk", kFontImport + " --help", "/dev/full", 1,
        "trenazher-font-import: standard output: write error"},
+      {"BankHelpOnAFullDisk", kBank + " --help", "/dev/full", 2,
+       "trenazher-bank: standard output: write error"},
       {"TrainerHelpOnAFullDisk", kTrainer + " --help", "/dev/full", 1,
        "trenazher: standard output: write error"},
       {"TrainerScriptIsAFolder", kTrainer + " --headless --script sub", "/dev/null", 2,

@@ -13,6 +13,7 @@
 
 #include "base/messages.h"
 #include "cli/command_line.h"
+#include "platform/guarded_main.h"
 #include "question_table/dbf_reader.h"
 #include "tools/bank/check/bank_check.h"
 #include "tools/bank/export/bank_export.h"
@@ -351,12 +352,6 @@ int run(int argc, char** argv) {
 
 // Whatever went to std::cout (help, recode's report) must have arrived, as all else does.
 int main(int argc, char** argv) {
-  trenazher::useSystemLanguage();
-  const int status = run(argc, argv);
-  std::cout.flush();
-  if (!std::cout) {
-    std::cerr << "trenazher-bank: " << trenazher::tr("standard output: cannot write") << '\n';
-    return status == kClean ? kCannotWrite : status;
-  }
-  return status;
+  // Output that cannot be written, like a table that cannot be read, ends with status 2.
+  return platform::guardedMain("trenazher-bank", kCannotWrite, [&] { return run(argc, argv); });
 }
