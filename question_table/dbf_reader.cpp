@@ -4,6 +4,8 @@
 #include <array>
 #include <cerrno>
 
+#include "base/little_endian.h"
+
 namespace trenazher::question_table {
 namespace {
 
@@ -15,17 +17,6 @@ constexpr char kEndMarker = 0x1A;
 
 std::uint8_t byteAt(std::span<const char> bytes, std::size_t at) {
   return static_cast<std::uint8_t>(bytes[at]);
-}
-
-std::uint16_t le16(std::span<const char> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(byteAt(bytes, at) | (byteAt(bytes, at + 1) << 8));
-}
-
-std::uint32_t le32(std::span<const char> bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(byteAt(bytes, at)) |
-         (static_cast<std::uint32_t>(byteAt(bytes, at + 1)) << 8) |
-         (static_cast<std::uint32_t>(byteAt(bytes, at + 2)) << 16) |
-         (static_cast<std::uint32_t>(byteAt(bytes, at + 3)) << 24);
 }
 
 std::string hexByte(std::uint8_t value) {
@@ -143,9 +134,9 @@ Status DbfReader::readHeader() {
   header.year = 1900 + byteAt(head, 1);
   header.month = byteAt(head, 2);
   header.day = byteAt(head, 3);
-  header.recordCount = le32(head, 4);
-  header.headerLength = le16(head, 8);
-  header.recordLength = le16(head, 10);
+  header.recordCount = base::little32(head, 4);
+  header.headerLength = base::little16(head, 8);
+  header.recordLength = base::little16(head, 10);
   header.codePageMark = byteAt(head, 29);
   if (!isDbaseVersion(header.version)) {
     return unusable("not a dBASE table (first byte " + hexByte(header.version) + ")");

@@ -2,17 +2,17 @@
 
 #include <memory>
 
+#include "base/little_endian.h"
 #include "question_table/random_access_source.h"
 
 namespace trenazher::testing {
 
 void putLe16(std::string& bytes, std::size_t at, std::uint16_t value) {
-  bytes[at] = static_cast<char>(value & 0xFF);
-  bytes[at + 1] = static_cast<char>(value >> 8);
+  base::writeLittle(bytes, at, 2, value);
 }
 
 void putLe32(std::string& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  base::writeLittle(bytes, at, 4, value);
 }
 
 std::string dbfBytes(std::span<const FixtureField> fields, std::span<const FixtureRecord> records,

@@ -1,5 +1,6 @@
 #include "tools/font_import/psf.h"
 
+#include "base/little_endian.h"
 #include "base/utf8.h"
 
 namespace trenazher::font_import {
@@ -27,11 +28,6 @@ bool startsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_
   return true;
 }
 
-std::uint32_t le32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
-         std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
-}
-
 Error refused(std::string reason) {
   return failure({}, std::move(reason));
 }
@@ -50,7 +46,7 @@ std::optional<std::string> readPsf1Table(std::span<const std::uint8_t> table, Ps
       if (at + 2 > table.size()) {
         return "the Unicode table ends inside the entry of glyph " + std::to_string(glyph);
       }
-      auto value = static_cast<std::uint16_t>(table[at] | table[at + 1] << 8);
+      const std::uint16_t value = base::little16(table, at);
       at += 2;
       if (value == kPsf1GlyphEnd) break;
       if (value == kPsf1SequenceStart) {
@@ -127,12 +123,12 @@ Result<PsfFont> parsePsf1(std::span<const std::uint8_t> bytes) {
 Result<PsfFont> parsePsf2(std::span<const std::uint8_t> bytes) {
   constexpr std::size_t kHeaderSize = 32;
   if (bytes.size() < kHeaderSize) return refused("the PSF2 header is truncated");
-  std::uint32_t headerSize = le32(bytes, 8);
-  std::uint32_t flags = le32(bytes, 12);
-  std::uint32_t count = le32(bytes, 16);
-  std::uint32_t glyphSize = le32(bytes, 20);
-  std::uint32_t height = le32(bytes, 24);
-  std::uint32_t width = le32(bytes, 28);
+  std::uint32_t headerSize = base::little32(bytes, 8);
+  std::uint32_t flags = base::little32(bytes, 12);
+  std::uint32_t count = base::little32(bytes, 16);
+  std::uint32_t glyphSize = base::little32(bytes, 20);
+  std::uint32_t height = base::little32(bytes, 24);
+  std::uint32_t width = base::little32(bytes, 28);
   if (headerSize < kHeaderSize) return refused("the PSF2 header size is below 32");
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
     return refused("the glyph size " + std::to_string(width) + "x" + std::to_string(height) +

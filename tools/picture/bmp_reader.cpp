@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 
+#include "base/little_endian.h"
 #include "tools/picture/drawing_reader.h"
 
 namespace trenazher::picture_tool {
@@ -14,13 +15,6 @@ constexpr std::uint32_t kUncompressed = 0;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitFields = 3;
-
-std::uint32_t little(std::span<const std::uint8_t> bytes, std::size_t at, int size) {
-  std::uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i)
-    value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
-  return value;
-}
 
 // One colour component under its mask, scaled to 0..255.
 struct Component {
@@ -52,23 +46,23 @@ struct Header {
 
 Result<Header> readHeader(std::span<const std::uint8_t> bytes, const std::string& name) {
   if (bytes.size() < kFileHeaderSize + 4) return failure(name, "the file ends inside its header");
-  const std::uint32_t infoSize = little(bytes, kFileHeaderSize, 4);
+  const std::uint32_t infoSize = base::little32(bytes, kFileHeaderSize);
   if (bytes.size() < kFileHeaderSize + infoSize) {
     return failure(name, "the file ends inside its header");
   }
   Header header;
   const std::size_t at = kFileHeaderSize;
   if (infoSize == 12) {  // the oldest form: 16-bit sizes, 3-byte palette entries
-    header.width = little(bytes, at + 4, 2);
-    header.height = little(bytes, at + 6, 2);
-    header.bitsPerPixel = static_cast<int>(little(bytes, at + 10, 2));
+    header.width = base::little16(bytes, at + 4);
+    header.height = base::little16(bytes, at + 6);
+    header.bitsPerPixel = static_cast<int>(base::little16(bytes, at + 10));
     header.paletteEntrySize = 3;
   } else if (infoSize >= 40) {
-    header.width = static_cast<std::int32_t>(little(bytes, at + 4, 4));
-    header.height = static_cast<std::int32_t>(little(bytes, at + 8, 4));
-    header.bitsPerPixel = static_cast<int>(little(bytes, at + 14, 2));
-    header.compression = little(bytes, at + 16, 4);
-    header.coloursUsed = little(bytes, at + 32, 4);
+    header.width = static_cast<std::int32_t>(base::little32(bytes, at + 4));
+    header.height = static_cast<std::int32_t>(base::little32(bytes, at + 8));
+    header.bitsPerPixel = static_cast<int>(base::little16(bytes, at + 14));
+    header.compression = base::little32(bytes, at + 16);
+    header.coloursUsed = base::little32(bytes, at + 32);
   } else {
     return failure(name, "a BMP header of " + std::to_string(infoSize) + " bytes is not known");
   }
@@ -77,7 +71,7 @@ Result<Header> readHeader(std::span<const std::uint8_t> bytes, const std::string
     // The masks follow a 40-byte header, and are part of the longer ones.
     const std::size_t masksAt = at + 40;
     if (bytes.size() < masksAt + 12) return failure(name, "the file ends inside its header");
-    for (std::size_t i = 0; i < 3; ++i) header.masks[i] = little(bytes, masksAt + 4 * i, 4);
+    for (std::size_t i = 0; i < 3; ++i) header.masks[i] = base::little32(bytes, masksAt + 4 * i);
     if (infoSize == 40) header.paletteAt += 12;
   } else if (header.bitsPerPixel == 16) {
     header.masks = {0x7C00, 0x03E0, 0x001F};
@@ -164,7 +158,7 @@ Result<Drawing> decodeBmp(std::span<const std::uint8_t> bytes, const std::string
   }
   if (Status kind = refusedKind(header, name); !kind) return kind.error();
 
-  const std::uint32_t pixelsAt = little(bytes, 10, 4);
+  const std::uint32_t pixelsAt = base::little32(bytes, 10);
   const auto stride = static_cast<std::size_t>((header.width * header.bitsPerPixel + 31) / 32 * 4);
   const std::size_t rows = static_cast<std::size_t>(height);
   const bool rle = header.compression == kRle8 || header.compression == kRle4;
@@ -222,8 +216,8 @@ Result<Drawing> decodeBmp(std::span<const std::uint8_t> bytes, const std::string
                    row[x * 3];
           break;
         default: {
-          const int size = header.bitsPerPixel / 8;
-          const std::uint32_t pixel = little(row, x * static_cast<std::size_t>(size), size);
+          const auto size = static_cast<std::size_t>(header.bitsPerPixel / 8);
+          const std::uint32_t pixel = base::readLittle(row, x * size, size);
           out[x] = (red.of(pixel) << 16) | (green.of(pixel) << 8) | blue.of(pixel);
           break;
         }

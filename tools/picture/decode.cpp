@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/little_endian.h"
 #include "graphics/module.h"
 #include "graphics/raster/emulated_adapter.h"
 #include "graphics/video_modes.h"
@@ -21,7 +22,7 @@ std::string firstDamage(std::span<const std::uint8_t> bytes, const char* otherwi
 
 std::string placementProblem(int modeIndex, std::span<const std::uint8_t> bytes, int x, int y) {
   if (bytes.size() < 8) return {};
-  const auto rows = static_cast<std::int16_t>(bytes[6] | (bytes[7] << 8));
+  const auto rows = static_cast<std::int16_t>(base::little16(bytes, 6));
   const auto range = pictures::placementRange(static_cast<std::int16_t>(modeIndex), bytes[5], rows);
   if (pictures::checkPlacement(static_cast<std::int16_t>(modeIndex), bytes[5], rows,
                                static_cast<std::int16_t>(x),

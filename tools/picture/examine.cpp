@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "base/little_endian.h"
 #include "graphics/raster/emulated_adapter.h"
 #include "graphics/video_modes.h"
 #include "pictures/question_picture.h"
@@ -176,7 +177,7 @@ void examineQuestion(const Examined& file, PictureReport& report) {
   }
   const PictureMode& mode = kPictureModes[static_cast<std::size_t>(report.modeIndex)];
   const int rowWidth = bytes[5];
-  const auto rows = static_cast<std::int16_t>(bytes[6] | (bytes[7] << 8));
+  const auto rows = static_cast<std::int16_t>(base::little16(bytes, 6));
   const bool halves = report.modeIndex <= 1;
   report.width = rowWidth * mode.pixelsPerByte;
   report.height = rows > 0 ? (halves ? 2 * rows : rows) : 0;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "base/little_endian.h"
 #include "base/messages.h"
 #include "cli/shell_word.h"
 #include "platform/file/input_file.h"
@@ -18,15 +19,10 @@ bool startsWith(std::span<const std::uint8_t> head, std::string_view signature) 
                     [](char s, std::uint8_t b) { return static_cast<std::uint8_t>(s) == b; });
 }
 
-std::uint32_t little32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
-         (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
-}
-
 // A BMP: "BM", then at offset 14 the size of one of the known info headers.
 bool isBmp(std::span<const std::uint8_t> head) {
   if (!startsWith(head, "BM") || head.size() < 18) return false;
-  const std::uint32_t infoSize = little32(head, 14);
+  const std::uint32_t infoSize = base::little32(head, 14);
   return infoSize == 12 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
          infoSize == 108 || infoSize == 124;
 }
