@@ -35,31 +35,12 @@ std::string formatText(const std::string& text) {
   return out;
 }
 
-// Civil date from days since 1970-01-01 (proleptic Gregorian).
-std::string formatDate(Date date) {
-  std::int64_t z = date.day + 719468;
-  std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  std::int64_t doe = z - era * 146097;
-  std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  std::int64_t y = yoe + era * 400;
-  std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  std::int64_t mp = (5 * doy + 2) / 153;
-  std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  if (m <= 2) ++y;
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "date(%04lld-%02lld-%02lld)", static_cast<long long>(y),
-                static_cast<long long>(m), static_cast<long long>(d));
-  return buffer;
-}
-
 }  // namespace
 
 std::string formatValue(const Value& value) {
   if (value.isNumber()) return formatNumber(value.number());
   if (value.isText()) return formatText(value.text());
   if (value.isLogical()) return value.logical() ? "true" : "false";
-  if (value.isDate()) return formatDate(value.date());
   if (value.isArray()) {
     std::string out = "{";
     const char* separator = "";

@@ -13,7 +13,7 @@ namespace trenazher::graphics {
 
 // Integers in decimal, fractions in the shortest form that reads back exactly, texts in double
 // quotes (CP866 shown as UTF-8; \" \\ and \xNN for bytes 0 to 31 and 127), arrays as {1, 2},
-// no value as none, logicals as true/false, dates as date(YYYY-MM-DD).
+// no value as none, logicals as true/false.
 std::string formatValue(const Value& value);
 
 // `<seconds with two decimals> NAME(<arguments>) -> <result>`

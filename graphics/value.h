@@ -14,12 +14,6 @@ struct NoValue {
   friend bool operator==(NoValue, NoValue) = default;
 };
 
-// A calendar date as a day number, days since 1970-01-01.
-struct Date {
-  std::int32_t day = 0;
-  friend bool operator==(Date, Date) = default;
-};
-
 class Value;
 using Array = std::vector<Value>;
 
@@ -32,28 +26,25 @@ class Value {
   Value(std::int64_t number) : data_(static_cast<double>(number)) {}
   Value(std::string text) : data_(std::move(text)) {}  // CP866 bytes; any byte
   Value(const char* text) : data_(std::string(text)) {}
-  Value(Date date) : data_(date) {}
   Value(bool logical) : data_(logical) {}
   Value(Array array) : data_(std::move(array)) {}
 
   bool isNone() const { return std::holds_alternative<NoValue>(data_); }
   bool isNumber() const { return std::holds_alternative<double>(data_); }
   bool isText() const { return std::holds_alternative<std::string>(data_); }
-  bool isDate() const { return std::holds_alternative<Date>(data_); }
   bool isLogical() const { return std::holds_alternative<bool>(data_); }
   bool isArray() const { return std::holds_alternative<Array>(data_); }
 
   // Callers test the kind first.
   double number() const { return std::get<double>(data_); }
   const std::string& text() const { return std::get<std::string>(data_); }
-  Date date() const { return std::get<Date>(data_); }
   bool logical() const { return std::get<bool>(data_); }
   const Array& array() const { return std::get<Array>(data_); }
 
   friend bool operator==(const Value&, const Value&) = default;
 
  private:
-  std::variant<NoValue, double, std::string, Date, bool, Array> data_;
+  std::variant<NoValue, double, std::string, bool, Array> data_;
 };
 
 // A number taken as a signed 16-bit integer: the fraction dropped toward zero, only the low 16

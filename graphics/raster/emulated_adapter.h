@@ -74,7 +74,6 @@ class EmulatedAdapter final : public RasterServices,
 
   // Inspection, for tests and tools.
   std::int16_t mode() const { return config_.mode; }
-  bool graphicsMode() const { return config_.graphics; }
   std::uint8_t pixel(int x, int y) const;  // palette index; 0 off the screen
   std::span<const std::uint8_t, kPlaneBytes> plane(int k) const { return planes_[k & 3]; }
   std::span<const std::uint8_t, kPlaneBytes> screenMemory() const { return screen_; }

@@ -45,7 +45,6 @@ TEST(TraceFormat, Values) {
       {Array{1, 2, Array{}}, "{1, 2, {}}"},
       {Value(), "none"},
       {true, "true"},
-      {Date{0}, "date(1970-01-01)"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatValue(c.value), c.text);
 }
