@@ -2,13 +2,15 @@
 
 namespace trenazher::graphics {
 
+namespace pc = raster::pc;
+
 std::uint16_t probeAdapter(raster::AdapterHardware& hardware, AdapterInfo& info) {
-  const std::uint8_t biosByte = hardware.readBiosDataByte(0x40, 0x87);
-  if (biosByte & 0x08) return 0;  // the EGA is not the active display
+  const std::uint8_t biosByte = hardware.readBiosDataByte(pc::kBiosDataSegment, pc::kEgaInfoOffset);
+  if (biosByte & pc::kEgaInactive) return 0;  // the EGA is not the active display
 
   raster::BiosRegisters registers;
-  registers.ah = 0x12;
-  registers.bl = 0x10;
+  registers.ah = pc::kAlternateSelect;
+  registers.bl = pc::kEgaInformation;
   registers.bh = 0xFF;
   hardware.videoBios(registers);
   if (registers.bl != ((biosByte >> 5) & 3) || registers.bh != ((biosByte >> 1) & 1) ||
@@ -43,17 +45,17 @@ std::uint16_t probeAdapter(raster::AdapterHardware& hardware, AdapterInfo& info)
   found.memoryKB = static_cast<std::uint16_t>(64 * registers.bl + 64);
 
   // The VGA's bit-mask register reads back what was written; the EGA's cannot be read.
-  hardware.outPort(0x3CE, 8);
-  hardware.outPort(0x3CF, 1);
-  hardware.outPort(0x3CE, 8);
-  if (hardware.inPort(0x3CF) == 1) {
+  hardware.outPort(pc::kGraphicsIndexPort, pc::kBitMaskRegister);
+  hardware.outPort(pc::kGraphicsDataPort, 1);
+  hardware.outPort(pc::kGraphicsIndexPort, pc::kBitMaskRegister);
+  if (hardware.inPort(pc::kGraphicsDataPort) == 1) {
     found.adapterKind = 'V';
     if (found.monitorKind != 'M') found.bestMode = 18;
   } else {
     found.adapterKind = 'E';
   }
-  hardware.outPort(0x3CE, 8);
-  hardware.outPort(0x3CF, 0xFF);
+  hardware.outPort(pc::kGraphicsIndexPort, pc::kBitMaskRegister);
+  hardware.outPort(pc::kGraphicsDataPort, 0xFF);
 
   info = found;
   return found.memoryKB;

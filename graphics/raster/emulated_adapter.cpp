@@ -323,12 +323,13 @@ void EmulatedAdapter::rasterWriteScreenBytes(std::uint16_t offset,
 }
 
 std::uint8_t EmulatedAdapter::readBiosDataByte(std::uint16_t segment, std::uint16_t offset) const {
-  if (segment == 0x40 && offset == 0x87) return preset_.biosEgaInfo;
+  if (segment == pc::kBiosDataSegment && offset == pc::kEgaInfoOffset) return preset_.biosEgaInfo;
   return 0;
 }
 
 void EmulatedAdapter::videoBios(BiosRegisters& registers) {
-  if (registers.ah == 0x12 && registers.bl == 0x10 && preset_.answersEgaCall) {
+  if (registers.ah == pc::kAlternateSelect && registers.bl == pc::kEgaInformation &&
+      preset_.answersEgaCall) {
     registers.bh = preset_.answerBh;
     registers.bl = preset_.answerBl;
     registers.cl = preset_.answerCl;
@@ -336,13 +337,16 @@ void EmulatedAdapter::videoBios(BiosRegisters& registers) {
 }
 
 void EmulatedAdapter::outPort(std::uint16_t port, std::uint8_t value) {
-  if (port == 0x3CE) controllerIndex_ = value;
-  if (port == 0x3CF && controllerIndex_ == 8) bitMask_ = value;
+  if (port == pc::kGraphicsIndexPort) controllerIndex_ = value;
+  if (port == pc::kGraphicsDataPort && controllerIndex_ == pc::kBitMaskRegister) bitMask_ = value;
 }
 
 std::uint8_t EmulatedAdapter::inPort(std::uint16_t port) {
   // The EGA's graphics controller registers cannot be read back; the VGA's can.
-  if (port == 0x3CF && controllerIndex_ == 8 && preset_.bitMaskReadsBack) return bitMask_;
+  if (port == pc::kGraphicsDataPort && controllerIndex_ == pc::kBitMaskRegister &&
+      preset_.bitMaskReadsBack) {
+    return bitMask_;
+  }
   return 0xFF;
 }
 

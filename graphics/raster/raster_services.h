@@ -85,6 +85,22 @@ class RasterServices {
   }
 };
 
+// The PC's numbers for what the adapter probe asks of the hardware.
+namespace pc {
+// The BIOS data area, and in it the EGA's information byte; its bit 3 set says that the EGA is
+// not the active display.
+inline constexpr std::uint16_t kBiosDataSegment = 0x40;
+inline constexpr std::uint16_t kEgaInfoOffset = 0x87;
+inline constexpr std::uint8_t kEgaInactive = 0x08;
+// Interrupt 0x10's alternate select (AH) with its subfunction "return EGA information" (BL).
+inline constexpr std::uint8_t kAlternateSelect = 0x12;
+inline constexpr std::uint8_t kEgaInformation = 0x10;
+// The graphics controller's index and data ports, and the index of its bit-mask register.
+inline constexpr std::uint16_t kGraphicsIndexPort = 0x3CE;
+inline constexpr std::uint16_t kGraphicsDataPort = 0x3CF;
+inline constexpr std::uint8_t kBitMaskRegister = 8;
+}  // namespace pc
+
 // What the adapter probe reads from PC hardware, supplied by whatever stands in for it.
 struct BiosRegisters {
   std::uint8_t ah = 0, al = 0, bh = 0, bl = 0, ch = 0, cl = 0;
