@@ -6,7 +6,7 @@
 
 namespace trenazher::app {
 
-Machine::Machine(platform::Devices devices, raster::AdapterPreset preset,
+Machine::Machine(platform::Devices devices, graphics::raster::AdapterPreset preset,
                  std::filesystem::path bankFolder)
     : bankFolder_(std::move(bankFolder)),
       adapter_(preset),

@@ -19,12 +19,12 @@ class Machine final {
  public:
   // `bankFolder` holds the bank: the question table, the screen picture, its palette and the
   // question pictures are all looked for there. Empty: the current folder.
-  explicit Machine(platform::Devices devices, raster::AdapterPreset preset = {},
+  explicit Machine(platform::Devices devices, graphics::raster::AdapterPreset preset = {},
                    std::filesystem::path bankFolder = {});
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  raster::EmulatedAdapter& adapter() { return adapter_; }
+  graphics::raster::EmulatedAdapter& adapter() { return adapter_; }
   graphics::GraphicsModule& graphics() { return graphics_; }
   KeyInput& keys() { return keys_; }
   const graphics::NameTable& table() const { return table_; }
@@ -61,7 +61,7 @@ class Machine final {
   };
 
   std::filesystem::path bankFolder_;
-  raster::EmulatedAdapter adapter_;
+  graphics::raster::EmulatedAdapter adapter_;
   platform::Console console_;
   KeyInput keys_;
   graphics::GraphicsModule graphics_;

@@ -8,13 +8,15 @@
 
 namespace trenazher::app {
 
-Status writeScreenPng(const raster::EmulatedAdapter& adapter, const std::filesystem::path& path) {
+Status writeScreenPng(const graphics::raster::EmulatedAdapter& adapter,
+                      const std::filesystem::path& path) {
   platform::Frame frame;
   adapter.render(frame);
   return platform::writePng(path, frame);
 }
 
-Status writeMemoryDump(const raster::EmulatedAdapter& adapter, const std::filesystem::path& path) {
+Status writeMemoryDump(const graphics::raster::EmulatedAdapter& adapter,
+                       const std::filesystem::path& path) {
   const auto dump = adapter.memoryDump();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (out)

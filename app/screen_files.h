@@ -8,9 +8,11 @@
 namespace trenazher::app {
 
 // Errors name the file and the reason.
-Status writeScreenPng(const raster::EmulatedAdapter& adapter, const std::filesystem::path& path);
+Status writeScreenPng(const graphics::raster::EmulatedAdapter& adapter,
+                      const std::filesystem::path& path);
 // 16-colour modes: the four planes of 65536 bytes, plane 0 first; 4- and 2-colour modes: the
 // 65536 bytes of screen memory; then 16 palette entries as shown, 4-byte little-endian each.
-Status writeMemoryDump(const raster::EmulatedAdapter& adapter, const std::filesystem::path& path);
+Status writeMemoryDump(const graphics::raster::EmulatedAdapter& adapter,
+                       const std::filesystem::path& path);
 
 }  // namespace trenazher::app

@@ -32,9 +32,9 @@ picture_tool::IndexedImage backgroundPicture(int width, int height) {
   return image;
 }
 
-raster::EmulatedAdapter& mode16Adapter() {
-  static raster::EmulatedAdapter adapter = [] {
-    raster::EmulatedAdapter a;
+graphics::raster::EmulatedAdapter& mode16Adapter() {
+  static graphics::raster::EmulatedAdapter adapter = [] {
+    graphics::raster::EmulatedAdapter a;
     a.rasterSetMode(16);
     return a;
   }();

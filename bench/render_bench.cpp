@@ -12,8 +12,8 @@ namespace {
 
 using namespace trenazher;
 
-raster::EmulatedAdapter busyScreen() {
-  raster::EmulatedAdapter adapter;
+graphics::raster::EmulatedAdapter busyScreen() {
+  graphics::raster::EmulatedAdapter adapter;
   adapter.rasterSetMode(16);
   for (int k = 0; k < 4; ++k) {
     adapter.rasterSetWritePlanes(static_cast<std::uint8_t>(1 << k));
@@ -49,7 +49,7 @@ BENCHMARK(BM_CopyFrame640x350);
 void BM_HeadlessInkeyTimeout(benchmark::State& state) {
   for (auto _ : state) {
     platform::HeadlessPlatform headless;
-    const raster::EmulatedAdapter screen;
+    const graphics::raster::EmulatedAdapter screen;
     platform::Console console({headless, headless, headless}, screen);
     app::KeyInput keys(console);
     benchmark::DoNotOptimize(keys.inkey(1000));

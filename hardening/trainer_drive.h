@@ -23,7 +23,7 @@ struct TimedKey {
 
 struct DriveOptions {
   std::int32_t startTimeOfDay = 0;
-  raster::AdapterPreset adapter = {};
+  graphics::raster::AdapterPreset adapter = {};
   int callsBetweenWaits = 5000;
   // Render the screen whenever the program waits, as the headless platform does; a fuzz run
   // that looks only at the trace can leave it out.

@@ -14,7 +14,7 @@ enum class DisplayMemory { kPlanes, kScreen };
 
 class DisplayTarget {
  public:
-  DisplayTarget(raster::RasterServices& raster, DisplayMemory memory)
+  DisplayTarget(graphics::raster::RasterServices& raster, DisplayMemory memory)
       : raster_(raster), memory_(memory) {}
 
   void write(std::uint16_t offset, std::uint8_t value) const {
@@ -34,7 +34,7 @@ class DisplayTarget {
   }
 
  private:
-  raster::RasterServices& raster_;
+  graphics::raster::RasterServices& raster_;
   DisplayMemory memory_;
 };
 

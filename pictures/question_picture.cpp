@@ -132,8 +132,9 @@ Placement checkPlacement(std::int16_t modeIndex, int width, std::int16_t height,
   return Placement::kAccepted;
 }
 
-QuestionPictureLoad loadQuestionPicture(raster::RasterServices& raster, std::int16_t modeIndex,
-                                        SequentialSource& source, std::int16_t x, std::int16_t y) {
+QuestionPictureLoad loadQuestionPicture(graphics::raster::RasterServices& raster,
+                                        std::int16_t modeIndex, SequentialSource& source,
+                                        std::int16_t x, std::int16_t y) {
   QuestionPictureLoad load;
   ByteReader file(source);
   auto done = [&load, &file](int result) {

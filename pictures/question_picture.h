@@ -20,7 +20,7 @@ inline constexpr int kQuestionLoaded = 0;
 inline constexpr int kQuestionFailed = -1;
 
 inline constexpr std::array<std::uint8_t, 3> kQuestionSignature = {'C', 'G', 'r'};
-inline constexpr std::uint16_t kOddHalfOffset = raster::kOddLinesOffset;
+inline constexpr std::uint16_t kOddHalfOffset = graphics::raster::kOddLinesOffset;
 
 // Where each mode index puts a question picture.
 struct ModePlacement {
@@ -33,12 +33,12 @@ struct ModePlacement {
   int largestY;
   bool interleaved;  // even half, then odd half, in screen memory; else four bit planes
 };
-constexpr ModePlacement placementOf(const raster::VideoConfig& mode) {
-  const bool halves = raster::interleaved(mode);
+constexpr ModePlacement placementOf(const graphics::raster::VideoConfig& mode) {
+  const bool halves = graphics::raster::interleaved(mode);
   const int rowDivisor = halves ? 2 : 1;
-  const int bytesPerLine = raster::bytesPerLine(mode);
+  const int bytesPerLine = graphics::raster::bytesPerLine(mode);
   return {rowDivisor,
-          raster::pixelsPerByte(mode),
+          graphics::raster::pixelsPerByte(mode),
           static_cast<std::uint16_t>(bytesPerLine),
           mode.height / rowDivisor,
           bytesPerLine,
@@ -102,7 +102,8 @@ struct QuestionPictureLoad {
 };
 
 // LOADPIC's steps 3 to 9 on a file already open, for the current mode index 0 to 4.
-QuestionPictureLoad loadQuestionPicture(raster::RasterServices& raster, std::int16_t modeIndex,
-                                        SequentialSource& file, std::int16_t x, std::int16_t y);
+QuestionPictureLoad loadQuestionPicture(graphics::raster::RasterServices& raster,
+                                        std::int16_t modeIndex, SequentialSource& file,
+                                        std::int16_t x, std::int16_t y);
 
 }  // namespace trenazher::pictures

@@ -65,8 +65,8 @@ bool readHeader(ByteReader& file, std::array<int, N>& bytes, std::size_t from, s
 
 }  // namespace
 
-ScreenPictureLoad loadScreenPicture(raster::RasterServices& raster, std::int16_t modeIndex,
-                                    SequentialSource& source) {
+ScreenPictureLoad loadScreenPicture(graphics::raster::RasterServices& raster,
+                                    std::int16_t modeIndex, SequentialSource& source) {
   ScreenPictureLoad load;
   ByteReader file(source);
   std::array<int, 16> header{};
@@ -91,7 +91,8 @@ ScreenPictureLoad loadScreenPicture(raster::RasterServices& raster, std::int16_t
     if (modeIndex == 0) {
       const int colorByte = header[12];
       raster.rasterSelectPalette(static_cast<std::int16_t>((colorByte >> 4) * 2 + header[14]));
-      raster.rasterSetBackground(raster::kStandardColors[static_cast<std::size_t>(colorByte & 15)]);
+      raster.rasterSetBackground(
+          graphics::raster::kStandardColors[static_cast<std::size_t>(colorByte & 15)]);
     }
     return done(unpack(DisplayMemory::kScreen) ? kScreenLoaded : kScreenUnreadable);
   }
@@ -102,7 +103,7 @@ ScreenPictureLoad loadScreenPicture(raster::RasterServices& raster, std::int16_t
   return done(kScreenLoaded);
 }
 
-void loadPaletteFile(raster::RasterServices& raster, SequentialSource& source) {
+void loadPaletteFile(graphics::raster::RasterServices& raster, SequentialSource& source) {
   ByteReader file(source);
   file.skip(40);
   for (int k = 0; k < 16; ++k) {
@@ -111,12 +112,13 @@ void loadPaletteFile(raster::RasterServices& raster, SequentialSource& source) {
       c = paletteLevel(file.read());  // -1 at the end of the file gives 0 as well
       file.read();
     }
-    raster.rasterRemapPalette(static_cast<std::int16_t>(k),
-                              raster::colorValue(component[0], component[1], component[2]));
+    raster.rasterRemapPalette(
+        static_cast<std::int16_t>(k),
+        graphics::raster::colorValue(component[0], component[1], component[2]));
   }
 }
 
-bool loadPaletteFile(raster::RasterServices& raster, const std::string& paletteFileName) {
+bool loadPaletteFile(graphics::raster::RasterServices& raster, const std::string& paletteFileName) {
   auto file = SequentialFile::open(paletteFileName);
   if (!file) return false;
   loadPaletteFile(raster, *file);

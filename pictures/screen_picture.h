@@ -56,8 +56,8 @@ struct ScreenPictureLoad {
 
 // LOADHALO's steps 3 to 9 on a file already open, for the current mode index 0 to 4; the palette
 // file is the caller's.
-ScreenPictureLoad loadScreenPicture(raster::RasterServices& raster, std::int16_t modeIndex,
-                                    SequentialSource& file);
+ScreenPictureLoad loadScreenPicture(graphics::raster::RasterServices& raster,
+                                    std::int16_t modeIndex, SequentialSource& file);
 
 // A palette file's level code as a 6-bit colour component.
 constexpr std::uint32_t paletteLevel(int code) {
@@ -75,8 +75,8 @@ constexpr std::uint32_t paletteLevel(int code) {
 
 // Reads the 136 bytes of a palette file and sets the 16 palette entries; a level code that the
 // file lacks gives 0.
-void loadPaletteFile(raster::RasterServices& raster, SequentialSource& file);
+void loadPaletteFile(graphics::raster::RasterServices& raster, SequentialSource& file);
 // False, with the palette unchanged, when the file cannot be opened.
-bool loadPaletteFile(raster::RasterServices& raster, const std::string& paletteFileName);
+bool loadPaletteFile(graphics::raster::RasterServices& raster, const std::string& paletteFileName);
 
 }  // namespace trenazher::pictures

@@ -115,7 +115,7 @@ struct TrainerRun {
 
 // One run of the whole program on the bank of `bank`.
 inline TrainerRun runTrainer(const BankFolder& bank, const std::string& script,
-                             raster::AdapterPreset preset = {},
+                             graphics::raster::AdapterPreset preset = {},
                              std::function<void(const std::string&)> onShot = {},
                              const app::LessonOptions& options = {},
                              app::SessionObserver* sessions = nullptr) {

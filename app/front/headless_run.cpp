@@ -58,7 +58,7 @@ std::optional<platform::CivilDate> startDate(const std::string& text) {
 // Writes NAME.png and NAME.mem into the shots folder at each `shot NAME`; counts the failures.
 class ShotWriter {
  public:
-  ShotWriter(const raster::EmulatedAdapter& adapter, std::filesystem::path folder)
+  ShotWriter(const graphics::raster::EmulatedAdapter& adapter, std::filesystem::path folder)
       : adapter_(adapter), folder_(std::move(folder)) {}
 
   void operator()(const std::string& name) {
@@ -75,13 +75,13 @@ class ShotWriter {
   int failures = 0;
 
  private:
-  const raster::EmulatedAdapter& adapter_;
+  const graphics::raster::EmulatedAdapter& adapter_;
   std::filesystem::path folder_;
 };
 
 }  // namespace
 
-int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& preset,
+int runHeadless(const HeadlessOptions& options, const graphics::raster::AdapterPreset& preset,
                 const LessonCommand& lesson, const std::filesystem::path& bankFolder) {
   auto script = readScript(options.script);
   if (!script) return kExitWrongCommandLine;

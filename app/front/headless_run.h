@@ -11,7 +11,7 @@
 namespace trenazher::app {
 
 // Runs the bank of `bankFolder` (empty: the current folder); returns the exit status.
-int runHeadless(const HeadlessOptions& options, const raster::AdapterPreset& preset,
+int runHeadless(const HeadlessOptions& options, const graphics::raster::AdapterPreset& preset,
                 const LessonCommand& lesson = {}, const std::filesystem::path& bankFolder = {});
 
 }  // namespace trenazher::app

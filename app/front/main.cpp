@@ -27,7 +27,7 @@ void reportFirstFrame() {
                static_cast<long long>(micros % 1'000'000));
 }
 
-int runInWindow(const app::CommandLine& line, const raster::AdapterPreset& preset) {
+int runInWindow(const app::CommandLine& line, const graphics::raster::AdapterPreset& preset) {
   auto opened = platform::sdl::SdlPlatform::open({line.scale, line.monitorShape});
   if (!opened) {
     std::cerr << "trenazher: "
@@ -47,7 +47,7 @@ int run(int argc, char** argv) {
   const auto parsed = app::parseCommandLine(arguments, std::cout, std::cerr);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   const app::CommandLine& line = std::get<app::CommandLine>(parsed);
-  const raster::AdapterPreset preset = *raster::findAdapterPreset(line.adapter);
+  const graphics::raster::AdapterPreset preset = *graphics::raster::findAdapterPreset(line.adapter);
   if (line.headless)
     return app::runHeadless(line.headlessRun, preset, line.lesson, line.bankFolder);
   return runInWindow(line, preset);

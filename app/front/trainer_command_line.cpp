@@ -29,7 +29,7 @@ constexpr const char* kInWindow = trNoop(
     "trenazher(1).");
 
 std::string knownPreset(const std::string& name) {
-  if (raster::findAdapterPreset(name)) return {};
+  if (graphics::raster::findAdapterPreset(name)) return {};
   return tr("unknown adapter preset '{1}'", base::excerpt(name));
 }
 
@@ -107,7 +107,7 @@ std::variant<CommandLine, int> parseCommandLine(std::span<const std::string> arg
   CLI::App app(tr(kAbout), "trenazher");
   tools::addHelpAndVersion(app);
   app.add_option("--adapter", line.adapter,
-                 tr("the emulated display adapter: {1}", raster::adapterPresetList()))
+                 tr("the emulated display adapter: {1}", graphics::raster::adapterPresetList()))
       ->type_name("PRESET")
       ->check(CLI::Validator(knownPreset, ""));
   addWindowOptions(app, line);

@@ -82,7 +82,7 @@ struct Memory {
   std::array<std::vector<std::uint8_t>, 5> bytes;  // four planes, then the screen memory
 };
 
-Memory snapshot(const raster::EmulatedAdapter& adapter) {
+Memory snapshot(const graphics::raster::EmulatedAdapter& adapter) {
   Memory m;
   for (int k = 0; k < 4; ++k) m.bytes[k].assign(adapter.plane(k).begin(), adapter.plane(k).end());
   m.bytes[4].assign(adapter.screenMemory().begin(), adapter.screenMemory().end());
@@ -97,8 +97,8 @@ std::uint8_t pattern(int offset, int plane) {
 // Fills the lines of the field's row and of the rows above and below it, across the screen,
 // with a pattern that a drawn pixel changes. (Elsewhere the screen stays blank: what the entry
 // draws there in a colour other than 0 shows as well.)
-void fillAround(raster::EmulatedAdapter& adapter, int row) {
-  const raster::VideoConfig config = adapter.rasterQueryConfig();
+void fillAround(graphics::raster::EmulatedAdapter& adapter, int row) {
+  const graphics::raster::VideoConfig config = adapter.rasterQueryConfig();
   const int first = std::max(0, (row - 1) * config.cellHeight);
   const int last = std::min<int>(config.height, (row + 2) * config.cellHeight);
   if (config.colors == 16) {
@@ -127,8 +127,8 @@ struct Rectangle {
 
 // A changed byte of display memory (bit plane k, or the screen memory for k = 4) lies inside
 // `field`, on the screen.
-void checkChangedByte(const raster::VideoConfig& config, std::size_t k, std::size_t offset,
-                      const Rectangle& field) {
+void checkChangedByte(const graphics::raster::VideoConfig& config, std::size_t k,
+                      std::size_t offset, const Rectangle& field) {
   const auto o = static_cast<int>(offset);
   int x = 0, y = 0, pixels = 8;
   if (k < 4) {
@@ -150,10 +150,10 @@ void checkChangedByte(const raster::VideoConfig& config, std::size_t k, std::siz
   }
 }
 
-void checkOnlyFieldChanged(const raster::EmulatedAdapter& adapter, const Memory& before,
+void checkOnlyFieldChanged(const graphics::raster::EmulatedAdapter& adapter, const Memory& before,
                            const Rectangle& field) {
   const Memory after = snapshot(adapter);
-  const raster::VideoConfig config = adapter.rasterQueryConfig();
+  const graphics::raster::VideoConfig config = adapter.rasterQueryConfig();
   constexpr std::size_t kBlock = 256;
   for (std::size_t k = 0; k < 5; ++k) {
     for (std::size_t block = 0; block < after.bytes[k].size(); block += kBlock) {
@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app::Machine machine({counted, headless, noDisplay});
   const graphics::NameTable& table = machine.table();
   table.call("SETGRMODE", {modeIndex});
-  raster::EmulatedAdapter& adapter = machine.adapter();
+  graphics::raster::EmulatedAdapter& adapter = machine.adapter();
   fillAround(adapter, row);
   const Memory before = snapshot(adapter);
   const int cellHeight = adapter.rasterQueryConfig().cellHeight;

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto y = static_cast<std::int16_t>(data[3] | (data[4] << 8));
   const std::span<const std::uint8_t> file(data + 5, size - 5);
 
-  raster::EmulatedAdapter& adapter = screens.in(modeIndex);
+  graphics::raster::EmulatedAdapter& adapter = screens.in(modeIndex);
   pictures::SequentialMemory source(file);
   const auto load =
       pictures::loadQuestionPicture(adapter, static_cast<std::int16_t>(modeIndex), source, x, y);

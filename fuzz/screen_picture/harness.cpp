@@ -19,10 +19,10 @@ using namespace trenazher::fuzz;
 namespace {
 
 // The palette that a palette file gives, read the plain way.
-std::array<raster::ColorValue, 16> paletteOf(std::span<const std::uint8_t> file) {
-  std::array<raster::ColorValue, 16> palette{};
+std::array<graphics::raster::ColorValue, 16> paletteOf(std::span<const std::uint8_t> file) {
+  std::array<graphics::raster::ColorValue, 16> palette{};
   for (std::size_t k = 0; k < 16; ++k) {
-    raster::ColorValue color = 0;
+    graphics::raster::ColorValue color = 0;
     for (std::size_t c = 0; c < 3; ++c) {
       const std::size_t at = 40 + 6 * k + 2 * c;
       const int code = at < file.size() ? file[at] : -1;
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rest = rest.subspan(paletteFile.size());
   }
 
-  raster::EmulatedAdapter& adapter = screens.in(modeIndex);
+  graphics::raster::EmulatedAdapter& adapter = screens.in(modeIndex);
   pictures::SequentialMemory picture(rest);
   const auto load =
       pictures::loadScreenPicture(adapter, static_cast<std::int16_t>(modeIndex), picture);
@@ -76,10 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (modeIndex == 0 && modeOk && rest.size() >= 16) {
     static constexpr int kFixed[4][3] = {{2, 4, 6}, {3, 5, 7}, {10, 12, 14}, {11, 13, 15}};
-    shown[0] = raster::kStandardColors[rest[12] & 15];
+    shown[0] = graphics::raster::kStandardColors[rest[12] & 15];
     const int number = (rest[12] >> 4) * 2 + rest[14];
     if (number <= 3) {
-      for (int i = 0; i < 3; ++i) shown[i + 1] = raster::kStandardColors[kFixed[number][i]];
+      for (int i = 0; i < 3; ++i)
+        shown[i + 1] = graphics::raster::kStandardColors[kFixed[number][i]];
     }
   }
   FUZZ_CHECK(adapter.palette() == palette);

@@ -29,8 +29,8 @@ inline std::uint8_t pattern(int memory, std::size_t offset) {
 
 class PatternedScreens {
  public:
-  raster::EmulatedAdapter& in(int modeIndex) {
-    raster::EmulatedAdapter& adapter = adapters_[modeIndex];
+  graphics::raster::EmulatedAdapter& in(int modeIndex) {
+    graphics::raster::EmulatedAdapter& adapter = adapters_[modeIndex];
     if (!filled_[modeIndex]) {
       adapter.rasterSetMode(graphics::kModeTable[static_cast<std::size_t>(modeIndex)].videoMode);
       for (int k = 0; k < 4; ++k) {
@@ -54,7 +54,7 @@ class PatternedScreens {
   // pattern, the standard palette and the mode's own background and fixed palette.
   template <class Changed>
   void forEachChange(int modeIndex, Changed changed) {
-    raster::EmulatedAdapter& adapter = adapters_[modeIndex];
+    graphics::raster::EmulatedAdapter& adapter = adapters_[modeIndex];
     for (int memory = 0; memory <= kScreenMemory; ++memory) {
       const std::uint8_t* now =
           (memory == kScreenMemory ? adapter.screenMemory() : adapter.plane(memory)).data();
@@ -87,10 +87,12 @@ class PatternedScreens {
     FUZZ_CHECK(adapter.shownPalette() == shown_[modeIndex]);
   }
 
-  const std::array<raster::ColorValue, 16>& palette(int modeIndex) const {
+  const std::array<graphics::raster::ColorValue, 16>& palette(int modeIndex) const {
     return palette_[modeIndex];
   }
-  const std::array<raster::ColorValue, 16>& shown(int modeIndex) const { return shown_[modeIndex]; }
+  const std::array<graphics::raster::ColorValue, 16>& shown(int modeIndex) const {
+    return shown_[modeIndex];
+  }
 
  private:
   using Pattern = std::array<std::uint8_t, 65536>;
@@ -107,10 +109,10 @@ class PatternedScreens {
     return all;
   }
 
-  raster::EmulatedAdapter adapters_[5];
+  graphics::raster::EmulatedAdapter adapters_[5];
   bool filled_[5] = {};
-  std::array<raster::ColorValue, 16> palette_[5]{};
-  std::array<raster::ColorValue, 16> shown_[5]{};
+  std::array<graphics::raster::ColorValue, 16> palette_[5]{};
+  std::array<graphics::raster::ColorValue, 16> shown_[5]{};
 };
 
 }  // namespace trenazher::fuzz

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t bank = data[0] % banks.banks.size();
   DriveOptions options;
   // Now and then an adapter without the 640 x 350 mode.
-  if (data[0] >= 0xF0) options.adapter = *raster::findAdapterPreset("ega-colour-14");
+  if (data[0] >= 0xF0) options.adapter = *graphics::raster::findAdapterPreset("ega-colour-14");
   options.startTimeOfDay = kStartTimes[data[1] % kStartTimes.size()];
 
   options.present = false;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 namespace {
 
 // Memory code 3 (256 KB) in bits 5-6 of the information byte; bit 1 set for a monochrome one.
@@ -35,4 +35,4 @@ std::string adapterPresetList() {
   return list;
 }
 
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

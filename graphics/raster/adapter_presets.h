@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 
 struct AdapterPreset {
   std::string_view name = "vga";
@@ -24,4 +24,4 @@ std::optional<AdapterPreset> findAdapterPreset(std::string_view name);
 // The names for a help text: "vga (default), vga-mono, ...".
 std::string adapterPresetList();
 
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

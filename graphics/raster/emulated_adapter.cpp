@@ -5,7 +5,7 @@
 
 #include "graphics/raster/font.h"
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 
 EmulatedAdapter::EmulatedAdapter(AdapterPreset preset) : preset_(preset) {
   palette_ = kStandardColors;
@@ -410,4 +410,4 @@ std::vector<std::uint8_t> EmulatedAdapter::memoryDump() const {
   return dump;
 }
 
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

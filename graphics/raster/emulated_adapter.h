@@ -13,7 +13,7 @@
 #include "graphics/raster/video_mode_table.h"
 #include "platform/platform.h"
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 
 // A 0..63 component widened to 0..255.
 constexpr std::uint32_t widenComponent(std::uint32_t c) {
@@ -119,4 +119,4 @@ class EmulatedAdapter final : public RasterServices,
   std::uint64_t generation_ = 0;
 };
 
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

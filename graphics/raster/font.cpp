@@ -2,7 +2,7 @@
 
 #include "graphics/raster/font_data.h"
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 
 const Font& font8x8() {
   static const Font font{8, kFont8x8};
@@ -22,4 +22,4 @@ const Font& fontForCellHeight(int height) {
   return font8x16();
 }
 
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 
 struct Font {
   int height = 0;
@@ -22,4 +22,4 @@ const Font& font8x16();
 // The font of a character cell 8, 14 or 16 pixels high (16 for any other height).
 const Font& fontForCellHeight(int height);
 
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

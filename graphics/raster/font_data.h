@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdint>
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 
 extern const std::array<std::uint8_t, 256 * 8> kFont8x8;
 extern const std::array<std::uint8_t, 256 * 14> kFont8x14;
 extern const std::array<std::uint8_t, 256 * 16> kFont8x16;
 
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

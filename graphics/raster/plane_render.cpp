@@ -4,7 +4,7 @@
 #include <immintrin.h>
 #endif
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 namespace {
 
 // For each plane byte: its 8 bits as 8 bytes of 0 or 1, leftmost pixel in the lowest byte.
@@ -118,4 +118,4 @@ void renderPlanes(PlaneRenderPath path, const std::uint8_t* const planes[4], std
   renderPlanesPortable(planes, bytes, rgb, out);
 }
 
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

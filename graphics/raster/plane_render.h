@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 
 enum class PlaneRenderPath { kPortable, kSsse3 };
 
@@ -19,4 +19,4 @@ std::vector<PlaneRenderPath> planeRenderPaths();
 void renderPlanes(PlaneRenderPath path, const std::uint8_t* const planes[4], std::size_t bytes,
                   const std::array<std::uint32_t, 16>& rgb, std::uint32_t* out);
 
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

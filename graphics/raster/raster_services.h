@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 
 // A colour as the palette holds it: 0x00BBGGRR, each component 0..63.
 using ColorValue = std::uint32_t;
@@ -116,4 +116,4 @@ class AdapterHardware {
   virtual std::uint8_t inPort(std::uint16_t port) = 0;
 };
 
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

@@ -6,7 +6,7 @@
 #include "graphics/raster/font.h"
 #include "graphics/raster/plane_render.h"
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 namespace {
 
 void renderPlanes(const std::uint8_t* p0, const std::uint8_t* p1, const std::uint8_t* p2,
@@ -72,4 +72,4 @@ void EmulatedAdapter::render(platform::Frame& frame) const {
   }
 }
 
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

@@ -7,7 +7,7 @@
 
 #include "graphics/raster/raster_services.h"
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 
 // {mode, width, height, text rows, text columns, colours, cell height, graphics}
 inline constexpr std::array<VideoConfig, 10> kVideoModes = {{
@@ -45,4 +45,4 @@ constexpr int bytesPerLine(const VideoConfig& mode) {
   return mode.width / pixelsPerByte(mode);
 }
 
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

@@ -31,7 +31,8 @@ void Canvas::pixel(int x, int y, Color color) {
 
 void Canvas::fill(int x1, int y1, int x2, int y2, Color color) {
   adapter_.rasterSetColor(color);
-  adapter_.rasterRectangle(raster::FillStyle::kFilled, s16(x1), s16(y1), s16(x2), s16(y2));
+  adapter_.rasterRectangle(graphics::raster::FillStyle::kFilled, s16(x1), s16(y1), s16(x2),
+                           s16(y2));
 }
 
 void Canvas::frame(int x1, int y1, int x2, int y2, Color color, int thickness) {
@@ -39,7 +40,7 @@ void Canvas::frame(int x1, int y1, int x2, int y2, Color color, int thickness) {
   const int left = std::min(x1, x2), right = std::max(x1, x2);
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);
   for (int k = 0; k < thickness; ++k) {
-    adapter_.rasterRectangle(raster::FillStyle::kOutline, s16(left + k), s16(top + k),
+    adapter_.rasterRectangle(graphics::raster::FillStyle::kOutline, s16(left + k), s16(top + k),
                              s16(right - k), s16(bottom - k));
   }
 }
@@ -121,7 +122,7 @@ void Canvas::fillWhere(int x1, int y1, int x2, int y2, Color color,
 }
 
 void Canvas::text(int x, int y, std::string_view cp866, Color color, int scale) {
-  const raster::Font& font = raster::font8x14();
+  const graphics::raster::Font& font = graphics::raster::font8x14();
   for (std::size_t i = 0; i < cp866.size(); ++i) {
     const auto glyph = font.glyph(static_cast<std::uint8_t>(cp866[i]));
     const int left = x + static_cast<int>(i) * kGlyphWidth * scale;

@@ -84,7 +84,7 @@ class Canvas {
                   int height = kHeight) const;
 
  private:
-  raster::EmulatedAdapter adapter_;
+  graphics::raster::EmulatedAdapter adapter_;
 };
 
 }  // namespace trenazher::sample

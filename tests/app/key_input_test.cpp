@@ -19,7 +19,7 @@ struct Keys {
         console({headless, headless, headless}, screen),
         input(console) {}
   platform::HeadlessPlatform headless;
-  const raster::EmulatedAdapter screen;
+  const graphics::raster::EmulatedAdapter screen;
   platform::Console console;
   KeyInput input;
 };

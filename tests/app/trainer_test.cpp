@@ -270,7 +270,7 @@ TEST(Trainer, AdapterWithoutTheGraphicsModeSaysSo) {
   BankFolder folder("adapter");
   writeBank(folder.path(), threeQuestions());
   const TrainerRun run =
-      runTrainer(folder, "key Enter", *raster::findAdapterPreset("ega-colour-14"));
+      runTrainer(folder, "key Enter", *graphics::raster::findAdapterPreset("ega-colour-14"));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.finalMode, 3);
   EXPECT_EQ(run.find("GRECTANGLE"), -1);

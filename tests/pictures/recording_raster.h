@@ -36,7 +36,7 @@ inline Recorded writePlanes(std::uint32_t mask) {
   return {Call::kWritePlanes, mask};
 }
 
-class RecordingRaster final : public raster::RasterServices {
+class RecordingRaster final : public graphics::raster::RasterServices {
  public:
   std::vector<Recorded> calls;
 
@@ -50,14 +50,14 @@ class RecordingRaster final : public raster::RasterServices {
   }
 
   bool rasterSetMode(std::int16_t) override { return true; }
-  raster::VideoConfig rasterQueryConfig() const override { return {}; }
-  void rasterSetBackground(raster::ColorValue color) override {
+  graphics::raster::VideoConfig rasterQueryConfig() const override { return {}; }
+  void rasterSetBackground(graphics::raster::ColorValue color) override {
     calls.push_back({Call::kBackground, color});
   }
   void rasterClear() override {}
   void rasterSetColor(std::int16_t) override {}
   std::int16_t rasterGetColor() const override { return 0; }
-  void rasterRectangle(raster::FillStyle, std::int16_t, std::int16_t, std::int16_t,
+  void rasterRectangle(graphics::raster::FillStyle, std::int16_t, std::int16_t, std::int16_t,
                        std::int16_t) override {}
   void rasterMoveTo(std::int16_t, std::int16_t) override {}
   void rasterLineTo(std::int16_t, std::int16_t) override {}
@@ -65,7 +65,7 @@ class RecordingRaster final : public raster::RasterServices {
   void rasterSetTextColor(std::int16_t) override {}
   std::int16_t rasterGetTextColor() const override { return 0; }
   void rasterOutText(std::string_view) override {}
-  void rasterRemapPalette(std::int16_t index, raster::ColorValue color) override {
+  void rasterRemapPalette(std::int16_t index, graphics::raster::ColorValue color) override {
     calls.push_back({Call::kRemap, static_cast<std::uint32_t>(index), color});
   }
   void rasterSelectPalette(std::int16_t number) override {

@@ -111,13 +111,13 @@ struct Mode0Case {
   std::uint8_t colorByte;
   std::uint8_t selector;
   std::uint32_t palette;
-  raster::ColorValue background;
+  graphics::raster::ColorValue background;
 };
 
 // Palette number g * 2 + s goes to the raster unchanged; the background is a standard colour.
 const Mode0Case kMode0[] = {
-    {"Group1Selector0IsPalette2OnCyan", 0x13, 0, 2, raster::colorValue(0, 42, 42)},
-    {"NumberIsNotRangeChecked", 0xF7, 200, 230, raster::colorValue(42, 42, 42)},
+    {"Group1Selector0IsPalette2OnCyan", 0x13, 0, 2, graphics::raster::colorValue(0, 42, 42)},
+    {"NumberIsNotRangeChecked", 0xF7, 200, 230, graphics::raster::colorValue(42, 42, 42)},
 };
 
 TEST(ScreenPicture, Mode0SetsPaletteAndBackgroundBeforeThePicture) {
@@ -188,10 +188,12 @@ TEST(PaletteFile, LevelCodesGiveComponents) {
   SequentialMemory file(bytes);
   loadPaletteFile(raster, file);
   ASSERT_EQ(raster.calls.size(), 16u);
-  EXPECT_EQ(raster.calls[0], (Recorded{Call::kRemap, 0, raster::colorValue(0, 16, 32)}));
-  EXPECT_EQ(raster.calls[1], (Recorded{Call::kRemap, 1, raster::colorValue(48, 0, 0)}));
-  EXPECT_EQ(raster.calls[14], (Recorded{Call::kRemap, 14, raster::colorValue(0, 16, 32)}));
-  EXPECT_EQ(raster.calls[15], (Recorded{Call::kRemap, 15, raster::colorValue(32, 48, 16)}));
+  EXPECT_EQ(raster.calls[0], (Recorded{Call::kRemap, 0, graphics::raster::colorValue(0, 16, 32)}));
+  EXPECT_EQ(raster.calls[1], (Recorded{Call::kRemap, 1, graphics::raster::colorValue(48, 0, 0)}));
+  EXPECT_EQ(raster.calls[14],
+            (Recorded{Call::kRemap, 14, graphics::raster::colorValue(0, 16, 32)}));
+  EXPECT_EQ(raster.calls[15],
+            (Recorded{Call::kRemap, 15, graphics::raster::colorValue(32, 48, 16)}));
 }
 
 TEST(PaletteFile, MissingLevelCodesGive0) {
@@ -201,8 +203,8 @@ TEST(PaletteFile, MissingLevelCodesGive0) {
   SequentialMemory file(bytes);
   loadPaletteFile(raster, file);
   ASSERT_EQ(raster.calls.size(), 16u);
-  EXPECT_EQ(raster.calls[1], (Recorded{Call::kRemap, 1, raster::colorValue(48, 48, 48)}));
-  EXPECT_EQ(raster.calls[2], (Recorded{Call::kRemap, 2, raster::colorValue(48, 0, 0)}));
+  EXPECT_EQ(raster.calls[1], (Recorded{Call::kRemap, 1, graphics::raster::colorValue(48, 48, 48)}));
+  EXPECT_EQ(raster.calls[2], (Recorded{Call::kRemap, 2, graphics::raster::colorValue(48, 0, 0)}));
   EXPECT_EQ(raster.calls[3], (Recorded{Call::kRemap, 3, 0}));
 }
 
@@ -246,7 +248,7 @@ TEST_F(Loadhalo, FileThatCannotBeOpened) {
 }
 
 TEST_F(Loadhalo, PaletteFileOnlyAsASecondTextInThe16ColourModes) {
-  const auto red = raster::colorValue(48, 0, 0);
+  const auto red = graphics::raster::colorValue(48, 0, 0);
   {
     TestScreen screen(4);
     EXPECT_EQ(screen.call(LOADHALO, {picture4, palette}), graphics::Value(kScreenLoaded));
@@ -257,13 +259,13 @@ TEST_F(Loadhalo, PaletteFileOnlyAsASecondTextInThe16ColourModes) {
   {
     TestScreen screen(4);
     EXPECT_EQ(screen.call(LOADHALO, {picture4, 7}), graphics::Value(kScreenLoaded));
-    EXPECT_EQ(screen.adapter.palette(), raster::kStandardColors);
+    EXPECT_EQ(screen.adapter.palette(), graphics::raster::kStandardColors);
   }
   {
     TestScreen screen(4);
     EXPECT_EQ(screen.call(LOADHALO, {picture4, folder.name("missing.pal")}),
               graphics::Value(kScreenLoaded));
-    EXPECT_EQ(screen.adapter.palette(), raster::kStandardColors);
+    EXPECT_EQ(screen.adapter.palette(), graphics::raster::kStandardColors);
   }
   {
     std::vector<std::uint8_t> bytes = header(1, 1);
@@ -272,7 +274,7 @@ TEST_F(Loadhalo, PaletteFileOnlyAsASecondTextInThe16ColourModes) {
     TestScreen screen(1);
     EXPECT_EQ(screen.call(LOADHALO, {picture1, palette}), graphics::Value(kScreenLoaded));
     EXPECT_EQ(screen.adapter.screenMemory()[0], 0xF0);
-    EXPECT_EQ(screen.adapter.palette(), raster::kStandardColors);
+    EXPECT_EQ(screen.adapter.palette(), graphics::raster::kStandardColors);
   }
 }
 
@@ -284,7 +286,7 @@ TEST_F(Loadhalo, PictureAndPaletteFoundIgnoringLetterCase) {
   const graphics::Value result = screen.call(LOADHALO, {"tren.pic", "Tren.Pal"}, folder.name(""));
   EXPECT_EQ(result, graphics::Value(kScreenLoaded));
   EXPECT_EQ(screen.adapter.plane(3)[0], 0xA4);
-  EXPECT_EQ(screen.adapter.palette()[9], raster::colorValue(48, 0, 0));
+  EXPECT_EQ(screen.adapter.palette()[9], graphics::raster::colorValue(48, 0, 0));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 namespace trenazher::pictures {
 
 struct TestScreen {
-  raster::EmulatedAdapter adapter;
+  graphics::raster::EmulatedAdapter adapter;
   graphics::NoKeys keys;
   graphics::GraphicsModule module{adapter, adapter, keys};
 

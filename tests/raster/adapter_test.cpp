@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 namespace {
 
 // The characters of one text row, in a text mode.
@@ -158,4 +158,4 @@ TEST(RasterRender, TextModeAsSixteenPixelCells) {
 }
 
 }  // namespace
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 namespace {
 
 struct FontCase {
@@ -190,4 +190,4 @@ TEST(Font, GlyphsHaveTheirShapes) {
 }
 
 }  // namespace
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

@@ -6,7 +6,7 @@
 
 #include <random>
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 namespace {
 
 // Pixel i of the byte at `offset`: bit 7 - i of each plane, plane k giving bit k of the index.
@@ -55,4 +55,4 @@ TEST(PlaneRender, PortablePathIsAlwaysThere) {
 }
 
 }  // namespace
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

@@ -5,7 +5,7 @@
 
 #include "graphics/raster/emulated_adapter.h"
 
-namespace trenazher::raster {
+namespace trenazher::graphics::raster {
 namespace {
 
 // The adapter's own many-byte writes against one byte write each, over random masks, offsets
@@ -42,4 +42,4 @@ TEST(WriteBytes, SameAsOneWriteEach) {
 }
 
 }  // namespace
-}  // namespace trenazher::raster
+}  // namespace trenazher::graphics::raster

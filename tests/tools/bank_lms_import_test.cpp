@@ -114,7 +114,9 @@ TEST_F(LmsImport, MoodleXmlQuestionsWithHtmlEntitiesAndPictures) {
   const auto colour = [&](int x, int y) {
     const std::uint32_t rgb = decoded.frame->pixels[static_cast<std::size_t>(y) * 640 + x];
     for (int k = 0; k < 16; ++k) {
-      if (raster::toRgb(raster::kStandardColors[static_cast<std::size_t>(k)]) == rgb) return k;
+      if (graphics::raster::toRgb(graphics::raster::kStandardColors[static_cast<std::size_t>(k)]) ==
+          rgb)
+        return k;
     }
     return -1;
   };

@@ -52,8 +52,9 @@ platform::Frame pattern(int width, int height, int colours) {
             (number * 37 % 256) << 16 | (number * 91 % 256) << 8 | (number * 53 % 256)));
         continue;
       }
-      frame.pixels.push_back(raster::toRgb(
-          raster::kStandardColors[static_cast<std::size_t>(number * 15 / (colours - 1))]));
+      frame.pixels.push_back(
+          graphics::raster::toRgb(graphics::raster::kStandardColors[static_cast<std::size_t>(
+              number * 15 / (colours - 1))]));
     }
   }
   return frame;

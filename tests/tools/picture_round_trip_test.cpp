@@ -35,8 +35,8 @@ IndexedImage randomPicture(std::mt19937& random, int width, int height, int colo
   return image;
 }
 
-raster::EmulatedAdapter screenIn(int modeIndex) {
-  raster::EmulatedAdapter adapter;
+graphics::raster::EmulatedAdapter screenIn(int modeIndex) {
+  graphics::raster::EmulatedAdapter adapter;
   adapter.rasterSetMode(graphics::kModeTable[static_cast<std::size_t>(modeIndex)].videoMode);
   return adapter;
 }
@@ -74,7 +74,8 @@ TEST(PictureRoundTrip, ScreenPicturesInEveryMode) {
       if (modeIndex == 0) {
         const auto shown = adapter.shownPalette();
         const auto expected = modeColours(0, colours);
-        for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(raster::toRgb(shown[k]), expected[k]);
+        for (std::size_t k = 0; k < 4; ++k)
+          EXPECT_EQ(graphics::raster::toRgb(shown[k]), expected[k]);
       }
     }
   }

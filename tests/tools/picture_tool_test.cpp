@@ -50,8 +50,8 @@ class PictureTool : public ::testing::Test {
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const int number = (x * 7 + y / 3 + (x % 5 == 0 ? y : 0)) % 16;
-        frame.pixels.push_back(
-            raster::toRgb(raster::kStandardColors[static_cast<std::size_t>(number)]));
+        frame.pixels.push_back(graphics::raster::toRgb(
+            graphics::raster::kStandardColors[static_cast<std::size_t>(number)]));
       }
     }
     return frame;

@@ -51,7 +51,7 @@ struct Options {
 
 void addOptions(CLI::App& app, Options& options) {
   app.add_option("--adapter", options.adapterName,
-                 tr("the emulated display adapter: {1}", raster::adapterPresetList()))
+                 tr("the emulated display adapter: {1}", graphics::raster::adapterPresetList()))
       ->type_name("PRESET");
   app.add_option("--keys", options.keys,
                  tr("keys for INKEY and the number entry: lines or ';'-separated commands "
@@ -81,7 +81,7 @@ int run(int argc, char** argv) {
   const std::string& startTime = options.startTime;
   const std::vector<std::string>& callTexts = options.callTexts;
 
-  auto preset = raster::findAdapterPreset(adapterName);
+  auto preset = graphics::raster::findAdapterPreset(adapterName);
   if (!preset)
     return fail(tr("unknown adapter preset '{1}'", base::excerpt(adapterName)), kExitWrongUsage);
   std::int32_t start = 0;

@@ -31,7 +31,7 @@ void writeFontSource(std::ostream& out, std::span<const Cp866Font> fonts,
                      std::span<const std::string> commentLines) {
   for (const auto& line : commentLines) out << "// " << line << "\n";
   out << "#include \"graphics/raster/font_data.h\"\n\n"
-      << "namespace trenazher::raster {\n";
+      << "namespace trenazher::graphics::raster {\n";
   for (const auto& font : fonts) {
     auto height = static_cast<std::size_t>(font.height);
     out << "\nconst std::array<std::uint8_t, 256 * " << height << "> kFont8x" << height << " = {\n";
@@ -44,7 +44,7 @@ void writeFontSource(std::ostream& out, std::span<const Cp866Font> fonts,
     }
     out << "};\n";
   }
-  out << "\n}  // namespace trenazher::raster\n";
+  out << "\n}  // namespace trenazher::graphics::raster\n";
 }
 
 }  // namespace trenazher::font_import

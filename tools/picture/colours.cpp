@@ -13,7 +13,8 @@ constexpr std::array<std::array<int, 3>, 4> kFixedPalettes = {
     {{2, 4, 6}, {3, 5, 7}, {10, 12, 14}, {11, 13, 15}}};
 
 std::uint32_t standardRgb(int number) {
-  return raster::toRgb(raster::kStandardColors[static_cast<std::size_t>(number)]);
+  return graphics::raster::toRgb(
+      graphics::raster::kStandardColors[static_cast<std::size_t>(number)]);
 }
 
 std::int64_t distance(std::uint32_t a, std::uint32_t b) {

@@ -72,7 +72,7 @@ DecodeOutcome decodePicture(const std::string& fileName, const DecodeOptions& op
     }
   }
 
-  raster::EmulatedAdapter adapter;
+  graphics::raster::EmulatedAdapter adapter;
   graphics::NoKeys keys;
   graphics::GraphicsModule module(adapter, adapter, keys);
   const std::vector<graphics::Value> mode = {outcome.modeIndex};

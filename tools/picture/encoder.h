@@ -24,8 +24,8 @@ struct PictureMode {
   int colours;
   int pixelsPerByte;
 };
-constexpr PictureMode pictureModeOf(const raster::VideoConfig& mode) {
-  return {mode.width, mode.height, mode.colors, raster::pixelsPerByte(mode)};
+constexpr PictureMode pictureModeOf(const graphics::raster::VideoConfig& mode) {
+  return {mode.width, mode.height, mode.colors, graphics::raster::pixelsPerByte(mode)};
 }
 
 inline constexpr std::array<PictureMode, 5> kPictureModes = {

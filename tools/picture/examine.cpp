@@ -94,7 +94,7 @@ void examineScreen(const Examined& file, PictureReport& report) {
     }
   }
 
-  raster::EmulatedAdapter adapter;
+  graphics::raster::EmulatedAdapter adapter;
   adapter.rasterSetMode(graphics::kModeTable[static_cast<std::size_t>(report.modeIndex)].videoMode);
   const auto load = pictures::loadScreenPicture(
       adapter, static_cast<std::int16_t>(report.modeIndex), file.source);
@@ -189,7 +189,7 @@ void examineQuestion(const Examined& file, PictureReport& report) {
     return;
   }
 
-  raster::EmulatedAdapter adapter;
+  graphics::raster::EmulatedAdapter adapter;
   adapter.rasterSetMode(graphics::kModeTable[static_cast<std::size_t>(report.modeIndex)].videoMode);
   const auto load = pictures::loadQuestionPicture(
       adapter, static_cast<std::int16_t>(report.modeIndex), file.source, 0, 0);
