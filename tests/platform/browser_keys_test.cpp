@@ -2,14 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <vector>
 
-namespace trenazher::platform {
-void PrintTo(const KeyEvent& key, std::ostream* out) {
-  *out << "{" << int(key.character) << ", 0x" << std::hex << int(key.scanCode) << std::dec << "}";
-}
-}  // namespace trenazher::platform
+#include "testing/key_event_print.h"
 
 namespace trenazher::platform::web {
 namespace {

@@ -2,19 +2,12 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "platform/key_translator.h"
-
-namespace trenazher::platform {
-// Readable failures: the character and the scan code.
-void PrintTo(const KeyEvent& key, std::ostream* out) {
-  *out << "{" << int(key.character) << ", 0x" << std::hex << int(key.scanCode) << std::dec << "}";
-}
-}  // namespace trenazher::platform
+#include "testing/key_event_print.h"
 
 namespace trenazher::platform {
 namespace {
