@@ -12,6 +12,7 @@
 #include "app/texts.h"
 #include "base/error_numbers.h"
 #include "base/messages.h"
+#include "graphics/colours.h"
 #include "platform/file/name_resolver.h"
 #include "platform/stop.h"
 #include "question_table/question_table.h"
@@ -30,7 +31,9 @@ constexpr std::string_view kTableName = "QWEST.DBF";
 class TextScreen {
  public:
   explicit TextScreen(ModuleCalls& calls) : calls_(calls) {}
-  void write(int row, int column, std::string_view text) { calls_.GSAY(row, column, text, 7); }
+  void write(int row, int column, std::string_view text) {
+    calls_.GSAY(row, column, text, graphics::colour::kLightGrey);
+  }
   void clearRow(int row) { write(row, 0, std::string(80, ' ')); }
 
  private:
@@ -135,10 +138,11 @@ std::string noticeLine(int line) {
 }
 
 void LBL(ModuleCalls& calls) {
-  calls.GBAR(398, 301, 544, 341, 0);
-  calls.GSAY(22, 50, noticeLine(1), 14);
-  calls.GSAY(23, 50, noticeLine(2), 14);
-  calls.GRECTANGLE(400, 303, 542, 339, 14);
+  namespace colour = graphics::colour;
+  calls.GBAR(398, 301, 544, 341, colour::kBlack);
+  calls.GSAY(22, 50, noticeLine(1), colour::kYellow);
+  calls.GSAY(23, 50, noticeLine(2), colour::kYellow);
+  calls.GRECTANGLE(400, 303, 542, 339, colour::kYellow);
 }
 
 int runProgram(Machine& machine, const LessonOptions& options, SessionObserver* sessions) {
@@ -163,7 +167,8 @@ int runProgram(Machine& machine, const LessonOptions& options, SessionObserver* 
 
   for (;;) {
     AUTOK = 0;
-    const int B = ILLMENU(calls, AUTOK, 3, X1, Y1, X2, Y2, 15, 12, 1, A, options);
+    const int B = ILLMENU(calls, AUTOK, 3, X1, Y1, X2, Y2, graphics::colour::kWhite,
+                          graphics::colour::kLightRed, 1, A, options);
     if (B == 1 || B == 2) {
       QWEST(calls, *table, B == 1 ? "t" : "e", AUTOK, options, [&](const SessionResult& result) {
         if (sessions == nullptr) return;
