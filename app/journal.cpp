@@ -112,6 +112,7 @@ void Journal::open() {
 }
 
 void Journal::record(const JournalEntry& entry) {
+  if (!entry.chosenByKey) return;
   write(journalRow(entry));
 }
 

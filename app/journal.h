@@ -48,6 +48,7 @@ class Journal final : public SessionObserver {
 
   // Makes the journal at the start, so that a journal that cannot be written shows at once.
   void open();
+  // Adds the session's row; a self-answered session adds none, being nobody's work.
   void record(const JournalEntry& entry);
 
   void runStarted() override { open(); }

@@ -1,7 +1,9 @@
 #include "app/front/trainer_command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 #include <vector>
 
 #include "app/exit_status.h"
@@ -18,8 +20,8 @@ namespace trenazher::app {
 namespace {
 
 constexpr const char* kAbout = trNoop(
-    "The question trainer. It asks the questions of the bank in the current folder (QWEST.DBF,\n"
-    "tren.pic and the question pictures), so start it in the bank's folder.");
+    "The question trainer. It asks the questions of the bank in BANK_FOLDER, or in the current\n"
+    "folder when none is given (QWEST.DBF, tren.pic and the question pictures).");
 
 constexpr const char* kInWindow = trNoop(
     "In the window: Alt+Enter switches full screen on and off; Print Screen saves the screen\n"
@@ -94,9 +96,11 @@ void addLessonOptions(CLI::App& app, LessonCommand& lesson) {
       ->group(group);
 }
 
-// The trainer takes no arguments of its own: words that are not options are left alone.
-void ignoreWords(CLI::App& app, std::vector<std::string>& words) {
-  app.add_option("words", words)->group("");
+// The one word that is not an option: the bank's folder.
+void addBankFolder(CLI::App& app, std::vector<std::string>& words) {
+  app.add_option("BANK_FOLDER", words,
+                 tr("the folder of the question bank (default: the current folder)"))
+      ->type_name("");
 }
 
 }  // namespace
@@ -114,7 +118,7 @@ std::variant<CommandLine, int> parseCommandLine(std::span<const std::string> arg
   addHeadlessOptions(app, line);
   addLessonOptions(app, line.lesson);
   std::vector<std::string> words;
-  ignoreWords(app, words);
+  addBankFolder(app, words);
   app.footer(tr(kInWindow));
 
   try {
@@ -125,11 +129,37 @@ std::variant<CommandLine, int> parseCommandLine(std::span<const std::string> arg
     err << "trenazher: " << tr("{1} (see --help)", error.what()) << '\n';
     return kExitWrongCommandLine;
   }
+  if (words.size() > 1) {
+    err << "trenazher: "
+        << tr("one bank folder at most, not {1}: '{2}' and '{3}' (see --help)", words.size(),
+              base::excerpt(words[0]), base::excerpt(words[1]))
+        << '\n';
+    return kExitWrongCommandLine;
+  }
+  if (!words.empty()) line.bankFolder = words.front();
   if (line.headless && line.headlessRun.script.empty()) {
     err << "trenazher: " << tr("--headless needs --script FILE") << '\n';
     return kExitWrongCommandLine;
   }
   return line;
+}
+
+bool bankFolderUsable(const std::string& folder, std::ostream& err) {
+  if (folder.empty()) return true;
+  std::error_code error;
+  const auto status = std::filesystem::status(folder, error);
+  std::string reason;
+  if (status.type() == std::filesystem::file_type::not_found) {
+    reason = tr("no such folder");
+  } else if (error) {
+    reason = error.message();
+  } else if (status.type() != std::filesystem::file_type::directory) {
+    reason = tr("not a folder");
+  } else {
+    return true;
+  }
+  err << "trenazher: " << tr("the bank folder {1}: {2}", base::excerpt(folder), reason) << '\n';
+  return false;
 }
 
 }  // namespace trenazher::app

@@ -1,5 +1,6 @@
 #pragma once
-// The command line of `trenazher`: the window's options, or a headless run's.
+// The command line of `trenazher [OPTIONS] [BANK_FOLDER]`: the window's options, or a headless
+// run's, and the bank's folder.
 
 #include <iosfwd>
 #include <span>
@@ -39,5 +40,9 @@ struct CommandLine {
 // line, the text for the user written to `out` or `err`.
 std::variant<CommandLine, int> parseCommandLine(std::span<const std::string> arguments,
                                                 std::ostream& out, std::ostream& err);
+
+// A bank folder given on the command line names an existing folder (empty: the current folder);
+// else the message, naming it and the reason, goes to `err`.
+bool bankFolderUsable(const std::string& folder, std::ostream& err);
 
 }  // namespace trenazher::app

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/front/file_journal.h"
+#include "app/front/headless_run.h"
 #include "testing/fixture_bank.h"
 
 namespace trenazher::testing {
@@ -105,6 +106,74 @@ TEST(Journal, RowsOfATestAndATrainingSession) {
             (Cells{"2000-01-01", "00:01:15", student, bank, "обучение", "2", "0", "3", "", "вперёд",
                    "1", "2", "неправильно"}));
   EXPECT_EQ(rows[1][13], "") << "cells of questions not asked are empty";
+}
+
+// Headless runs as a teacher starts them, with --journal and the bank's folder on the command
+// line, from another folder: only the sessions a student chose and answered write their rows.
+TEST(Journal, OnlySessionsTheStudentAnsweredAreResults) {
+  BankFolder folder("journal-runs");
+  const std::filesystem::path bank = folder.path() / "Физика 9";
+  std::filesystem::create_directories(bank);
+  writeBank(bank, numberedQuestions(3));
+  // A self-chosen session answers by itself until Esc; the test's report then goes on by
+  // itself after 3 seconds.
+  const std::string ownTest = "key Up\nkey Enter\ntype 1\nkey Enter\nkey Esc\nwait 4\n";
+  const std::string leave = kLeave;
+  const struct {
+    const char* name;
+    std::string script;
+    bool patient;
+    std::vector<std::string> modes;  // the rows' modes, and their first question's verdict
+    std::vector<std::string> firstVerdicts;
+  } cases[] = {
+      {"SelfChosenTraining", "wait 25\nkey Esc\nwait 1\n" + leave, false, {}, {}},
+      {"SelfChosenTest", "key Up\nwait 25\nkey Esc\nwait 4\n" + leave, false, {}, {}},
+      {"KeyChosenTest", ownTest + leave, false, {"тестирование"}, {"правильно"}},
+      {"KeyChosenTraining",
+       "key Enter\ntype 2\nkey Enter\nkey Esc\n" + leave,
+       false,
+       {"обучение"},
+       {"неправильно"}},
+      {"SelfChosenAfterAKeyChosenOne",
+       ownTest + "wait 25\nkey Esc\nwait 4\n" + leave,
+       false,
+       {"тестирование"},
+       {"правильно"}},
+      {"PatientSessions",
+       "wait 60\nkey Up\nkey Enter\ntype 1\nkey Enter\nkey Esc\nkey Space\n" + leave,
+       true,
+       {"тестирование"},
+       {"правильно"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path journal = folder.path() / (std::string(c.name) + ".csv");
+    std::ofstream(folder.path() / "keys.txt") << c.script;
+    app::HeadlessOptions options;
+    options.script = (folder.path() / "keys.txt").string();
+    app::LessonCommand lesson;
+    lesson.journal = journal.string();
+    lesson.options.student = "Анна";
+    lesson.options.patient = c.patient;
+    ::testing::internal::CaptureStderr();
+    const int status = app::runHeadless(options, {}, lesson, bank);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0) << errors;
+    const std::string text = readFile(journal);
+    ASSERT_EQ(text.substr(0, 3), kByteOrderMark) << "the journal is made at the start";
+    const auto rows = readCsv(std::string_view(text).substr(3));
+    EXPECT_EQ(rows.size(), 1 + c.modes.size());
+    if (rows.size() != 1 + c.modes.size()) continue;
+    for (std::size_t i = 0; i < c.modes.size(); ++i) {
+      const auto& row = rows[i + 1];
+      ASSERT_EQ(row.size(), kCells);
+      EXPECT_EQ(row[2], "Анна");
+      EXPECT_EQ(row[3], bank.string()) << "the bank's folder as given";
+      EXPECT_EQ(row[4], c.modes[i]);
+      EXPECT_EQ(row[7], "1") << "record 1 first";
+      EXPECT_EQ(row[9], c.firstVerdicts[i]);
+    }
+  }
 }
 
 TEST(Journal, NamesAndFoldersStayText) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -38,6 +42,7 @@ const Refused kRefused[] = {
     {"TraceWithoutValue", {"--headless", "--script", "k", "--trace"}, "--trace"},
     {"StartDateWithoutHeadless", {"--start-date", "2026-12-22"}, "--headless"},
     {"JournalWithoutValue", {"--journal"}, "--journal"},
+    {"TwoBankFolders", {"physics", "--patient", "chemistry"}, "'physics' and 'chemistry'"},
 };
 
 class RefusedLine : public ::testing::TestWithParam<Refused> {};
@@ -111,6 +116,45 @@ TEST(CommandLine, LessonOptionsInTheWindowAndHeadless) {
 
 TEST(CommandLine, WordsThatAreNotOptionsAreLeftAlone) {
   EXPECT_TRUE(std::holds_alternative<CommandLine>(parse({"QWEST.DBF"}).result));
+}
+
+TEST(CommandLine, OneWordIsTheBankFolder) {
+  const Parsed parsed = parse({"--patient", "/srv/banks/physics", "--once"});
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed.result)) << parsed.err;
+  const CommandLine& line = std::get<CommandLine>(parsed.result);
+  EXPECT_EQ(line.bankFolder, "/srv/banks/physics");
+  EXPECT_TRUE(line.lesson.options.patient && line.lesson.options.once);
+  EXPECT_EQ(std::get<CommandLine>(parse({}).result).bankFolder, "") << "the current folder";
+}
+
+// Refused before any window opens: the front-end ends with status 2 when this says no.
+TEST(CommandLine, TheBankFolderMustBeAFolder) {
+  const std::filesystem::path work =
+      std::filesystem::temp_directory_path() / ("trenazher-bank-arg-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(work / "bank");
+  std::ofstream(work / "QWEST.DBF") << "x";
+  const struct {
+    const char* name;
+    std::string folder;
+    const char* said;  // empty: taken
+  } cases[] = {
+      {"TheCurrentFolder", "", ""},
+      {"AFolder", (work / "bank").string(), ""},
+      {"AMissingFolder", (work / "none").string(), "none: no such folder"},
+      {"AFile", (work / "QWEST.DBF").string(), "QWEST.DBF: not a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream err;
+    EXPECT_EQ(bankFolderUsable(c.folder, err), std::string(c.said).empty());
+    if (*c.said == '\0') {
+      EXPECT_EQ(err.str(), "");
+    } else {
+      EXPECT_EQ(err.str().rfind("trenazher: the bank folder ", 0), 0u) << err.str();
+      EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+    }
+  }
+  std::filesystem::remove_all(work);
 }
 
 TEST(CommandLine, VersionAndHelpEndWithStatusZero) {
