@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "base/cp866.h"
 
@@ -31,6 +32,16 @@ constexpr std::array<NamedKey, 15> kNamedKeys = {{
     {"backspace", 8, scan::kBackspace},
     {"tab", 9, scan::kTab},
     {"space", 32, scan::kSpace},
+}};
+
+// Other names people type for the same keys.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kOtherNames = {{
+    {"escape", "esc"},
+    {"return", "enter"},
+    {"pageup", "pgup"},
+    {"pagedown", "pgdn"},
+    {"insert", "ins"},
+    {"delete", "del"},
 }};
 
 std::string lower(std::string_view text) {
@@ -147,7 +158,10 @@ std::optional<KeyEvent> keyEventFromName(std::string_view name) {
     modifier = Modifier::kAlt;
     name.remove_prefix(4);
   }
-  const std::string key = lower(name);
+  std::string key = lower(name);
+  for (const auto& [other, known] : kOtherNames) {
+    if (key == other) key = known;
+  }
   for (const auto& named : kNamedKeys) {
     if (key == named.name) return applyModifier({named.character, named.scanCode}, modifier);
   }
@@ -164,6 +178,12 @@ std::optional<KeyEvent> keyEventFromName(std::string_view name) {
   if (!converted || converted->size() != 1) return std::nullopt;
   auto c = static_cast<std::uint8_t>((*converted)[0]);
   return applyModifier({c, scanCodeOfAscii(c)}, modifier);
+}
+
+std::string keyNameList() {
+  return "Enter (Return), Esc (Escape), Up, Down, Left, Right, Home, End, PgUp (PageUp), "
+         "PgDn (PageDown), Ins (Insert), Del (Delete), Backspace, Tab, Space, F1 to F12, "
+         "one character, each also with Shift-, Ctrl- or Alt-";
 }
 
 }  // namespace trenazher::platform

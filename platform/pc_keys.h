@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -44,9 +45,13 @@ namespace trenazher::platform {
 // The scan code of the US-layout key that types an ASCII character, 0 when there is none.
 std::uint8_t scanCodeOfAscii(std::uint8_t character);
 
-// The key event of a key name: Enter, Esc, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins,
-// Del, Backspace, Tab, Space, F1..F10, with optional Shift-, Ctrl-, Alt- prefixes, or a single
-// character (CP866 byte). Empty when the name means no key.
+// The key event of a key name, in any letter case: Enter (or Return), Esc (Escape), Up, Down,
+// Left, Right, Home, End, PgUp (PageUp), PgDn (PageDown), Ins (Insert), Del (Delete), Backspace,
+// Tab, Space, F1..F12, with optional Shift-, Ctrl-, Alt- prefixes, or a single character (CP866
+// byte). Empty when the name means no key.
 std::optional<KeyEvent> keyEventFromName(std::string_view name);
+
+// The names keyEventFromName takes, for a message about one it does not.
+std::string keyNameList();
 
 }  // namespace trenazher::platform

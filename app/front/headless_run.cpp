@@ -16,6 +16,7 @@
 #include "platform/file/input_file.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/time_of_day.h"
+#include "platform/pc_keys.h"
 
 namespace trenazher::app {
 namespace {
@@ -36,6 +37,9 @@ std::optional<platform::KeyScript> readScript(const std::string& path) {
   auto parsed = platform::parseKeyScript(*text);
   if (!parsed) {
     complain(path + ": " + parsed.error().message());
+    if (platform::isUnknownKeyName(parsed.error())) {
+      complain(tr("the key names are: {1}", platform::keyNameList()));
+    }
     return std::nullopt;
   }
   return std::move(parsed).value();

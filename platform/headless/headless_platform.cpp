@@ -36,6 +36,11 @@ std::optional<std::int64_t> parseSeconds(std::string_view text) {
 
 }  // namespace
 
+bool isUnknownKeyName(const Error& error) {
+  const std::string message = tr("key: unknown key name '{1}'", "");
+  return error.reason.starts_with(message.substr(0, message.size() - 2));
+}
+
 Result<KeyScript> parseKeyScript(std::string_view text) {
   KeyScript script;
   std::int64_t time = 0;

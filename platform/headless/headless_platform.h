@@ -33,6 +33,8 @@ struct KeyScript {
 // `shot NAME`, `# comment`, blank lines. An error's subject is the line ("line 2"), its reason
 // what is wrong there.
 Result<KeyScript> parseKeyScript(std::string_view text);
+// The error of parseKeyScript is about a `key` line whose name is none (keyNameList says them).
+bool isUnknownKeyName(const Error& error);
 
 class HeadlessPlatform final : public KeySource, public Clock, public Display {
  public:

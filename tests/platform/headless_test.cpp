@@ -1,5 +1,6 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/time_of_day.h"
+#include "platform/pc_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,31 @@ TEST(KeyScript, HostileText) {
     auto parsed = parseKeyScript(c.text);
     ASSERT_FALSE(parsed.ok()) << c.name;
     EXPECT_EQ(parsed.error().reason, c.message) << c.name;
+  }
+}
+
+// The names people type for keys are the keys they mean, in any letter case; a name that is none
+// is told apart, so that the list of names can go with the message.
+TEST(KeyScript, NamesPeopleTypeForKeys) {
+  const struct {
+    const char* typed;
+    const char* known;
+  } cases[] = {
+      {"Escape", "Esc"},          {"RETURN", "Enter"},  {"space", "Space"},
+      {"BackSpace", "Backspace"}, {"PageDown", "PgDn"}, {"shift-Delete", "Shift-Del"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const auto typed = keyEventFromName(c.typed);
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_EQ(*typed, *keyEventFromName(c.known));
+  }
+  const auto unknown = parseKeyScript("key Enter\nkey Ecs");
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_TRUE(isUnknownKeyName(unknown.error()));
+  EXPECT_FALSE(isUnknownKeyName(parseKeyScript("wait x").error()));
+  for (const char* name : {"Enter (Return)", "Esc (Escape)", "Space", "Backspace", "F1 to F12"}) {
+    EXPECT_NE(keyNameList().find(name), std::string::npos) << name;
   }
 }
 
