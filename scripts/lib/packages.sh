@@ -12,8 +12,9 @@ trenazher_build_packages=(
 trenazher_web_packages=(emscripten)
 trenazher_web_test_packages=(chromium nodejs)
 
-# What making the Debian package takes besides: dpkg-shlibdeps, and Debian's package checker.
-trenazher_package_packages=(dpkg-dev lintian)
+# What making the Debian package takes besides: dpkg-shlibdeps, Debian's package checker, and
+# the desktop entries' checker.
+trenazher_package_packages=(dpkg-dev lintian desktop-file-utils)
 
 # The other programs the tests run: node for gift-pegjs (npm, pinned in
 # tests/tools/gift/package-lock.json, see ensure_test_node_modules), xmllint for Moodle XML and

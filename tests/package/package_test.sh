@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# package_test.sh CPACK BUILD_DIR SOURCE_DIR VERSION LINTIAN: makes the Debian package of the
-# build, checks its metadata and file list and runs lintian on it, installs it into a scratch
-# root with `dpkg -x`, and runs the installed trainer: --version, and a headless session on the
-# installed sample bank; then README's walkthrough with the installed programs.
+# package_test.sh CPACK BUILD_DIR SOURCE_DIR VERSION LINTIAN DESKTOP_FILE_VALIDATE: makes the
+# Debian package of the build, checks its metadata and file list and runs lintian on it, checks
+# its desktop entries, installs it into a scratch root with `dpkg -x`, and runs the installed
+# trainer: --version, and headless sessions on the installed sample bank, in its folder and
+# given as the lesson entry gives it; then README's walkthrough with the installed programs.
 set -euo pipefail
-cpack=$1 build=$2 source=$3 version=$4 lintian=$5
+cpack=$1 build=$2 source=$3 version=$4 lintian=$5 validate=$6
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -33,6 +34,7 @@ done
 {
   printf '%s\n' ./usr/bin/trenazher ./usr/bin/trenazher-bank ./usr/bin/trenazher-call \
     ./usr/bin/trenazher-picture ./usr/share/applications/trenazher.desktop \
+    ./usr/share/applications/trenazher-lesson.desktop \
     ./usr/share/doc/trenazher/changelog.Debian.gz ./usr/share/doc/trenazher/copyright \
     ./usr/share/icons/hicolor/scalable/apps/trenazher.svg \
     ./usr/share/locale/ru/LC_MESSAGES/trenazher.mo
@@ -65,6 +67,21 @@ grep -qx 'Path=/usr/share/trenazher/sample' "$root/usr/share/applications/trenaz
   fail "the desktop entry does not start in /usr/share/trenazher/sample: $(grep Path= \
     "$root/usr/share/applications/trenazher.desktop")"
 
+# Both desktop entries are valid, and the lesson ones (the action of the first, and the second
+# entry) start the trainer with the lesson options on the installed sample.
+lesson="Exec=trenazher --patient --once /usr/share/trenazher/sample"
+for entry in trenazher trenazher-lesson; do
+  file="$root/usr/share/applications/$entry.desktop"
+  "$validate" "$file" >&2 || fail "$entry.desktop does not validate"
+  grep -qx "$lesson" "$file" || fail "$entry.desktop has no '$lesson': $(grep Exec= "$file")"
+done
+grep -qx 'Exec=trenazher' "$root/usr/share/applications/trenazher.desktop" ||
+  fail "the desktop entry no longer starts the trainer as designed"
+grep -qx 'Actions=lesson;' "$root/usr/share/applications/trenazher.desktop" ||
+  fail "the desktop entry has no lesson action"
+grep -qx 'Name\[ru\]=Тренажёр — урок' "$root/usr/share/applications/trenazher-lesson.desktop" ||
+  fail "the lesson entry is not named Тренажёр — урок"
+
 # The installed trainer on the installed bank: its screen picture drawn, the menu left through
 # its last item, the bank's folder left as it was.
 sample="$root/usr/share/trenazher/sample"
@@ -78,6 +95,12 @@ grep -q 'LOADHALO("tren.pic") -> 0$' "$work/trace.txt" ||
   fail "the installed tren.pic was not drawn: $(grep LOADHALO "$work/trace.txt" || echo 'no call')"
 [ -s "$work/shots/menu.png" ] || fail "no screen written at the shot"
 ls -l "$sample" | diff "$work/sample-before" - >&2 || fail "the session changed the bank's folder"
+# As the lesson entry starts it: from another folder, the bank's folder its argument.
+(cd "$work" && "$root/usr/bin/trenazher" --headless --script "$work/keys.txt" \
+  --trace "$work/lesson-trace.txt" --shots "$work/shots" --patient --once "$sample") ||
+  fail "the lesson entry's command ended with status $?"
+grep -q 'LOADHALO("tren.pic") -> 0$' "$work/lesson-trace.txt" ||
+  fail "the lesson entry's command did not find the bank: $(grep LOADHALO "$work/lesson-trace.txt")"
 
 # README's walkthrough with the installed programs and the installed example.
 python3 "$source/tests/readme/walkthrough_test.py" "$source/README.md" "$root/usr" \
