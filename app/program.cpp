@@ -118,7 +118,12 @@ std::optional<question_table::QuestionTable> openTable(ModuleCalls& calls,
 }
 
 // Without the 640 x 350 mode the menu could never be drawn: say so instead.
-int noGraphicsMode(ModuleCalls& calls) {
+int noGraphicsMode(ModuleCalls& calls, const raster::AdapterPreset& preset) {
+  const std::string line =
+      "trenazher: " + tr("the adapter preset {1} cannot show the 640 x 350 graphics mode; "
+                         "--adapter names one that can (see --help)",
+                         std::string(preset.name));
+  std::fprintf(stderr, "%s\n", line.c_str());
   calls.SETTMODE(3);
   TextScreen screen(calls);
   screen.write(0, 0, texts::kNoGraphicsMode);
@@ -159,7 +164,7 @@ int runProgram(Machine& machine, const LessonOptions& options, SessionObserver* 
   const std::string bank = sessions != nullptr ? shownFolder(machine.bankFolder()) : std::string();
   if (sessions != nullptr) sessions->runStarted();
   calls.SETGRMODE(4);
-  if (calls.GYMAX() < 259) return noGraphicsMode(calls);
+  if (calls.GYMAX() < 259) return noGraphicsMode(calls, machine.adapter().preset());
   calls.LOADHALO("tren.pic");
   LBL(calls);
   int A = 2;

@@ -38,6 +38,8 @@ class EmulatedAdapter final : public RasterServices,
   static constexpr std::size_t kPlaneBytes = 65536;
 
   explicit EmulatedAdapter(AdapterPreset preset = {});
+  // The adapter it emulates.
+  const AdapterPreset& preset() const { return preset_; }
 
   // Raster services.
   bool rasterSetMode(std::int16_t mode) override;

@@ -278,5 +278,21 @@ TEST(Trainer, AdapterWithoutTheGraphicsModeSaysSo) {
   EXPECT_GT(said, run.find("SETTMODE(3)"));
 }
 
+// Standard error names the preset, so that a run that ends with status 1 says why.
+TEST(Trainer, AdapterWithoutTheGraphicsModeIsNamedOnStandardError) {
+  BankFolder folder("adapter-said");
+  writeBank(folder.path(), threeQuestions());
+  for (const char* preset : {"ega-colour-14", "ega-mono"}) {
+    SCOPED_TRACE(preset);
+    ::testing::internal::CaptureStderr();
+    const TrainerRun run = runTrainer(folder, "key Enter", *raster::findAdapterPreset(preset));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(said, "trenazher: the adapter preset " + std::string(preset) +
+                        " cannot show the 640 x 350 graphics mode; --adapter names one that can "
+                        "(see --help)\n");
+  }
+}
+
 }  // namespace
 }  // namespace trenazher::testing
