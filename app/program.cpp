@@ -118,7 +118,7 @@ std::optional<question_table::QuestionTable> openTable(ModuleCalls& calls,
 }
 
 // Without the 640 x 350 mode the menu could never be drawn: say so instead.
-int noGraphicsMode(ModuleCalls& calls, const raster::AdapterPreset& preset) {
+int noGraphicsMode(ModuleCalls& calls, const graphics::raster::AdapterPreset& preset) {
   const std::string line =
       "trenazher: " + tr("the adapter preset {1} cannot show the 640 x 350 graphics mode; "
                          "--adapter names one that can (see --help)",

@@ -285,7 +285,8 @@ TEST(Trainer, AdapterWithoutTheGraphicsModeIsNamedOnStandardError) {
   for (const char* preset : {"ega-colour-14", "ega-mono"}) {
     SCOPED_TRACE(preset);
     ::testing::internal::CaptureStderr();
-    const TrainerRun run = runTrainer(folder, "key Enter", *raster::findAdapterPreset(preset));
+    const TrainerRun run =
+        runTrainer(folder, "key Enter", *graphics::raster::findAdapterPreset(preset));
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(said, "trenazher: the adapter preset " + std::string(preset) +
