@@ -37,8 +37,10 @@ const std::string kClearBlanks(layout::kClearBlanks, ' ');
 
 // Nothing to ask: says so, and waits for a key before the menu comes back.
 void showEmptyTable(ModuleCalls& calls, const LessonOptions& options) {
-  calls.GSAY(12, questionColumn(texts::kEmptyTable), texts::kEmptyTable, colour::kYellow);
-  calls.GSAY(14, questionColumn(texts::kPressAnyKey), texts::kPressAnyKey, colour::kLightCyan);
+  calls.GSAY(layout::kNoQuestionsRow, questionColumn(texts::kEmptyTable), texts::kEmptyTable,
+             colour::kYellow);
+  calls.GSAY(layout::kNoQuestionsKeyRow, questionColumn(texts::kPressAnyKey), texts::kPressAnyKey,
+             colour::kLightCyan);
   calls.INKEY(keyWaitSeconds(10, options));
 }
 

@@ -33,6 +33,10 @@ inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 350;
 inline constexpr std::uint8_t kModeIndex = 4;  // the 640 x 350 mode of the mode table
 
+// A table without records: a line that says so, and one asking for a key, each centred.
+inline constexpr int kNoQuestionsRow = 12;
+inline constexpr int kNoQuestionsKeyRow = 14;
+
 // The title row: the program's name, the mode, and in a test the question's number.
 inline constexpr int kTitleRow = 0;
 inline constexpr int kTitleColumn = 2;
