@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 
 #include "app/key_input.h"
 #include "graphics/call_record.h"
@@ -14,6 +15,12 @@
 #include "platform/platform.h"
 
 namespace trenazher::app {
+
+// A rectangle of the screen in pixels, corners included.
+struct ScreenBox {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  friend bool operator==(const ScreenBox&, const ScreenBox&) = default;
+};
 
 class Machine final {
  public:
@@ -33,6 +40,15 @@ class Machine final {
   // Sees the record of every module call, timed from when the machine was made.
   using TraceObserver = std::function<void(const graphics::CallRecord& call)>;
   void setTraceObserver(TraceObserver observer) { tracer_.observer = std::move(observer); }
+
+  // Sees where a menu's items are each time the menu waits for a key: their rectangles, from
+  // item 1, and the item highlighted (from 1); no items once the menu has chosen. A web page lets
+  // a tap on an item choose it.
+  using MenuObserver = std::function<void(std::span<const ScreenBox> items, int highlighted)>;
+  void setMenuObserver(MenuObserver observer) { menuObserver_ = std::move(observer); }
+  void menuShown(std::span<const ScreenBox> items, int highlighted) const {
+    if (menuObserver_) menuObserver_(items, highlighted);
+  }
 
   // Time since the machine was made, on the platform's clock, across midnights.
   std::int64_t elapsedHundredths();
@@ -68,6 +84,7 @@ class Machine final {
   graphics::NameTable table_;
   Tracer tracer_{*this};
   ScreenRefresh refresh_{console_};
+  MenuObserver menuObserver_;
   std::int32_t lastTimeOfDay_ = 0;
   std::int64_t elapsed_ = 0;
 };

@@ -1,5 +1,8 @@
 #include "app/menu.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "graphics/key_codes.h"
 
 namespace trenazher::app {
@@ -63,10 +66,25 @@ int ILLMENU(ModuleCalls& calls, std::int16_t& AUTOK, int NCHOICE, const graphics
   };
   for (int i = 1; i <= NCHOICE; ++i) frame(i, COL);
 
+  // Where the items are, for a platform that lets a pointer choose one; no items once chosen.
+  std::vector<ScreenBox> boxes;
+  for (int i = 1; i <= NCHOICE; ++i) {
+    const int x1 = static_cast<int>(*coordinate(AROW, i)),
+              y1 = static_cast<int>(*coordinate(ACOL, i));
+    const int x2 = static_cast<int>(*coordinate(BROW, i)),
+              y2 = static_cast<int>(*coordinate(BCOL, i));
+    boxes.push_back({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
+  }
+  struct Hidden {
+    ModuleCalls& calls;
+    ~Hidden() { calls.menuShown({}, 0); }
+  } hidden{calls};
+
   int I = CH;
   for (;;) {
     AUTOK = 0;
     frame(I, VCOL);
+    calls.menuShown(boxes, I);
     int C = calls.INKEY(keyWaitSeconds(10, options));
     if (C == graphics::key_code::kNone) {
       AUTOK = 5;

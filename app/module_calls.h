@@ -58,6 +58,11 @@ class ModuleCalls {
     return result.isText() ? result.text() : std::string();
   }
 
+  // Not a module call: where the menu's items are while it waits (Machine::setMenuObserver).
+  void menuShown(std::span<const ScreenBox> items, int highlighted) {
+    machine_.menuShown(items, highlighted);
+  }
+
  private:
   static double numberOr0(const graphics::Value& value) {
     return value.isNumber() ? value.number() : 0;
