@@ -27,8 +27,9 @@ struct PackageSettings {
 };
 
 // The web page's files a package carries, from the page's folder (index.html its launch page).
-inline constexpr std::array<std::string_view, 6> kPageFiles = {
-    "index.html", "page.css", "page.js", "scorm.js", "trenazher.js", "trenazher.wasm"};
+inline constexpr std::array<std::string_view, 8> kPageFiles = {
+    "index.html", "page.css", "page.js", "scorm.js", "touch.js", "reader.js", "trenazher.js",
+    "trenazher.wasm"};
 
 // Where the bank's files go inside the package.
 inline constexpr std::string_view kBankFolder = "bank/";

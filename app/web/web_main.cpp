@@ -15,9 +15,15 @@
 #include "app/machine.h"
 #include "app/program.h"
 #include "app/web/browser_journal.h"
+#include "app/web/page_mirror.h"
 #include "app/web/page_sessions.h"
 #include "platform/web/web_platform.h"
 #include "scorm/package.h"
+
+namespace {
+// The running trainer's lesson settings: the page changes them between sessions.
+trenazher::app::LessonOptions* lesson = nullptr;
+}  // namespace
 
 // Runs the trainer in `folder` until it ends (its exit status) or the page stops it (-1). Each
 // session that ends is told to the page, and adds its row to the page's journal unless `journal`
@@ -31,6 +37,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int trenazher_web_run(const char* folder, int pa
   }
   platform::web::WebPlatform page;
   app::Machine machine({page, page, page}, {}, folder);
+  app::web::PageMirror mirror(machine);
   app::LessonOptions options;
   options.patient = patient != 0;
   options.once = once != 0;
@@ -39,7 +46,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int trenazher_web_run(const char* folder, int pa
   std::optional<app::Journal> kept;
   if (journal != 0) kept.emplace(stored, std::cerr);
   app::web::PageSessions sessions(kept ? &*kept : nullptr);
-  return app::runTrainer(machine, options, &sessions);
+  lesson = &options;
+  const int status = app::runTrainer(machine, options, &sessions);
+  lesson = nullptr;
+  return status;
+}
+
+// The page's new settings for the running trainer, which reads them where each session reads
+// them: the page sends them while the menu waits, so that they hold from the next session.
+extern "C" EMSCRIPTEN_KEEPALIVE void trenazher_web_lesson(int patient, int once,
+                                                          const char* student) {
+  if (lesson == nullptr) return;
+  lesson->patient = patient != 0;
+  lesson->once = once != 0;
+  lesson->student = student != nullptr ? student : "";
 }
 
 // The SCORM package of the bank in `bankFolder` with the page whose files the page has written

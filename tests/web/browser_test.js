@@ -103,8 +103,10 @@ async function until(page, what, test, arg = null, timeoutMs = 30000) {
 const waiting = () => window.trenazher && window.trenazher.ready && window.trenazher.waiting &&
                       window.trenazher.frames > 0;
 
-async function openPage(browser, url, work) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, acceptDownloads: true });
+// `device`: the browser context's options over the desktop's (a phone's viewport and touch).
+async function openPage(browser, url, work, device = {}) {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, acceptDownloads: true,
+                                             ...device });
   const page = await context.newPage();
   const errors = pageErrors;
   page.on('pageerror', (error) => errors.push(error.message));
@@ -348,10 +350,10 @@ const cases = {
   },
 };
 
-async function main() {
-  const run = cases[caseName];
+async function main(allCases = cases) {
+  const run = allCases[caseName];
   if (!run) {
-    console.error('unknown case ' + caseName + '; the cases: ' + Object.keys(cases).join(', '));
+    console.error('unknown case ' + caseName + '; the cases: ' + Object.keys(allCases).join(', '));
     process.exit(2);
   }
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'trenazher-web-'));
@@ -376,7 +378,13 @@ async function main() {
   console.log('passed ' + caseName);
 }
 
-main().catch((error) => {
-  console.error(error.stack || String(error));
-  process.exit(1);
-});
+// device_test.js runs its own cases with these.
+module.exports = { main, headlessShots, openPage, press, until, waiting, walk, compareScreen, saveCanvas,
+                   copyBank, journalRows, kKeys, pageErrors, sampleDir, pageDir, trenazher };
+
+if (require.main === module) {
+  main().catch((error) => {
+    console.error(error.stack || String(error));
+    process.exit(1);
+  });
+}

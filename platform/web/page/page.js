@@ -25,7 +25,9 @@
     status: null,     // the exit status of the last run that ended
     bankName: null,   // the chosen bank's folder, null for the sample
     firstFrameMs: null,
+    inSession: false, // a session (a test or training) is going on: the menu chose one
   };
+  const touch = window.trenazherTouch, reader = window.trenazherReader;
 
   let platform = 0;       // the running program's page platform
   let wakeUp = null, wakeTimer = null;
@@ -38,6 +40,9 @@
   const scorm = window.trenazherScorm || null;
   const packaged = scorm !== null && scorm.settings !== null;
   let inPlatform = false;
+  let menuSeen = false;   // the running trainer's menu has waited at least once
+  let lessonDue = false;  // lesson settings changed during a session, for its end
+  let wakeLock = null;
 
   function saveFile(name, blob) {
     const link = document.createElement('a');
@@ -68,7 +73,19 @@
     sleep(timeoutMs, resume) {
       wakeUp = resume;
       state.waiting = true;
+      if (reader) reader.flush();
       if (timeoutMs >= 0) wakeTimer = setTimeout(wake, timeoutMs);
+    },
+    text(row, text) { if (reader) reader.row(row, text); },
+    menu(items, highlighted) {
+      if (touch) touch.menu(items, highlighted);
+      if (items.length > 0) {
+        showFault(null);
+        menuSeen = true;
+        if (state.inSession) sessionOver();
+      } else if (menuSeen && !state.inSession) {
+        sessionBegins();
+      }
     },
     show(rgba, width, height) {
       if (screen.width !== width || screen.height !== height) {
@@ -101,6 +118,81 @@
     },
     sessionEnded(session) { if (scorm) scorm.sessionEnded(session); },
   };
+
+  // The lesson's settings as the page's controls hold them.
+  function lessonSettings() {
+    return { patient: $('patient').checked ? 1 : 0, once: $('once').checked ? 1 : 0,
+             student: $('student').value.slice(0, kMaxStudentLength) };
+  }
+
+  // A changed setting holds from the next session: the running trainer takes it at once in the
+  // menu, or when the session going on ends.
+  function lessonChanged() {
+    if (!platform) return;
+    if (state.inSession) {
+      lessonDue = true;
+      showLessonNote('Действует со следующего занятия: после этого занятия, в меню.');
+      return;
+    }
+    sendLesson();
+  }
+
+  function sendLesson() {
+    lessonDue = false;
+    const settings = lessonSettings();
+    // Not through ccall: while the program sleeps, ccall would take over the run's promise.
+    const size = settings.student.length * 4 + 1;
+    const student = Module._malloc(size);
+    Module.stringToUTF8(settings.student, student, size);
+    Module._trenazher_web_lesson(settings.patient, settings.once, student);
+    Module._free(student);
+    // The menu's wait going on now ends by itself no more once the lesson is patient.
+    if (settings.patient && state.waiting && wakeTimer !== null) {
+      clearTimeout(wakeTimer);
+      wakeTimer = null;
+    }
+    showLessonNote('');
+  }
+
+  function showLessonNote(text) {
+    const lesson = $('lesson');
+    lesson.title = text || 'Для урока; действует со следующего занятия';
+    let note = $('lesson-note');
+    if (!note) {
+      note = document.createElement('span');
+      note.id = 'lesson-note';
+      note.setAttribute('role', 'status');
+      lesson.appendChild(note);
+    }
+    note.textContent = text;
+  }
+
+  function sessionBegins() {
+    state.inSession = true;
+    // On a phone or tablet a session fills the screen and keeps it awake, where the browser lets.
+    if (!$('keys').hidden && !document.fullscreenElement && stage.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
+    if (navigator.wakeLock && navigator.wakeLock.request) {
+      navigator.wakeLock.request('screen').then((lock) => { wakeLock = lock; }).catch(() => {});
+    }
+  }
+
+  function sessionOver() {
+    state.inSession = false;
+    if (wakeLock) wakeLock.release().catch(() => {});
+    wakeLock = null;
+    if (lessonDue) sendLesson();
+  }
+
+  // A key of the page's own (the on-screen keys, a tap on the menu): as its physical keydown.
+  function press(code, key) {
+    if (!platform) return;
+    const result = Module._trenazher_web_key(platform, heapString(0, code), heapString(1, key), 0);
+    if (result & 1) wake();
+  }
+
+  function focusStage() { stage.focus({ preventScroll: true }); }
 
   // The screen in the largest 4:3 rectangle that fits (or whole multiples of square pixels):
   // enlarged by whole factors without blur, and only the last small step smoothed.
@@ -164,6 +256,14 @@
     if (event.target instanceof HTMLButtonElement || event.target instanceof HTMLInputElement) return;
     if (event.code === 'PrintScreen') printScreenDown = true;
     if (!platform) return;
+    // Tab, which no screen of the trainer uses, moves the focus between the screen and the
+    // page's controls; Ctrl with +, - or 0 zooms the page.
+    if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) return;
+    if ((event.ctrlKey || event.metaKey) && !event.altKey &&
+        (['+', '-', '=', '0', '_'].includes(event.key) ||
+         ['NumpadAdd', 'NumpadSubtract', 'Equal', 'Minus', 'Digit0', 'Numpad0'].includes(event.code))) {
+      return;
+    }
     // The browser keeps its developer tools and its own full screen key.
     const browsers = event.code === 'F11' || event.code === 'F12' || event.metaKey;
     const flags = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
@@ -279,6 +379,45 @@
     }
   }
 
+  // Why the chosen bank cannot be opened, beside the screen, with what to do; null hides it.
+  const kReasons = [
+    [/no such file|cannot find|not found/i, 'такого файла в папке нет'],
+    [/differ only in letter case/i, 'в папке несколько таких файлов, отличающихся только регистром букв'],
+    [/permission/i, 'нет права читать файл'],
+  ];
+  function showFault(fault) {
+    const box = $('page-fault');
+    box.textContent = '';
+    box.hidden = !fault;
+    if (!fault) return;
+    const paragraph = (text, strong) => {
+      const p = document.createElement('p');
+      if (strong) {
+        const b = document.createElement('strong');
+        b.textContent = text;
+        p.appendChild(b);
+      } else {
+        p.textContent = text;
+      }
+      box.appendChild(p);
+    };
+    const known = kReasons.find(([pattern]) => pattern.test(fault.reason));
+    const where = bank ? '«' + bank.name + '»' : 'образца';
+    paragraph('Банк не открывается', true);
+    paragraph('Файл ' + fault.file + ' из папки ' + where + ': ' + (known ? known[1] : 'не читается') +
+              ' (' + fault.reason + ').');
+    paragraph('Выберите другую папку банка (в ней QWEST.DBF и tren.pic) или вернитесь к образцу. ' +
+              'На вопрос тренажёра «Retry? (Y/N)» отвечают латинскими буквами: Y — попробовать ' +
+              'ещё раз, N — выйти.');
+    for (const [label, id] of [['Открыть банк…', 'open-bank'], ['Образец', 'sample-bank']]) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = label;
+      button.addEventListener('click', () => $(id).click());
+      box.appendChild(button);
+    }
+  }
+
   function showNotice(text) {
     const notice = $('notice');
     notice.textContent = text;
@@ -309,9 +448,13 @@
     }
     state.running = true;
     state.status = null;
+    menuSeen = false;
+    lessonDue = false;
+    if (reader) reader.clear();
+    showLessonNote('');
+    showFault(null);
     stage.focus();
-    const patient = $('patient').checked ? 1 : 0, once = $('once').checked ? 1 : 0;
-    const student = $('student').value.slice(0, kMaxStudentLength);
+    const { patient, once, student } = lessonSettings();
     // Inside a learning platform the platform keeps the results, the browser none.
     const journal = inPlatform ? 0 : 1;
     runDone = Module.ccall('trenazher_web_run', 'number',
@@ -322,6 +465,8 @@
     platform = 0;
     state.running = false;
     state.waiting = false;
+    if (state.inSession) sessionOver();
+    if (touch) touch.menu([], 0);
     if (status >= 0) {
       state.status = status;
       if (inPlatform) {
@@ -410,8 +555,25 @@
     window.addEventListener('resize', redraw);
     if (window.ResizeObserver) new ResizeObserver(redraw).observe(stage);
     stage.addEventListener('mousedown', () => stage.focus());
+    // Closing the page in the middle of a session asks first.
+    window.addEventListener('beforeunload', (event) => {
+      if (!state.inSession) return;
+      event.preventDefault();
+      event.returnValue = '';
+    });
+    const bar = $('bar');
+    $('bar-toggle').addEventListener('click', () => {
+      const open = bar.classList.toggle('open');
+      $('bar-toggle').setAttribute('aria-expanded', open ? 'true' : 'false');
+      redraw();
+    });
+    if (reader) reader.setUp();
+    if (touch) touch.setUp({ press, view, screen, focusStage, stage });
     $('open-bank').addEventListener('click', () => $('bank-input').click());
+    // The focus goes back to the screen after the folder dialog, chosen or cancelled.
+    $('bank-input').addEventListener('cancel', focusStage);
     $('bank-input').addEventListener('change', (event) => {
+      focusStage();
       const picked = pickedEntries(event.target.files);
       event.target.value = '';
       chooseBank(picked.name, picked.entries);
@@ -441,10 +603,17 @@
     $('patient').checked = address.has('patient');
     $('once').checked = address.has('once');
     $('student').value = (address.get('student') || '').slice(0, kMaxStudentLength);
-    for (const id of ['patient', 'once']) $(id).addEventListener('change', () => stage.focus());
+    for (const id of ['patient', 'once']) {
+      $(id).addEventListener('change', () => { lessonChanged(); stage.focus(); });
+    }
+    $('student').addEventListener('change', lessonChanged);
+    $('student').addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') { lessonChanged(); stage.focus(); }
+    });
     $('journal').addEventListener('click', () => {
       const text = storedJournal();
-      if (text === '') showNotice('Журнал пуст: в нём ещё нет ни одного занятия.');
+      // The header row alone is no journal yet.
+      if (text.split('\n').filter((line) => line.trim() !== '').length <= 1) showNotice('Журнал пуст');
       else saveFile(kJournalFile, new Blob([text], { type: 'text/csv;charset=utf-8' }));
       stage.focus();
     });
@@ -493,6 +662,10 @@
     onRuntimeInitialized: setUp,
     print: (text) => console.log(text),
     // The program's standard error: its one-line reports, such as a table it cannot use.
-    printErr: (text) => console.warn(text),
+    printErr: (text) => {
+      console.warn(text);
+      const table = /^trenazher: cannot use the question table (.*) in (.*?): (.*)$/.exec(text);
+      if (table) showFault({ file: table[1], folder: table[2], reason: table[3] });
+    },
   };
 })();

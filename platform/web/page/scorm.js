@@ -16,8 +16,8 @@
               set: 'SetValue', commit: 'Commit', lastError: 'GetLastError',
               errorText: 'GetErrorString' },
   };
-  const kPageFiles = ['index.html', 'page.css', 'page.js', 'scorm.js', 'trenazher.js',
-                      'trenazher.wasm'];
+  const kPageFiles = ['index.html', 'page.css', 'page.js', 'scorm.js', 'touch.js', 'reader.js',
+                      'trenazher.js', 'trenazher.wasm'];
   const kMaxDescription = 250;  // what 2004 promises a description keeps
 
   const version = settings ? kVersions[settings.standard] || kVersions['1.2'] : null;

@@ -1,0 +1,24 @@
+#pragma once
+// What the page offers beside the emulated screen: the text on the screen, row by row, for a
+// screen reader (decoded from CP866), and where the menu's items are while it waits, so that a
+// tap on one can choose it. page.js keeps both.
+
+#include "app/machine.h"
+#include "app/screen_text.h"
+
+namespace trenazher::app::web {
+
+class PageMirror {
+ public:
+  // Watches the machine's calls and its menu for as long as the mirror lives.
+  explicit PageMirror(Machine& machine);
+  ~PageMirror();
+  PageMirror(const PageMirror&) = delete;
+  PageMirror& operator=(const PageMirror&) = delete;
+
+ private:
+  Machine& machine_;
+  ScreenText text_;
+};
+
+}  // namespace trenazher::app::web

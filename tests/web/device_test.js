@@ -1,0 +1,327 @@
+// The page for every student, in Debian's chromium: a phone and a tablet played by taps alone
+// against the headless run of the same keys, a layout without sideways scrolling, the screen's
+// text for a screen reader, an accessibility audit with the keyboard alone, and the page's own
+// faults (settings changed at the menu, a bank that cannot be opened, an empty journal).
+//
+//   node device_test.js CASE TRENAZHER SAMPLE_DIR PAGE_DIR
+//
+// As browser_test.js, whose helpers it uses; TRENAZHER_BANK_TOOL names trenazher-bank.
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const path = require('path');
+
+const harness = require('./browser_test.js');
+const { headlessShots, openPage, press, until, waiting, compareScreen, saveCanvas, copyBank, journalRows,
+        kKeys, sampleDir } = harness;
+
+const kPhone = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+const kTablet = { viewport: { width: 1024, height: 768 }, hasTouch: true };
+
+async function afterInput(session) {
+  await until(session.page, 'the program to wait again', waiting);
+  await session.page.clock.runFor(500);
+  await until(session.page, 'the program to wait', waiting);
+}
+
+// A tap on item `item` of the waiting menu, where the program's own menu says it is.
+async function tapMenuItem(session, item) {
+  const point = await session.page.evaluate((n) => {
+    const box = window.trenazherTouch.items[n - 1];
+    if (!box) return null;
+    const view = document.getElementById('view').getBoundingClientRect();
+    const screen = document.getElementById('screen');
+    return { x: view.left + ((box.x1 + box.x2) / 2) * view.width / screen.width,
+             y: view.top + ((box.y1 + box.y2) / 2) * view.height / screen.height };
+  }, item);
+  if (!point) throw new Error('the menu reports no item ' + item);
+  await session.page.touchscreen.tap(point.x, point.y);
+  await afterInput(session);
+}
+
+async function tapKey(session, code) {
+  await session.page.tap(`#keys button[data-code="${code}"]`);
+  await afterInput(session);
+}
+
+async function shot(session, shots, name, failures) {
+  const result = await compareScreen(session.page, shots[name]);
+  console.log((result.size || result.differing ? 'DIFFERS ' : 'same    ') + name);
+  if (result.size || result.differing !== 0) {
+    failures.push(name + ': ' + JSON.stringify(result));
+    await saveCanvas(session.page, path.join(session.work, name + '.browser.png'));
+  }
+}
+
+// The on-screen keys: large enough for a finger, and beside or below the screen, never over it.
+async function checkKeys(session, device, failures) {
+  const layout = await session.page.evaluate(() => {
+    const view = document.getElementById('view').getBoundingClientRect();
+    const keys = [...document.querySelectorAll('#keys button')].map((b) => {
+      const r = b.getBoundingClientRect();
+      return { name: b.dataset.code, left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+               width: r.width, height: r.height };
+    });
+    return { hidden: document.getElementById('keys').hidden, keys,
+             view: { left: view.left, top: view.top, right: view.right, bottom: view.bottom, width: view.width },
+             width: window.innerWidth, height: window.innerHeight };
+  });
+  if (layout.hidden) {
+    failures.push(device + ': no keys on the screen of a touch device');
+    return;
+  }
+  const portrait = layout.height > layout.width;
+  if (portrait && Math.abs(layout.view.width - layout.width) > 1) {
+    failures.push(device + ': the screen is ' + layout.view.width + ' px wide of ' + layout.width);
+  }
+  for (const key of layout.keys) {
+    if (key.width < 44 || key.height < 44) failures.push(device + ': ' + key.name + ' is ' + key.width + 'x' + key.height);
+    const beside = portrait ? key.top >= layout.view.bottom - 0.5 : key.left >= layout.view.right - 0.5;
+    if (!beside) failures.push(device + ': ' + key.name + ' is not ' + (portrait ? 'below' : 'beside') + ' the screen');
+    if (key.right > layout.width + 0.5 || key.bottom > layout.height + 0.5) failures.push(device + ': ' + key.name + ' is off the page');
+  }
+}
+
+// Rows of the hidden text region.
+const readerRows = (page) => page.evaluate(() =>
+  [...document.querySelectorAll('#screen-text > div')].map((row) => row.textContent));
+
+function makeBank(folder, csv) {
+  fs.mkdirSync(folder, { recursive: true });
+  fs.writeFileSync(path.join(folder, 'questions.csv'), csv);
+  const tool = process.env.TRENAZHER_BANK_TOOL;
+  const made = childProcess.spawnSync(tool, ['import', path.join(folder, 'questions.csv'), path.join(folder, 'QWEST.DBF')],
+                                      { encoding: 'utf8' });
+  if (made.status !== 0) throw new Error('trenazher-bank import: ' + made.stderr);
+  fs.unlinkSync(path.join(folder, 'questions.csv'));
+  fs.copyFileSync(path.join(sampleDir, 'tren.pic'), path.join(folder, 'tren.pic'));
+}
+
+async function chooseFolder(session, folder) {
+  const name = path.basename(folder);
+  await session.page.setInputFiles('#bank-input', folder);
+  await until(session.page, 'the bank ' + name, (n) => window.trenazher.bankName === n &&
+              window.trenazher.running && window.trenazher.waiting, name);
+}
+
+async function audit(page, where, failures) {
+  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  // axe waits on timers, which run on the test's clock.
+  await page.evaluate(() => {
+    window.axeFound = null;
+    window.axe.run(document, { resultTypes: ['violations'] }).then((result) => {
+      window.axeFound = result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+        .map((v) => v.id + ' (' + v.impact + '): ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
+    }, (error) => { window.axeFound = ['axe failed: ' + error]; });
+  });
+  let found = null;
+  for (let i = 0; i < 500 && found === null; ++i) {
+    await page.clock.runFor(10);
+    found = await page.evaluate(() => window.axeFound);
+  }
+  if (found === null) found = ['axe did not finish'];
+  console.log('axe     ' + where + ': ' + (found.length === 0 ? 'no serious or critical violation' : found.join('; ')));
+  for (const violation of found) failures.push(where + ': ' + violation);
+}
+
+const cases = {
+  // A test session by taps alone, on a phone in portrait and a tablet in landscape: the menu
+  // item tapped, the answer and Enter on the on-screen keys; each screen as the headless run of
+  // the same keys shows it.
+  async taps_on_phone_and_tablet(browser, url, work, failures) {
+    const steps = [{ shot: 'menu' }, { key: 'Up' }, { key: 'Enter' }, { shot: 'question' },
+                   { key: '1' }, { key: 'Enter' }, { shot: 'verdict' }, { wait: 3 }, { shot: 'next_question' },
+                   { key: 'Esc' }, { shot: 'report' }, { key: 'Enter' }, { shot: 'menu_again' }];
+    const shots = headlessShots(steps, sampleDir, fs.mkdtempSync(path.join(work, 'taps-')));
+    for (const [device, options] of [['phone', kPhone], ['tablet', kTablet]]) {
+      console.log(device);
+      const session = await openPage(browser, url, work, options);
+      await checkKeys(session, device, failures);
+      await shot(session, shots, 'menu', failures);
+      // A tap beside the items does nothing.
+      const frames = await session.page.evaluate(() => window.trenazher.frames);
+      const view = await session.page.evaluate(() => {
+        const r = document.getElementById('view').getBoundingClientRect();
+        return { x: r.left + r.width * 0.3, y: r.top + r.height * 0.95 };
+      });
+      await session.page.touchscreen.tap(view.x, view.y);
+      if (await session.page.evaluate(() => window.trenazher.lastKey) !== null ||
+          await session.page.evaluate(() => window.trenazher.frames) !== frames) {
+        failures.push(device + ': a tap beside the menu items reached the program');
+      }
+      await tapMenuItem(session, 1);
+      await shot(session, shots, 'question', failures);
+      await tapKey(session, 'Digit1');
+      await tapKey(session, 'Enter');
+      await shot(session, shots, 'verdict', failures);
+      await session.page.clock.runFor(3000);
+      await until(session.page, 'the program to wait', waiting);
+      await shot(session, shots, 'next_question', failures);
+      await tapKey(session, 'Escape');
+      await shot(session, shots, 'report', failures);
+      await tapKey(session, 'Enter');
+      await shot(session, shots, 'menu_again', failures);
+      await session.context.close();
+    }
+  },
+
+  // From 320 px up nothing reaches past the right edge, the folded toolbar open or not.
+  async no_sideways_scroll(browser, url, work, failures) {
+    for (const width of [320, 390, 800, 1366]) {
+      const touch = width < 800;
+      const session = await openPage(browser, url, work,
+                                     { viewport: { width, height: touch ? 740 : 700 }, hasTouch: touch, isMobile: touch });
+      for (const open of [false, true]) {
+        if (open && !(await session.page.isVisible('#bar-toggle'))) continue;
+        if (open) await session.page.click('#bar-toggle');
+        const wide = await session.page.evaluate(() => {
+          const out = [];
+          if (document.documentElement.scrollWidth > window.innerWidth) {
+            out.push('the page is ' + document.documentElement.scrollWidth + ' px wide');
+          }
+          for (const element of document.querySelectorAll('body *')) {
+            const r = element.getBoundingClientRect();
+            if (r.width === 0 || element.closest('.visually-hidden')) continue;
+            if (r.right > window.innerWidth + 0.5 || r.left < -0.5) out.push((element.id || element.tagName) + ' reaches ' + r.left + '..' + r.right);
+          }
+          return out;
+        });
+        console.log(width + ' px' + (open ? ', toolbar open' : '') + ': ' + (wide.length === 0 ? 'fits' : wide.join('; ')));
+        for (const what of wide) failures.push(width + ' px' + (open ? ', toolbar open' : '') + ': ' + what);
+      }
+      await session.context.close();
+    }
+  },
+
+  // The hidden text region holds the question and its variants, then the verdict; a bank's
+  // markup is text there and runs nothing.
+  async screen_text_for_a_reader(browser, url, work, failures) {
+    const folder = path.join(work, 'markup');
+    const question = '<img src=x onerror="window.hacked=1">';
+    makeBank(folder, 'QWEST1,QWEST2,VAR11,VAR12,VAR21,VAR22,VAR31,VAR32,ANSW1,ANSW2,ANSW3,ANSW4,ANSW5,RNQ,PICT\n' +
+                     '"<img src=x onerror=""window.hacked=1"">",,1. <b>да</b>,,2. нет,,,,,,,,,1,\n');
+    const session = await openPage(browser, url, work);
+    const region = await session.page.evaluate(() => {
+      const r = document.getElementById('screen-text');
+      const view = document.getElementById('view');
+      return [r.getAttribute('aria-live'), view.getAttribute('role'), view.getAttribute('aria-label')];
+    });
+    if (region[0] !== 'polite' || region[1] !== 'img' || !/Экран/.test(region[2] || '')) {
+      failures.push('region and screen: ' + JSON.stringify(region));
+    }
+    await chooseFolder(session, folder);
+    await press(session, kKeys.Up);
+    await press(session, kKeys.Enter);
+    const rows = await readerRows(session.page);
+    for (const part of [question, '1. <b>да</b>', '2. нет', 'ВВЕДИТЕ НОМЕР ПРАВИЛЬНОГО ОТВЕТА:']) {
+      if (!rows.some((row) => row.includes(part))) failures.push('during the question no row holds ' + part);
+    }
+    const markup = await session.page.evaluate(() => [document.querySelectorAll('#screen-text *:not(div)').length,
+                                                      window.hacked === undefined]);
+    if (markup[0] !== 0 || !markup[1]) failures.push('the bank\'s markup became markup: ' + JSON.stringify(markup));
+    await press(session, kKeys[1]);
+    await press(session, kKeys.Enter);
+    const verdict = await readerRows(session.page);
+    if (!verdict.some((row) => row.includes('ОТВЕТ ПРАВИЛЬНЫЙ'))) failures.push('no verdict in ' + JSON.stringify(verdict));
+    console.log('reader  ' + verdict.filter((row) => row.trim() !== '').join(' | '));
+  },
+
+  // axe-core on the menu, a question and the settings; Tab leaves the screen and comes back,
+  // the zoom keys stay the browser's, a cancelled folder dialog gives the focus back.
+  async audit_and_keyboard(browser, url, work, failures) {
+    const session = await openPage(browser, url, work);
+    const { page } = session;
+    await audit(page, 'the menu', failures);
+    const active = () => page.evaluate(() => document.activeElement && (document.activeElement.id || document.activeElement.tagName));
+    await page.focus('#stage');
+    await page.keyboard.press('Shift+Tab');
+    if (await active() === 'stage') failures.push('Shift+Tab stayed on the screen');
+    await page.keyboard.press('Tab');
+    if (await active() !== 'stage') failures.push('Tab from the toolbar went to ' + await active());
+    await page.keyboard.press('Tab');
+    if (await active() === 'stage') failures.push('Tab stayed on the screen');
+    if (await page.evaluate(() => window.trenazher.lastKey) !== null) failures.push('Tab reached the program');
+    // Ctrl with =, - and 0: the page leaves them to the browser.
+    await page.focus('#stage');
+    await page.evaluate(() => {
+      window.zoomKeys = [];
+      window.addEventListener('keydown', (event) => {
+        if (event.key !== 'Control') window.zoomKeys.push(event.code + (event.defaultPrevented ? ' held back' : ''));
+      });
+    });
+    for (const key of ['Control+Equal', 'Control+Minus', 'Control+Digit0']) await page.keyboard.press(key);
+    const zoom = await page.evaluate(() => window.zoomKeys);
+    if (JSON.stringify(zoom) !== JSON.stringify(['Equal', 'Minus', 'Digit0'])) {
+      failures.push('zoom keys held back: ' + JSON.stringify(zoom));
+    }
+    // The folder dialog, cancelled.
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#open-bank')]);
+    if (!chooser) failures.push('no folder dialog');
+    await page.evaluate(() => document.getElementById('bank-input').dispatchEvent(new Event('cancel')));
+    if (await active() !== 'stage') failures.push('after a cancelled folder dialog the focus is on ' + await active());
+    await press(session, kKeys.Up);
+    await press(session, kKeys.Enter);
+    await audit(page, 'a question', failures);
+    await session.context.close();
+    const phone = await openPage(browser, url, work, kPhone);
+    await phone.page.click('#bar-toggle');
+    await audit(phone.page, 'the settings (phone, toolbar open)', failures);
+  },
+
+  // Settings ticked at the menu hold from the next session; a bank that cannot be opened is said
+  // beside the screen; an empty journal is said; leaving during a session asks first.
+  async page_faults(browser, url, work, failures) {
+    const student = 'Петров Пётр';
+    const session = await openPage(browser, url, work);
+    const { page } = session;
+    await page.click('#journal');
+    const empty = await page.evaluate(() => document.getElementById('notice').textContent);
+    if (empty !== 'Журнал пуст') failures.push('the empty journal says ' + JSON.stringify(empty));
+    await page.click('#patient');
+    await page.fill('#student', student);
+    await page.press('#student', 'Enter');
+    const before = await page.evaluate(() => window.trenazher.frames);
+    await page.clock.runFor(60000);
+    if (await page.evaluate(() => window.trenazher.frames) !== before) failures.push('ticked at the menu, Ждать клавишу did not hold');
+    const leave = () => page.evaluate(() => {
+      const event = new Event('beforeunload', { cancelable: true });
+      window.dispatchEvent(event);
+      return event.defaultPrevented;
+    });
+    if (await leave()) failures.push('leaving the menu asks');
+    await press(session, kKeys.Up);
+    await press(session, kKeys.Enter);
+    if (!(await leave())) failures.push('leaving during a session does not ask');
+    await page.click('#once');
+    const note = await page.evaluate(() => (document.getElementById('lesson-note') || {}).textContent || '');
+    if (!/следующего занятия/.test(note)) failures.push('a setting changed during a session says ' + JSON.stringify(note));
+    await page.click('#once');
+    for (const key of ['1', 'Enter', 'Enter', 'Esc', 'Enter']) await press(session, kKeys[key]);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#journal')]);
+    const file = path.join(work, 'journal.csv');
+    await download.saveAs(file);
+    const rows = journalRows(fs.readFileSync(file, 'utf8'));
+    if (rows.length !== 2 || rows[1][2] !== student) failures.push('the journal: ' + JSON.stringify(rows));
+    // A bank without its table.
+    const noTable = path.join(work, 'Без таблицы');
+    copyBank(sampleDir, noTable, ['tren.pic']);
+    await chooseFolder(session, noTable);
+    const fault = await page.evaluate(() => {
+      const box = document.getElementById('page-fault');
+      return box.hidden ? null : box.textContent;
+    });
+    console.log('fault   ' + fault);
+    for (const part of ['QWEST.DBF', 'Без таблицы', 'Y', 'N', 'латинскими', 'Образец']) {
+      if (!fault || !fault.includes(part)) failures.push('the bank fault does not say ' + part + ': ' + fault);
+    }
+    await page.click('#page-fault button:last-child');
+    await until(page, 'the sample again', () => window.trenazher.bankName === null && window.trenazher.waiting &&
+                document.getElementById('page-fault').hidden);
+  },
+};
+
+harness.main(cases).catch((error) => {
+  console.error(error.stack || String(error));
+  process.exit(1);
+});
