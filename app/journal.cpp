@@ -107,6 +107,9 @@ std::string journalRow(const JournalEntry& entry) {
   return joinRow(cells);
 }
 
+Journal::Journal(JournalWriter& writer, std::ostream& errors)
+    : Journal(writer, [&errors](std::string_view line) { errors << line; }) {}
+
 void Journal::open() {
   write({});
 }
@@ -121,9 +124,8 @@ void Journal::write(std::string_view row) {
   // A spreadsheet reads the file as UTF-8 by its byte order mark.
   static const std::string kHeader = "\xEF\xBB\xBF" + journalHeader();
   if (const Status written = writer_.append(kHeader, row); !written) {
-    errors_ << "trenazher: "
-            << tr("{1}; the trainer goes on without the journal", written.error().message())
-            << '\n';
+    report_("trenazher: " +
+            tr("{1}; the trainer goes on without the journal", written.error().message()) + "\n");
     failed_ = true;
   }
 }

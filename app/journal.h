@@ -9,6 +9,7 @@
 //   the Down / Up arrow (its answer cell then empty). Cells of questions not asked stay empty,
 //   so that every row has as many cells as the header.
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -40,11 +41,15 @@ class JournalWriter {
   virtual Status append(std::string_view header, std::string_view row) = 0;
 };
 
-// The journal of one run: the first time the journal cannot be written it is named on `errors`,
-// and the lesson goes on without it.
+// The journal of one run: the first time the journal cannot be written it is named on `errors`
+// (or handed to `report` as a line with its line end), and the lesson goes on without it.
 class Journal final : public SessionObserver {
  public:
-  Journal(JournalWriter& writer, std::ostream& errors) : writer_(writer), errors_(errors) {}
+  using ErrorReport = std::function<void(std::string_view line)>;
+  Journal(JournalWriter& writer, ErrorReport report)
+      : writer_(writer), report_(std::move(report)) {}
+  // Not inline: a program that names no stream (the web page's) links no iostreams.
+  Journal(JournalWriter& writer, std::ostream& errors);
 
   // Makes the journal at the start, so that a journal that cannot be written shows at once.
   void open();
@@ -58,7 +63,7 @@ class Journal final : public SessionObserver {
   void write(std::string_view row);
 
   JournalWriter& writer_;
-  std::ostream& errors_;
+  ErrorReport report_;
   bool failed_ = false;
 };
 

@@ -3,11 +3,12 @@
 // settings for a lesson.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/exit_status.h"
@@ -44,7 +45,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int trenazher_web_run(const char* folder, int pa
   options.student = student != nullptr ? student : "";
   app::web::BrowserJournal stored;
   std::optional<app::Journal> kept;
-  if (journal != 0) kept.emplace(stored, std::cerr);
+  if (journal != 0) {
+    kept.emplace(stored, [](std::string_view line) {
+      std::fwrite(line.data(), 1, line.size(), stderr);
+      std::fflush(stderr);
+    });
+  }
   app::web::PageSessions sessions(kept ? &*kept : nullptr);
   lesson = &options;
   const int status = app::runTrainer(machine, options, &sessions);
