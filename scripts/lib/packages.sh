@@ -9,7 +9,8 @@ trenazher_build_packages=(
 )
 # The web page's build (scripts/web build) and its browser tests (scripts/web prepare); scripts/run
 # needs neither.
-trenazher_web_packages=(emscripten)
+# rsvg-convert (librsvg2-bin) makes the web app's icons from data/trenazher.svg.
+trenazher_web_packages=(emscripten librsvg2-bin)
 trenazher_web_test_packages=(chromium nodejs)
 
 # What making the Debian package takes besides: dpkg-shlibdeps, Debian's package checker, and

@@ -90,7 +90,11 @@ function headlessShots(steps, folder, work, lesson = []) {
 async function until(page, what, test, arg = null, timeoutMs = 30000) {
   const end = Date.now() + timeoutMs;
   for (;;) {
-    const value = await page.evaluate(test, arg);
+    // A page that reloads itself (a new version of the page) has no context for a moment.
+    const value = await page.evaluate(test, arg).catch((error) => {
+      if (/context was destroyed|navigation/i.test(error.message)) return null;
+      throw error;
+    });
     if (value) return value;
     if (Date.now() > end) {
       const state = await page.evaluate(() => JSON.stringify(window.trenazher || null));

@@ -13,6 +13,7 @@ const fs = require('fs');
 const path = require('path');
 
 const harness = require('./browser_test.js');
+const { serve } = require('./page_server.js');
 const { headlessShots, openPage, press, until, waiting, compareScreen, saveCanvas, copyBank, journalRows,
         kKeys, sampleDir } = harness;
 
@@ -319,6 +320,78 @@ const cases = {
     await until(page, 'the sample again', () => window.trenazher.bankName === null && window.trenazher.waiting &&
                 document.getElementById('page-fault').hidden);
   },
+};
+
+// The served folder after one visit: offline, it reloads and a session runs; a newly published
+// version is offered and taken.
+cases.offline_after_one_visit = async function (browser, url, work, failures) {
+  const folder = path.join(work, 'published');
+  fs.cpSync(harness.pageDir, folder, { recursive: true });
+  const server = await serve(folder);
+  try {
+    const steps = [{ shot: 'menu' }, { key: 'Up' }, { key: 'Enter' }, { key: '1' }, { key: 'Enter' }, { shot: 'verdict' }];
+    const shots = headlessShots(steps, sampleDir, fs.mkdtempSync(path.join(work, 'offline-')));
+    const session = await openPage(browser, 'http://127.0.0.1:' + server.address().port + '/index.html?once', work);
+    const { page, context } = session;
+    await until(page, 'the service worker to keep the page', () => navigator.serviceWorker.controller !== null);
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      return link ? (await fetch(link.href)).json() : null;
+    });
+    if (!manifest || manifest.display !== 'standalone' || manifest.name !== 'Тренажёр' || manifest.icons.length < 2) {
+      failures.push('manifest: ' + JSON.stringify(manifest));
+    }
+    const before = await page.evaluate(() => caches.keys());
+    await context.setOffline(true);
+    await page.reload();
+    await until(page, 'the menu, offline', waiting);
+    await shot(session, shots, 'menu', failures);
+    for (const key of ['Up', 'Enter', '1', 'Enter']) await press(session, kKeys[key]);
+    await shot(session, shots, 'verdict', failures);
+    for (const key of ['Esc', 'Enter']) await press(session, kKeys[key]);
+    // A new version is published.
+    await context.setOffline(false);
+    const worker = path.join(folder, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const kVersion = "([0-9a-f]+)"/, 'const kVersion = "$1-next"'));
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await until(page, 'the notice of a new version', () => {
+      const box = document.getElementById('update');
+      return box && box.textContent === 'Доступна новая версия — обновить';
+    });
+    await page.click('#update button');
+    await until(page, 'the new version', async () => {
+      const keys = await caches.keys();
+      return window.trenazher && window.trenazher.waiting && !document.getElementById('update') && keys;
+    });
+    const after = await page.evaluate(() => caches.keys());
+    console.log('caches  ' + JSON.stringify(before) + ' -> ' + JSON.stringify(after));
+    if (after.length !== 1 || after[0] === before[0]) failures.push('caches after the update: ' + JSON.stringify(after));
+  } finally {
+    server.close();
+  }
+};
+
+// The one file from disk links no manifest; the served page registers no service worker in a
+// frame of its own site (a learning platform's package) or when a global says so first.
+cases.no_service_worker_from_disk_or_frame = async function (browser, url, work, failures) {
+  const single = await openPage(browser, 'file://' + path.resolve(harness.pageDir, 'trenazher.html'), work);
+  if (await single.page.evaluate(() => Boolean(document.querySelector('link[rel=manifest]')))) {
+    failures.push('trenazher.html links a manifest');
+  }
+  const registrations = (frame) => frame.evaluate(() => navigator.serviceWorker.getRegistrations().then((r) => r.length));
+  const framed = await (await browser.newContext()).newPage();
+  await framed.goto(new URL('page.css', url).href);  // the site, without the page
+  await framed.setContent('<iframe src="' + url + '" width="800" height="600"></iframe>');
+  await until(framed, 'the frame', () => document.querySelector('iframe').contentWindow !== null);
+  await until(framed.frames()[1], 'the framed page', waiting);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  if (await registrations(framed.frames()[1]) !== 0) failures.push('the framed page registered a service worker');
+  const flagged = await (await browser.newContext()).newPage();
+  await flagged.addInitScript(() => { window.trenazherNoServiceWorker = true; });
+  await flagged.goto(url);
+  await until(flagged, 'the page told to keep no service worker', waiting);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  if (await registrations(flagged) !== 0) failures.push('with trenazherNoServiceWorker the page registered a service worker');
 };
 
 harness.main(cases).catch((error) => {

@@ -7,7 +7,8 @@ const http = require('http');
 const path = require('path');
 
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                 '.wasm': 'application/wasm' };
+                 '.wasm': 'application/wasm', '.png': 'image/png',
+                 '.webmanifest': 'application/manifest+json' };
 
 // Resolves to the listening server; its address().port is the port.
 function serve(folder) {

@@ -1,19 +1,42 @@
 #!/usr/bin/python3
 """Makes the two deliveries of the trainer's web page.
 
-  assemble.py PAGE_DIR BUILD_DIR OUT_DIR
+  assemble.py PAGE_DIR BUILD_DIR OUT_DIR ICON_SVG
 
-OUT_DIR/index.html with page.css, page.js, trenazher.js and trenazher.wasm beside it, for any
-static web server; and OUT_DIR/trenazher.html, one file with all of them inside (the program as
-base64), that works opened from disk.
+OUT_DIR/index.html with page.css, the page's scripts, trenazher.js and trenazher.wasm beside it,
+for any static web server, as an installable web app: manifest.webmanifest, icons made from
+ICON_SVG (with Debian's rsvg-convert) and the service worker sw.js, which keeps them all for use
+without a network. And OUT_DIR/trenazher.html, one file with the page and the program inside
+(the program as base64), that works opened from disk (without a service worker or a manifest).
 """
+import hashlib
+import json
 import pathlib
 import shutil
+import subprocess
 import sys
 
+# The page's own scripts, each in index.html as <script src="NAME"></script>; the one file takes
+# them all but the service worker's.
+PAGE_SCRIPTS = ("scorm.js", "touch.js", "reader.js", "page.js", "offline.js")
+SERVED_ONLY = ('<script src="offline.js"></script>',
+               '<link rel="manifest" href="manifest.webmanifest">',
+               '<link rel="apple-touch-icon" href="icon-192.png">')
+ICON_SIZES = (192, 512)
 
-# The page's own scripts, each in index.html as <script src="NAME"></script>.
-PAGE_SCRIPTS = ("scorm.js", "touch.js", "reader.js", "page.js")
+MANIFEST = {
+    "name": "Тренажёр",
+    "short_name": "Тренажёр",
+    "description": "Тренажёр вопросов с вариантами ответов",
+    "lang": "ru",
+    "start_url": "index.html",
+    "scope": "./",
+    "display": "standalone",
+    "background_color": "#000000",
+    "theme_color": "#000000",
+    "icons": [{"src": f"icon-{size}.png", "sizes": f"{size}x{size}", "type": "image/png",
+               "purpose": "any"} for size in ICON_SIZES],
+}
 
 
 def inline_script(text):
@@ -21,8 +44,22 @@ def inline_script(text):
     return "<script>\n" + text.replace("</script", "<\\/script") + "\n</script>"
 
 
+def make_icons(svg, out):
+    for size in ICON_SIZES:
+        target = out / f"icon-{size}.png"
+        try:
+            subprocess.run(["rsvg-convert", "--width", str(size), "--height", str(size),
+                            "--output", str(target), str(svg)], check=True)
+        except FileNotFoundError:
+            sys.exit("assemble.py: rsvg-convert is missing (Debian's librsvg2-bin; scripts/web build installs it)")
+        except subprocess.CalledProcessError as error:
+            sys.exit(f"assemble.py: rsvg-convert could not make {target} from {svg} ({error})")
+
+
 def main():
-    page, build, out = (pathlib.Path(arg) for arg in sys.argv[1:4])
+    if len(sys.argv) != 5:
+        sys.exit(__doc__)
+    page, build, out, svg = (pathlib.Path(arg) for arg in sys.argv[1:5])
     out.mkdir(parents=True, exist_ok=True)
     html = (page / "index.html").read_text(encoding="utf-8")
     scripts = [name for name in PAGE_SCRIPTS if f'<script src="{name}"></script>' in html]
@@ -30,14 +67,33 @@ def main():
         shutil.copyfile(page / name, out / name)
     for name in ("trenazher.js", "trenazher.wasm"):
         shutil.copyfile(build / name, out / name)
+    make_icons(svg, out)
+    (out / "manifest.webmanifest").write_text(json.dumps(MANIFEST, ensure_ascii=False, indent=2) + "\n",
+                                             encoding="utf-8")
+
+    # The service worker's version: the files it keeps, so that a page published with other files
+    # is a new version.
+    kept = ["index.html", "page.css", *scripts, "trenazher.js", "trenazher.wasm", "manifest.webmanifest",
+            *(f"icon-{size}.png" for size in ICON_SIZES)]
+    digest = hashlib.sha256()
+    for name in kept:
+        digest.update(name.encode() + b"\0" + (out / name).read_bytes())
+    worker = (page / "sw.js").read_text(encoding="utf-8")
+    worker = worker.replace("'@VERSION@'", json.dumps(digest.hexdigest()[:16]))
+    worker = worker.replace("@FILES@", json.dumps(kept))
+    (out / "sw.js").write_text(worker, encoding="utf-8")
 
     css = (page / "page.css").read_text(encoding="utf-8")
     program = (build / "trenazher-single.js").read_text(encoding="utf-8")
     single = html
+    for tag in SERVED_ONLY:
+        if tag not in single:
+            sys.exit(f"assemble.py: {page / 'index.html'}: no {tag}")
+        single = single.replace(tag + "\n", "").replace(tag, "")
     for tag, replacement in (
         ('<link rel="stylesheet" href="page.css">', "<style>\n" + css + "</style>"),
         *((f'<script src="{name}"></script>', inline_script((page / name).read_text(encoding="utf-8")))
-          for name in scripts),
+          for name in scripts if name != "offline.js"),
         ('<script src="trenazher.js"></script>', inline_script(program)),
     ):
         if tag not in single:

@@ -17,7 +17,8 @@
               errorText: 'GetErrorString' },
   };
   const kPageFiles = ['index.html', 'page.css', 'page.js', 'scorm.js', 'touch.js', 'reader.js',
-                      'trenazher.js', 'trenazher.wasm'];
+                      'offline.js', 'trenazher.js', 'trenazher.wasm', 'icon-192.png', 'icon-512.png',
+                      'manifest.webmanifest'];
   const kMaxDescription = 250;  // what 2004 promises a description keeps
 
   const version = settings ? kVersions[settings.standard] || kVersions['1.2'] : null;

@@ -1,0 +1,55 @@
+// The served page as an installed web app that works offline: it registers the service worker
+// (sw.js, made with the page), which keeps the page, the program and the sample bank from the
+// first visit, and offers a new version when one is published. No service worker from disk
+// (file://), in a frame, in a SCORM package (package.js sets window.trenazherPackage), or when
+// the page that loads this says so first with `window.trenazherNoServiceWorker = true`.
+'use strict';
+
+(function () {
+  if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+  if (window.trenazherNoServiceWorker === true || window.trenazherPackage) return;
+  try {
+    if (window.self !== window.top) return;
+  } catch (error) {
+    return;  // a frame of another site
+  }
+
+  function offerUpdate(worker) {
+    if (document.getElementById('update')) return;
+    const box = document.createElement('div');
+    box.id = 'update';
+    box.setAttribute('role', 'status');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = 'Доступна новая версия — обновить';
+    button.addEventListener('click', () => worker.postMessage('update'));
+    box.appendChild(button);
+    document.body.appendChild(box);
+  }
+
+  // A waiting worker is a new version once a worker already runs the page.
+  function watch(registration) {
+    if (registration.waiting && navigator.serviceWorker.controller) offerUpdate(registration.waiting);
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      if (!worker) return;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed' && navigator.serviceWorker.controller) offerUpdate(worker);
+      });
+    });
+  }
+
+  let reloading = false;
+  const hadController = Boolean(navigator.serviceWorker.controller);
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    // The first worker takes the page over quietly; a new version reloads it.
+    if (!hadController || reloading) return;
+    reloading = true;
+    location.reload();
+  });
+  window.addEventListener('load', () => {
+    navigator.serviceWorker.register('sw.js').then(watch).catch((error) => {
+      console.warn('trenazher: the page works without offline use: ' + error);
+    });
+  });
+})();
