@@ -1,12 +1,15 @@
 // bench/web.js PAGE_DIR: the web page's figures in Debian's headless chromium.
 //   - start-up: from navigation to the first menu frame shown, over the folder served on
-//     127.0.0.1 and over trenazher.html from disk (median of several fresh pages);
+//     127.0.0.1 and over trenazher.html from disk (median of several fresh pages), and over the
+//     folder on an emulated phone (390 x 844, touch) with the CPU four times slower (CDP
+//     Emulation.setCPUThrottlingRate);
 //   - size: trenazher.js + trenazher.wasm, and the one-file page, before compression;
 //   - idle: the page's main-thread task time (CDP Performance.getMetrics TaskDuration) while
 //     the menu waits, over 8 s of real time from 1 s after the menu is shown (the first second
 //     holds the browser's clean-up after loading, such as collecting the page's start-up
 //     garbage; the menu chooses by itself at 10 s).
-// Goals: start-up under 1 s, size under 1 MB, idle under 1 % of one core.
+// Goals: start-up under 1 s (on the slowed phone too), size under 0.6 MB, idle under 1 % of one
+// core.
 'use strict';
 
 const fs = require('fs');
@@ -19,12 +22,14 @@ const runs = Number(process.env.RUNS || 10);
 const kIdleSeconds = 8;
 const kSettleMs = 1000;
 
+// The page's own time of its first frame; the polling is slow enough to take little of the
+// page's thread (each poll is a task there, four times longer on the slowed phone).
 async function firstMenu(page) {
   for (;;) {
     const shown = await page.evaluate(() => window.trenazher && window.trenazher.waiting &&
                                             window.trenazher.firstFrameMs);
     if (shown) return shown;
-    await new Promise((resolve) => setTimeout(resolve, 5));
+    await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
 
@@ -33,11 +38,18 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-async function startUp(browser, url) {
+const kPhone = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+
+// `device`: the context's options; `slowDown`: how many times slower the CPU runs.
+async function startUp(browser, url, device = {}, slowDown = 1) {
   const times = [];
   for (let i = 0; i < runs; ++i) {
-    const context = await browser.newContext();
+    const context = await browser.newContext(device);
     const page = await context.newPage();
+    if (slowDown > 1) {
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowDown });
+    }
     await page.goto(url);
     // performance.now() counts from the start of the navigation.
     times.push(await firstMenu(page));
@@ -78,6 +90,9 @@ async function main() {
     const served = await startUp(browser, url);
     console.log(`start-up, folder over http: median ${median(served).toFixed(1)} ms` +
                 ` (${served.map((t) => t.toFixed(0)).join(' ')})`);
+    const phone = await startUp(browser, url, kPhone, 4);
+    console.log(`start-up, phone, 4x CPU slow-down: median ${median(phone).toFixed(1)} ms` +
+                ` (${phone.map((t) => t.toFixed(0)).join(' ')})`);
     const fromDisk = await startUp(browser, 'file://' + path.join(pageDir, 'trenazher.html'));
     console.log(`start-up, trenazher.html from disk: median ${median(fromDisk).toFixed(1)} ms` +
                 ` (${fromDisk.map((t) => t.toFixed(0)).join(' ')})`);

@@ -21,7 +21,8 @@ import sys
 PAGE_SCRIPTS = ("scorm.js", "touch.js", "reader.js", "page.js", "offline.js")
 SERVED_ONLY = ('<script src="offline.js"></script>',
                '<link rel="manifest" href="manifest.webmanifest">',
-               '<link rel="apple-touch-icon" href="icon-192.png">')
+               '<link rel="apple-touch-icon" href="icon-192.png">',
+               '<link rel="preload" href="trenazher.wasm" as="fetch" type="application/wasm" crossorigin>')
 ICON_SIZES = (192, 512)
 
 MANIFEST = {

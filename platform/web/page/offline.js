@@ -5,13 +5,17 @@
 // the page that loads this says so first with `window.trenazherNoServiceWorker = true`.
 'use strict';
 
-(function () {
-  if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
-  if (window.trenazherNoServiceWorker === true || window.trenazherPackage) return;
-  try {
-    if (window.self !== window.top) return;
-  } catch (error) {
-    return;  // a frame of another site
+// page.js calls start() once the first screen is shown, so that keeping the files does not slow
+// the start.
+window.trenazherOffline = (function () {
+  function wanted() {
+    if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return false;
+    if (window.trenazherNoServiceWorker === true || window.trenazherPackage) return false;
+    try {
+      return window.self === window.top;
+    } catch (error) {
+      return false;  // a frame of another site
+    }
   }
 
   function offerUpdate(worker) {
@@ -39,17 +43,27 @@
     });
   }
 
-  let reloading = false;
-  const hadController = Boolean(navigator.serviceWorker.controller);
-  navigator.serviceWorker.addEventListener('controllerchange', () => {
-    // The first worker takes the page over quietly; a new version reloads it.
-    if (!hadController || reloading) return;
-    reloading = true;
-    location.reload();
-  });
-  window.addEventListener('load', () => {
+  let started = false;
+  function register() {
+    const hadController = Boolean(navigator.serviceWorker.controller);
+    let reloading = false;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      // The first worker takes the page over quietly; a new version reloads it.
+      if (!hadController || reloading) return;
+      reloading = true;
+      location.reload();
+    });
     navigator.serviceWorker.register('sw.js').then(watch).catch((error) => {
       console.warn('trenazher: the page works without offline use: ' + error);
     });
-  });
+  }
+
+  return {
+    start() {
+      if (started || !wanted()) return;
+      started = true;
+      if (document.readyState === 'complete') register();
+      else window.addEventListener('load', register);
+    },
+  };
 })();

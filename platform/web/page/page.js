@@ -8,6 +8,7 @@
   const kSampleFolder = '/sample';
   const kBankFolder = '/bank';
   const kJournalKey = 'trenazher.journal';
+  const kBankKeptKey = 'trenazher.bankKept';  // '1' when IndexedDB keeps a chosen bank
   const kJournalFile = 'trenazher-journal.csv';
   const kMaxStudentLength = 100;
 
@@ -25,6 +26,7 @@
     status: null,     // the exit status of the last run that ended
     bankName: null,   // the chosen bank's folder, null for the sample
     firstFrameMs: null,
+    readyMs: null,    // when the program was ready (performance.now())
     inSession: false, // a session (a test or training) is going on: the menu chose one
   };
   const touch = window.trenazherTouch, reader = window.trenazherReader;
@@ -93,7 +95,11 @@
         screen.height = height;
       }
       screen.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
-      if (state.frames++ === 0) state.firstFrameMs = performance.now();
+      if (state.frames++ === 0) {
+        state.firstFrameMs = performance.now();
+        // The page keeps itself for offline use once the student sees the menu.
+        if (window.trenazherOffline) window.trenazherOffline.start();
+      }
       $('notice').hidden = true;
       redraw();
     },
@@ -359,6 +365,7 @@
         transaction.onerror = () => reject(transaction.error);
       });
       db.close();
+      try { localStorage.setItem(kBankKeptKey, value ? '1' : '0'); } catch (e) {}
     } catch (error) {
       showNotice('Браузер не сохранил банк до следующего раза: ' + error);
     }
@@ -550,6 +557,7 @@
     stringBuffers = [Module._malloc(64), Module._malloc(64)];
     presentationBuffer = Module._malloc(7 * 4);
     state.ready = true;
+    state.readyMs = performance.now();
     window.addEventListener('keydown', onKeyDown);
     window.addEventListener('keyup', onKeyUp);
     window.addEventListener('resize', redraw);
@@ -643,7 +651,14 @@
       stage.focus();
     });
     if (!packaged) {
-      storedBank().then((kept) => start(kept));
+      // Opening IndexedDB takes a while on a slow phone: with no bank kept the sample starts at
+      // once. A page that kept a bank before it said so in localStorage starts it when read.
+      if (said === '1') {
+        keptBank.then((kept) => start(kept));
+      } else {
+        start(null);
+        if (said === null) keptBank.then((kept) => { if (kept && bank === null) start(kept); });
+      }
       return;
     }
     // A package: its own bank and settings, the student named by the platform.
@@ -656,6 +671,12 @@
     scorm.bank().then((packagedBank) => start(packagedBank),
                       (error) => showNotice('Банк пакета не загружен: ' + error.message));
   }
+
+  // The kept bank is read while the program loads, unless the page knows there is none (or is a
+  // package, with a bank of its own).
+  let said = null;
+  try { said = localStorage.getItem(kBankKeptKey); } catch (e) {}
+  const keptBank = said === '0' || packaged ? Promise.resolve(null) : storedBank();
 
   window.Module = {
     trenazherPage: page,
