@@ -212,9 +212,14 @@ const cases = {
       failures.push('region and screen: ' + JSON.stringify(region));
     }
     await chooseFolder(session, folder);
+    // The menu's items are a picture: the region says which one is highlighted.
+    const menuLine = async () => (await readerRows(session.page)).find((row) => row.startsWith('Меню:')) || null;
+    if (!/пункт 2 из 3/.test(await menuLine())) failures.push('at the menu the region says ' + await menuLine());
     await press(session, kKeys.Up);
+    if (!/пункт 1 из 3/.test(await menuLine())) failures.push('after Up the region says ' + await menuLine());
     await press(session, kKeys.Enter);
     const rows = await readerRows(session.page);
+    if (await menuLine() !== null) failures.push('during the question the region still names the menu');
     for (const part of [question, '1. <b>да</b>', '2. нет', 'ВВЕДИТЕ НОМЕР ПРАВИЛЬНОГО ОТВЕТА:']) {
       if (!rows.some((row) => row.includes(part))) failures.push('during the question no row holds ' + part);
     }

@@ -81,6 +81,7 @@
     text(row, text) { if (reader) reader.row(row, text); },
     menu(items, highlighted) {
       if (touch) touch.menu(items, highlighted);
+      if (reader) reader.menu(items.length, highlighted);
       if (items.length > 0) {
         showFault(null);
         menuSeen = true;
@@ -243,7 +244,9 @@
       document.exitFullscreen().catch(() => {});
       return;
     }
-    stage.requestFullscreen().then(() => {
+    // With the keys on the page, the page fills the screen, so that they stay in reach.
+    const target = $('keys').hidden ? stage : document.documentElement;
+    target.requestFullscreen().then(() => {
       // Esc and the browser's own shortcuts go to the program while the page fills the screen.
       if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock().catch(() => {});
     }).catch(() => {});
@@ -657,7 +660,13 @@
         keptBank.then((kept) => start(kept));
       } else {
         start(null);
-        if (said === null) keptBank.then((kept) => { if (kept && bank === null) start(kept); });
+        if (said === null) {
+          keptBank.then((kept) => {
+            let still = null;
+            try { still = localStorage.getItem(kBankKeptKey); } catch (e) {}
+            if (kept && bank === null && still === null) start(kept);  // nothing chosen since
+          });
+        }
       }
       return;
     }

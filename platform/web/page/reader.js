@@ -6,6 +6,7 @@
 window.trenazherReader = (function () {
   const kRows = 25;
   let rows = [];
+  let menuLine = null;  // where the waiting menu's highlight is: the items are a picture
   const pending = new Map();
 
   function setUp() {
@@ -16,6 +17,8 @@ window.trenazherReader = (function () {
       region.appendChild(row);
       rows.push(row);
     }
+    menuLine = document.createElement('div');
+    region.appendChild(menuLine);
   }
 
   return {
@@ -30,10 +33,18 @@ window.trenazherReader = (function () {
       }
       pending.clear();
     },
+    // The menu waits with `count` items, `highlighted` (from 1) chosen by Enter; no items: none.
+    menu(count, highlighted) {
+      if (!menuLine) return;
+      menuLine.textContent = count > 0
+        ? 'Меню: пункт ' + highlighted + ' из ' + count + '. Стрелки выбирают пункт, Enter — выбор.'
+        : '';
+    },
     // A new run of the program: its screen starts empty.
     clear() {
       pending.clear();
       for (const row of rows) row.textContent = '';
+      if (menuLine) menuLine.textContent = '';
     },
     // Every row as it is now.
     text() { return rows.map((row) => row.textContent); },
