@@ -204,7 +204,7 @@
   // The screen in the largest 4:3 rectangle that fits (or whole multiples of square pixels):
   // enlarged by whole factors without blur, and only the last small step smoothed.
   function redraw() {
-    if (!state.ready || screen.width === 0) return;
+    if (!state.ready || state.frames === 0) return;  // nothing shown yet
     const ratio = window.devicePixelRatio || 1;
     const outputWidth = Math.max(1, Math.round(stage.clientWidth * ratio));
     const outputHeight = Math.max(1, Math.round(stage.clientHeight * ratio));
