@@ -6,22 +6,6 @@
 
 namespace trenazher::picture_tool {
 
-Status checkDrawingSize(long long width, long long height, const std::string& name,
-                        const DrawingSizeCheck& sizeCheck) {
-  if (width <= 0 || height <= 0) {
-    return failure(name, tr("the picture is empty ({1}x{2})", width, height));
-  }
-  if (width <= kDrawingMaxSide && height <= kDrawingMaxSide && sizeCheck) {
-    if (Status checked = sizeCheck(static_cast<int>(width), static_cast<int>(height)); !checked) {
-      return failure(name, checked.error().reason);
-    }
-  }
-  if (width > kDrawingMaxSide || height > kDrawingMaxSide) {
-    return failure(name, tr("image too large ({1}x{2})", width, height));
-  }
-  return {};
-}
-
 Result<Drawing> readDrawing(const std::string& fileName, const DrawingSizeCheck& sizeCheck) {
   const auto kind = contentKindOfFile(fileName);
   if (kind == ContentKind::kPng) return platform::readPng(fileName, sizeCheck);

@@ -18,6 +18,7 @@
 #include "tools/picture/colours.h"
 #include "tools/picture/decode.h"
 #include "tools/picture/drawing_reader.h"
+#include "tools/picture/encode_drawing.h"
 #include "tools/picture/encoder.h"
 #include "tools/picture/examine.h"
 #include "tools/picture/file_kinds.h"
@@ -203,78 +204,16 @@ int decode(const Options& options) {
 
 int encode(const Options& options) {
   if (auto refused = refuseOverwritingInput(options.output, {options.input})) return *refused;
-  const int modeIndex = options.modeIndex.value_or(4);
-  const PictureMode& mode = kPictureModes[static_cast<std::size_t>(modeIndex)];
-  const PictureKind kind =
-      *options.kind == "screen" ? PictureKind::kScreen : PictureKind::kQuestion;
-  // The size the picture file will have: a question picture's padded to whole display bytes
-  // (and, in the interleaved modes, to an even count of lines).
-  const auto paddedWidth = [&](int width) {
-    return (width + mode.pixelsPerByte - 1) / mode.pixelsPerByte * mode.pixelsPerByte;
-  };
-  const auto paddedHeight = [&](int height) {
-    return modeIndex <= 1 ? (height + 1) / 2 * 2 : height;
-  };
-  const auto sizeText = [](int width, int height) {
-    return std::to_string(width) + "x" + std::to_string(height);
-  };
-  // The height in the mode's lines of a drawing `height` pixels high.
-  const auto shapedHeight = [&](int height) {
-    return options.monitorShape ? modeLines(height, mode) : height;
-  };
+  EncodeChoice choice;
+  choice.modeIndex = options.modeIndex.value_or(4);
+  choice.kind = *options.kind == "screen" ? PictureKind::kScreen : PictureKind::kQuestion;
+  choice.monitorShape = options.monitorShape;
   // Refused from the drawing's header, before its pixels are decoded.
-  const auto sizeCheck = [&](int width, int height) -> Status {
-    if (kind == PictureKind::kScreen) {
-      const int drawnHeight = options.monitorShape ? squareScreenHeight(mode) : mode.height;
-      if (width == mode.width && height == drawnHeight) return {};
-      return failure(
-          "", options.monitorShape
-                  ? tr("is {1}; a screen picture in mode index {2} must be {3} with "
-                       "--aspect 4:3",
-                       sizeText(width, height), modeIndex, sizeText(mode.width, drawnHeight))
-                  : tr("is {1}; a screen picture in mode index {2} must be {3}",
-                       sizeText(width, height), modeIndex, sizeText(mode.width, drawnHeight)));
-    }
-    auto problem =
-        questionSizeProblem(paddedWidth(width), paddedHeight(shapedHeight(height)), modeIndex);
-    if (!problem) return {};
-    return failure("", tr("is {1}: {2}", sizeText(width, height), *problem));
-  };
-  const auto drawing = readDrawing(options.input, sizeCheck);
+  const auto drawing = readDrawing(options.input, encodeSizeCheck(choice));
   if (!drawing) return failed(drawing.error());
-  const Drawing image =
-      options.monitorShape
-          ? resampleRows(*drawing,
-                         kind == PictureKind::kScreen ? mode.height : shapedHeight(drawing->height))
-          : *drawing;
-  const std::string size = sizeText(image.width, image.height);
-
-  MappedImage mapped = mapToMode(*drawing, image, modeIndex, kind);
-  if (mapped.distinctColours > mode.colours) {
-    warn(options.input, tr("{1} colours quantised to the {2} of mode index {3}",
-                           mapped.distinctColours, mode.colours, modeIndex));
-  } else if (mapped.inexactColours > 0) {
-    warn(options.input,
-         tr("{1} colours are not the mode's own; each became the nearest", mapped.inexactColours));
-  }
-
-  std::vector<std::uint8_t> file;
-  if (kind == PictureKind::kScreen) {
-    file = encodeScreenPicture(mapped.image, modeIndex, mapped.colours);
-  } else {
-    const int width = paddedWidth(image.width);
-    const int height = paddedHeight(image.height);
-    if (width != image.width || height != image.height) {
-      warn(options.input, tr("padded from {1} to {2} with colour 0 at the right and bottom", size,
-                             sizeText(width, height)));
-      IndexedImage padded(width, height);
-      for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) padded.at(x, y) = mapped.image.at(x, y);
-      }
-      mapped.image = std::move(padded);
-    }
-    file = encodeQuestionPicture(mapped.image, modeIndex);
-  }
+  const EncodedPicture encoded = encodeDrawing(*drawing, choice);
+  for (const std::string& warning : encoded.warnings) warn(options.input, warning);
+  const std::vector<std::uint8_t>& file = encoded.file;
   std::ofstream out(options.output, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   out.close();

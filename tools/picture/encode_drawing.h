@@ -1,0 +1,34 @@
+#pragma once
+// `encode` after the drawing is read: the size a drawing may have for the picture asked for
+// (checked from its header, before its pixels are decoded), and the picture file made of its
+// pixels, with what `encode` warns of. The command line reads the drawing from a file; the web
+// page's workshop hands over the pixels the browser decoded.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "tools/picture/colours.h"
+#include "tools/picture/drawing_reader.h"
+
+namespace trenazher::picture_tool {
+
+struct EncodeChoice {
+  int modeIndex = 4;
+  PictureKind kind = PictureKind::kQuestion;
+  bool monitorShape = false;  // --aspect 4:3: the drawing is in square pixels
+};
+
+// The check a drawing of width x height must pass for `choice` (readDrawing's `sizeCheck`).
+DrawingSizeCheck encodeSizeCheck(const EncodeChoice& choice);
+
+struct EncodedPicture {
+  std::vector<std::uint8_t> file;     // the picture file's bytes
+  std::vector<std::string> warnings;  // each as "encode" gives it after "FILE: warning: "
+};
+
+// The picture file of a drawing that passed encodeSizeCheck(choice).
+EncodedPicture encodeDrawing(const Drawing& drawing, const EncodeChoice& choice);
+
+}  // namespace trenazher::picture_tool
