@@ -1,5 +1,6 @@
 #include "base/decimal.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,42 @@ std::optional<double> parseDecimal(std::string_view text) {
   char* end = nullptr;
   const double value = std::strtod(copy.c_str(), &end);
   if (end != copy.c_str() + copy.size() || value > 1.7976931348623157e308) return std::nullopt;
+  return value;
+#endif
+}
+
+std::optional<double> leadingNumber(std::string_view text) {
+#if defined(__cpp_lib_to_chars)
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{}) return std::nullopt;
+  return value;
+#else
+  // strtod takes more than from_chars (blanks, '+', hexadecimal, "inf"): it is given only the
+  // part that from_chars would read.
+  const auto digitAt = [&](std::size_t at) {
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+  };
+  std::size_t at = text.starts_with('-') ? 1 : 0;
+  bool digits = false;
+  while (digitAt(at)) ++at, digits = true;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    while (digitAt(at)) ++at, digits = true;
+  }
+  if (!digits) return std::nullopt;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    std::size_t exponent = at + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    if (digitAt(exponent)) {
+      at = exponent;
+      while (digitAt(at)) ++at;
+    }
+  }
+  const std::string copy(text.substr(0, at));
+  errno = 0;
+  const double value = std::strtod(copy.c_str(), nullptr);
+  if (errno == ERANGE) return std::nullopt;
   return value;
 #endif
 }

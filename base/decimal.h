@@ -14,6 +14,10 @@ namespace trenazher::base {
 // number; empty when not all of `text` is such a number or it is out of range.
 std::optional<double> parseDecimal(std::string_view text);
 
+// The number `text` starts with, as std::from_chars reads it in its general format (a '-', digits
+// with at most one point, an exponent); empty when it starts with none or it is out of range.
+std::optional<double> leadingNumber(std::string_view text);
+
 // The shortest text that reads back as `number` (to_chars; printf's %g form where it stands in).
 std::string shortestDecimal(double number);
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "base/decimal.h"
 #include "tools/bank/lms/html_text.h"
 #include "tools/bank/lms/moodle_xml_reader.h"
 #include "tools/bank/lms/source_line.h"
@@ -163,11 +164,8 @@ Question parseGiftQuestion(std::string_view block, std::size_t line) {
     if (answer.starts_with('%')) {
       const std::size_t percent = answer.find('%', 1);
       if (percent != std::string_view::npos) {
-        double weight = 0;
-        const std::string_view number = answer.substr(1, percent - 1);
-        const auto [ptr, error] =
-            std::from_chars(number.data(), number.data() + number.size(), weight);
-        parsed.right = error == std::errc{} && weight > 0;
+        const auto weight = base::leadingNumber(answer.substr(1, percent - 1));
+        parsed.right = weight && *weight > 0;
         answer = answer.substr(percent + 1);
       }
     }

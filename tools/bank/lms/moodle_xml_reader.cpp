@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/decimal.h"
 #include "tools/bank/lms/base64.h"
 #include "tools/bank/lms/html_text.h"
 #include "tools/bank/lms/word_wrap.h"
@@ -48,9 +49,7 @@ std::string plain(const RawText& raw) {
 }
 
 double fractionOf(const std::string& text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc{} ? value : 0;
+  return base::leadingNumber(text).value_or(0);
 }
 
 bool isPng(std::span<const std::uint8_t> bytes) {

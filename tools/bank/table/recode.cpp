@@ -45,7 +45,7 @@ Result<std::string> recodeTable(std::string_view bytes, const CodePage& from,
       if (field.type != 'C') continue;
       for (std::uint64_t at = start + field.offset; at < start + field.offset + field.length;
            ++at) {
-        const auto byte = static_cast<std::uint8_t>(out[at]);
+        const auto byte = static_cast<std::uint8_t>(out[static_cast<std::size_t>(at)]);
         if (byte < 0x80) continue;
         const std::string where =
             tr("record {1}: field {2}: column {3}: ", n, field.name, at - start - field.offset + 1);
@@ -62,7 +62,7 @@ Result<std::string> recodeTable(std::string_view bytes, const CodePage& from,
           return failure(name,
                          where + tr("'{1}' ({2}) has no CP866 form", shown, codePoint(*character)));
         }
-        out[at] = static_cast<char>(*code);
+        out[static_cast<std::size_t>(at)] = static_cast<char>(*code);
       }
     }
   }
