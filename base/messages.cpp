@@ -1,8 +1,10 @@
 #include "base/messages.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__EMSCRIPTEN__)
 #define TRENAZHER_HAS_GETTEXT 0
@@ -22,6 +24,22 @@ namespace {
 constexpr const char* kDomain = "trenazher";
 }
 #endif
+
+namespace {
+const BuiltInCatalog* builtIn = nullptr;
+
+const BuiltInMessage* builtInMessage(const char* message) {
+  const BuiltInMessage* end = builtIn->messages + builtIn->count;
+  const BuiltInMessage* found = std::lower_bound(
+      builtIn->messages, end, message,
+      [](const BuiltInMessage& m, const char* id) { return std::strcmp(m.id, id) < 0; });
+  return found != end && std::strcmp(found->id, message) == 0 ? found : nullptr;
+}
+}  // namespace
+
+void useBuiltInCatalog(const BuiltInCatalog& catalog) {
+  builtIn = &catalog;
+}
 
 void useSystemLanguage() {
 #if TRENAZHER_HAS_GETTEXT
@@ -43,6 +61,10 @@ void useSystemLanguage() {
 }
 
 std::string translate(const char* message) {
+  if (builtIn != nullptr) {
+    const BuiltInMessage* found = *message == '\0' ? nullptr : builtInMessage(message);
+    return found != nullptr ? found->forms[0] : message;
+  }
 #if TRENAZHER_HAS_GETTEXT
   // The empty message is the catalog's header, not a translation.
   if (*message == '\0') return {};
@@ -53,6 +75,13 @@ std::string translate(const char* message) {
 }
 
 std::string translatePlural(const char* singular, const char* plural, unsigned long count) {
+  if (builtIn != nullptr) {
+    if (const BuiltInMessage* found = builtInMessage(singular)) {
+      const unsigned long form = builtIn->pluralForm(count);
+      if (form < found->formCount) return found->forms[form];
+    }
+    return count == 1 ? singular : plural;
+  }
 #if TRENAZHER_HAS_GETTEXT
   return dngettext(kDomain, singular, plural, count);
 #else

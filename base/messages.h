@@ -13,6 +13,7 @@
 // plural), trNoop (a message kept in a table, translated where it is used with tr).
 
 #include <concepts>
+#include <cstddef>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -24,6 +25,21 @@ namespace trenazher {
 // catalogs from $TRENAZHER_LOCALEDIR when it is set (a build tree), else from the installed
 // share/locale. Each program calls it first thing in main.
 void useSystemLanguage();
+
+// A catalog built into the program, for where there is no gettext (the web page's workshop):
+// po/built_in_catalog.py makes one of LANGUAGE.po, its messages sorted by their English bytes.
+struct BuiltInMessage {
+  const char* id;
+  const char* const* forms;  // the translation; its plural forms for a message with a plural
+  std::size_t formCount;
+};
+struct BuiltInCatalog {
+  const BuiltInMessage* messages;
+  std::size_t count;
+  unsigned long (*pluralForm)(unsigned long count);  // the catalog's Plural-Forms
+};
+// From now on the messages are translated by `catalog`, not by the locale's gettext catalog.
+void useBuiltInCatalog(const BuiltInCatalog& catalog);
 
 // One value put in a placeholder: a text as it stands, a whole number in decimal.
 class MessageArgument {
