@@ -1,13 +1,17 @@
 #!/usr/bin/python3
 """Makes the two deliveries of the trainer's web page.
 
-  assemble.py PAGE_DIR BUILD_DIR OUT_DIR ICON_SVG
+  assemble.py PAGE_DIR BUILD_DIR OUT_DIR ICON_SVG [WORKSHOP_PAGE_DIR WORKSHOP_BUILD_DIR]
 
 OUT_DIR/index.html with page.css, the page's scripts, trenazher.js and trenazher.wasm beside it,
 for any static web server, as an installable web app: manifest.webmanifest, icons made from
 ICON_SVG (with Debian's rsvg-convert) and the service worker sw.js, which keeps them all for use
 without a network. And OUT_DIR/trenazher.html, one file with the page and the program inside
 (the program as base64), that works opened from disk (without a service worker or a manifest).
+
+With the teacher's workshop's folders, the same for the workshop: OUT_DIR/workshop.html with its
+files beside it (kept by the service worker too) and OUT_DIR/workshop-single.html. Each served
+page links to the other served page, each single file to the other single file.
 """
 import hashlib
 import json
@@ -57,11 +61,46 @@ def make_icons(svg, out):
             sys.exit(f"assemble.py: rsvg-convert could not make {target} from {svg} ({error})")
 
 
+# The workshop's page: its style and scripts (scorm.js is the trainer's page's), and its program.
+WORKSHOP_SCRIPTS = ("scorm.js", "workshop-page.js")
+
+
+def make_workshop(page, workshop_page, workshop_build, out):
+    """The workshop's served files in `out` and its single file; returns the served files."""
+    html = (workshop_page / "workshop.html").read_text(encoding="utf-8")
+    sources = {"workshop.html": workshop_page / "workshop.html",
+               "workshop.css": workshop_page / "workshop.css",
+               "scorm.js": page / "scorm.js",
+               "workshop-page.js": workshop_page / "workshop-page.js",
+               "workshop.js": workshop_build / "workshop.js",
+               "workshop.wasm": workshop_build / "workshop.wasm"}
+    for name, source in sources.items():
+        shutil.copyfile(source, out / name)
+    single = html
+    for tag, replacement in (
+        ('<link rel="stylesheet" href="workshop.css">',
+         "<style>\n" + sources["workshop.css"].read_text(encoding="utf-8") + "</style>"),
+        *((f'<script src="{name}"></script>', inline_script(sources[name].read_text(encoding="utf-8")))
+          for name in WORKSHOP_SCRIPTS),
+        ('<script src="workshop.js"></script>',
+         inline_script((workshop_build / "workshop-single.js").read_text(encoding="utf-8"))),
+        ('href="index.html"', 'href="trenazher.html"'),
+    ):
+        if tag not in single:
+            sys.exit(f"assemble.py: {workshop_page / 'workshop.html'}: no {tag}")
+        single = single.replace(tag, replacement)
+    (out / "workshop-single.html").write_text(single, encoding="utf-8")
+    return list(sources)
+
+
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) not in (5, 7):
         sys.exit(__doc__)
     page, build, out, svg = (pathlib.Path(arg) for arg in sys.argv[1:5])
     out.mkdir(parents=True, exist_ok=True)
+    workshop = []
+    if len(sys.argv) == 7:
+        workshop = make_workshop(page, *(pathlib.Path(arg) for arg in sys.argv[5:7]), out)
     html = (page / "index.html").read_text(encoding="utf-8")
     scripts = [name for name in PAGE_SCRIPTS if f'<script src="{name}"></script>' in html]
     for name in ("index.html", "page.css", *scripts):
@@ -75,7 +114,8 @@ def main():
     # The service worker's version: the files it keeps, so that a page published with other files
     # is a new version.
     kept = ["index.html", "page.css", *scripts, "trenazher.js", "trenazher.wasm", "manifest.webmanifest",
-            *(f"icon-{size}.png" for size in ICON_SIZES)]
+            *(f"icon-{size}.png" for size in ICON_SIZES),
+            *(name for name in workshop if name not in scripts)]
     digest = hashlib.sha256()
     for name in kept:
         digest.update(name.encode() + b"\0" + (out / name).read_bytes())
@@ -96,6 +136,7 @@ def main():
         *((f'<script src="{name}"></script>', inline_script((page / name).read_text(encoding="utf-8")))
           for name in scripts if name != "offline.js"),
         ('<script src="trenazher.js"></script>', inline_script(program)),
+        ('href="workshop.html"', 'href="workshop-single.html"'),
     ):
         if tag not in single:
             sys.exit(f"assemble.py: {page / 'index.html'}: no {tag}")

@@ -1,0 +1,369 @@
+// The teacher's workshop (workshop.html) in Debian's chromium against the command-line tools
+// run on the same files.
+//
+//   node workshop_test.js CASE BANK PICTURE SAMPLE_DRAW TRENAZHER SAMPLE_DIR PAGE_DIR LOCALE_DIR
+//
+// BANK, PICTURE, SAMPLE_DRAW and TRENAZHER are the native trenazher-bank, trenazher-picture,
+// trenazher-sample-draw and trenazher; LOCALE_DIR their compiled catalogs (the tools are run in
+// Russian, as the page speaks). Exits 77 (skipped) when chromium, playwright-core or the built page is missing.
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const { serve } = require('./page_server.js');
+
+const kSkip = 77;
+const kChromium = '/usr/bin/chromium';
+const [caseName, ...paths] = process.argv.slice(2);
+const [bankTool, pictureTool, drawTool, trainer, sampleDir, pageDir, localeDir] =
+  paths.map((p) => path.resolve(p || '.'));
+const tool = (name) => ({ 'trenazher-bank': bankTool, 'trenazher-picture': pictureTool,
+                          'trenazher-sample-draw': drawTool, trenazher: trainer })[name];
+const kStartTime = '10:00:00';
+
+function skip(reason) {
+  console.log('skipped: ' + reason);
+  process.exit(kSkip);
+}
+
+let chromium;
+try {
+  ({ chromium } = require('playwright-core'));
+} catch (error) {
+  skip('playwright-core is not installed (scripts/web prepare installs it)');
+}
+if (!fs.existsSync(kChromium)) skip(kChromium + ' is not installed (scripts/web prepare installs it)');
+if (!fs.existsSync(path.join(pageDir, 'workshop-single.html'))) {
+  skip(pageDir + ' has no built workshop (scripts/web build)');
+}
+
+const pageErrors = [];
+
+// A native tool in `cwd`, in Russian: its status and its lines, stdout's then stderr's, each
+// without the tool's "trenazher-bank: " in front.
+function runTool(name, args, cwd) {
+  const result = childProcess.spawnSync(tool(name), args, {
+    cwd,
+    env: { ...process.env, LC_ALL: 'ru_RU.UTF-8', TRENAZHER_LOCALEDIR: localeDir },
+    encoding: 'utf8',
+  });
+  const lines = (text) => text.split('\n').filter((line) => line !== '')
+    .map((line) => line.replace(/^trenazher-(bank|picture): /, ''));
+  return { status: result.status, out: lines(result.stdout), err: lines(result.stderr) };
+}
+
+// The sample's source as the teacher has it: its table exported as CSV, and its drawings.
+function sampleSource(work) {
+  const folder = path.join(work, 'source');
+  fs.mkdirSync(folder);
+  const exported = childProcess.spawnSync(tool('trenazher-bank'),
+    ['export', path.join(sampleDir, 'QWEST.DBF')], { encoding: 'utf8' });
+  if (exported.status !== 0) throw new Error('export failed: ' + exported.stderr);
+  fs.writeFileSync(path.join(folder, 'questions.csv'), exported.stdout);
+  const drawn = childProcess.spawnSync(tool('trenazher-sample-draw'), [folder], { encoding: 'utf8' });
+  if (drawn.status !== 0) throw new Error('trenazher-sample-draw failed: ' + drawn.stderr);
+  return folder;
+}
+
+// What the tools make of it: the drawings encoded (the screen from tren.png), then the import
+// and its check. Returns the bank folder and the tools' lines.
+function nativeBank(source, work, sourceName) {
+  const bank = path.join(work, 'native');
+  fs.mkdirSync(bank);
+  const lines = [];
+  for (const name of fs.readdirSync(source).filter((n) => n.endsWith('.png')).sort()) {
+    const screen = name === 'tren.png';
+    const encoded = runTool('trenazher-picture', ['encode', name, '-o', path.join(bank, screen ? 'tren.pic' : name.replace(/\.png$/, '.pic')),
+                                                  '--kind', screen ? 'screen' : 'question'], source);
+    if (encoded.status !== 0) throw new Error('encode ' + name + ': ' + encoded.err.join('\n'));
+    lines.push(...encoded.err);
+  }
+  fs.copyFileSync(path.join(source, sourceName), path.join(bank, sourceName));
+  const imported = runTool('trenazher-bank', ['import', sourceName, 'QWEST.DBF'], bank);
+  fs.unlinkSync(path.join(bank, sourceName));
+  return { bank, imported, lines };
+}
+
+async function until(page, what, test, arg = null, timeoutMs = 30000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await page.evaluate(test, arg);
+    if (value) return value;
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+async function openWorkshop(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 900, height: 700 }, acceptDownloads: true });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => pageErrors.push(error.message));
+  page.on('console', (message) => { if (message.type() === 'error') pageErrors.push(message.text()); });
+  // No request leaves the page's own files: the teacher's files go nowhere.
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  await page.goto(url);
+  await until(page, 'the workshop', () => window.workshop && window.workshop.ready);
+  return { context, page, requests };
+}
+
+// Gives the files to the workshop through its file input; resolves to the page's state after.
+async function give(page, files) {
+  const before = await page.evaluate(() => window.workshop.done);
+  await page.setInputFiles('#files-input', files);
+  await until(page, 'the bank', (n) => window.workshop.done > n && !window.workshop.busy, before);
+  return page.evaluate(() => ({ status: window.workshop.status, problems: window.workshop.problems,
+                                files: window.workshop.files, timings: window.workshop.timings }));
+}
+
+// Downloads the zip and opens it with Python's zipfile: the folder it was extracted into and
+// its names.
+async function downloadZip(page, work) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  const zip = path.join(work, download.suggestedFilename());
+  await download.saveAs(zip);
+  const out = path.join(work, 'unzipped');
+  const listed = childProcess.spawnSync('/usr/bin/python3', ['-c',
+    'import sys, zipfile\n' +
+    'z = zipfile.ZipFile(sys.argv[1])\n' +
+    'bad = z.testzip()\n' +
+    'if bad: sys.exit("damaged: " + bad)\n' +
+    'z.extractall(sys.argv[2])\n' +
+    'print("\\n".join(z.namelist()))', zip, out], { encoding: 'utf8' });
+  if (listed.status !== 0) throw new Error('zipfile: ' + listed.stderr);
+  return { out, names: listed.stdout.split('\n').filter((n) => n !== ''), zipName: download.suggestedFilename() };
+}
+
+function compareFolders(got, want, names, failures) {
+  for (const name of names) {
+    const a = path.join(got, name), b = path.join(want, name);
+    if (!fs.existsSync(a)) failures.push(name + ': not in the zip');
+    else if (!fs.existsSync(b)) failures.push(name + ': the native tools made none');
+    else if (!fs.readFileSync(a).equals(fs.readFileSync(b))) failures.push(name + ': differs from the native file');
+  }
+}
+
+function compareLines(what, got, want, failures) {
+  if (JSON.stringify(got) !== JSON.stringify(want)) {
+    failures.push(what + ':\n    page:   ' + got.join('\n            ') +
+                  '\n    native: ' + want.join('\n            '));
+  }
+}
+
+// The sample's CSV and drawings given to the workshop: the zip's files are the native ones.
+async function sampleThroughWorkshop(browser, url, work, failures) {
+  const source = sampleSource(work);
+  const native = nativeBank(source, work, 'questions.csv');
+  const session = await openWorkshop(browser, url);
+  const files = fs.readdirSync(source).map((name) => path.join(source, name));
+  const result = await give(session.page, files);
+  console.log('workshop: status ' + result.status + ', ' + result.files.length + ' files, ' +
+              JSON.stringify(result.timings));
+  if (result.status !== 0) failures.push('status ' + result.status + ': ' + result.problems.join('\n'));
+  compareLines('the report', result.problems, [...native.lines, ...native.imported.out, ...native.imported.err], failures);
+  const zip = await downloadZip(session.page, work);
+  const wanted = fs.readdirSync(native.bank).sort();
+  compareLines('the zip\'s names', [...zip.names].sort(), wanted, failures);
+  compareFolders(zip.out, native.bank, wanted, failures);
+  const foreign = session.requests.filter((address) => !address.startsWith(url.replace(/[^/]*$/, '')) &&
+                                                        !address.startsWith('blob:') && !address.startsWith('data:'));
+  if (foreign.length > 0) failures.push('requests outside the page: ' + foreign.join(', '));
+  return { session, native, source };
+}
+
+// A headless run of the trainer in `folder`: the shot after `keys`, as base64 PNG.
+function headlessShot(folder, keys, work) {
+  const script = path.join(work, 'keys.txt');
+  const shots = path.join(work, 'headless');
+  fs.writeFileSync(script, [...keys.flatMap((key) => ['key ' + key, 'wait 0.5']), 'shot first', ''].join('\n'));
+  childProcess.spawnSync(tool('trenazher'), ['--headless', '--script', script, '--shots', shots,
+                                             '--start-time', kStartTime], { cwd: folder });
+  return fs.readFileSync(path.join(shots, 'first.png')).toString('base64');
+}
+
+async function screenDiffers(page, pngBase64) {
+  return page.evaluate(async (data) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const want = context.getImageData(0, 0, image.width, image.height).data;
+    const screen = document.getElementById('screen');
+    const got = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    if (got.length !== want.length) return -1;
+    let differing = 0;
+    for (let i = 0; i < want.length; i += 4) {
+      if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) ++differing;
+    }
+    return differing;
+  }, pngBase64);
+}
+
+// Faulty sources: the problems the page lists are the native tool's, in its order.
+const kFaulty = [
+  {
+    // The screen's rules: an RNQ that names no variant, a blank one, a line wider than the
+    // screen; and a value longer than its field.
+    name: 'faults.csv',
+    text: 'QWEST1,QWEST2,VAR11,VAR12,VAR21,VAR22,VAR31,VAR32,ANSW1,ANSW2,ANSW3,ANSW4,ANSW5,RNQ,PICT:C:8\n' +
+          '"Вопрос один",,1. да,,2. нет,,,,,,,,,3,\n' +
+          '"Вопрос два",,1. да,,2. нет,,,,,,,,,,\n' +
+          '"' + 'Очень '.repeat(15) + 'длинный",,1. да,,2. нет,,,,,,,,,1,\n' +
+          '"Вопрос",,1. да,,2. нет,,,,,,,,,1,длинное-имя.pic\n',
+  },
+  { name: 'windows.csv', text: 'QWEST1,VAR11,VAR21,RNQ\nВопрос,1. Да,2. Нет,1\n', page: 'windows-1251' },
+  {
+    name: 'mixed.gift',
+    text: '::Q1:: Сколько будет 2 + 2? {=4 ~3 ~5}\n\n::Q2:: Земля круглая. {T}\n\n' +
+          '::Q3:: Выберите {=один ~два ~три ~четыре}\n',
+  },
+  { name: 'broken.json', text: '{"records": [{"QWEST1": "Вопрос", "RNQ": 1}, ' },
+];
+
+function encodeText(text, page) {
+  if (!page) return Buffer.from(text, 'utf8');
+  // Windows-1251 for the Cyrillic letters used here.
+  const out = [];
+  for (const ch of text) {
+    const code = ch.codePointAt(0);
+    if (code >= 0x410 && code <= 0x44F) out.push(code - 0x410 + 0xC0);
+    else if (code === 0x401) out.push(0xA8);
+    else if (code === 0x451) out.push(0xB8);
+    else out.push(code);
+  }
+  return Buffer.from(out);
+}
+
+const cases = {
+  async sample_bank_as_native(browser, url, work, failures) {
+    await sampleThroughWorkshop(browser, url, work, failures);
+  },
+
+  async faulty_source_messages(browser, url, work, failures) {
+    const session = await openWorkshop(browser, url);
+    for (const fault of kFaulty) {
+      const folder = fs.mkdtempSync(path.join(work, 'fault-'));
+      fs.writeFileSync(path.join(folder, fault.name), encodeText(fault.text, fault.page));
+      // The workshop gives a bank without a screen picture the sample's.
+      fs.copyFileSync(path.join(sampleDir, 'tren.pic'), path.join(folder, 'tren.pic'));
+      const native = runTool('trenazher-bank', ['import', fault.name, 'QWEST.DBF'], folder);
+      const want = [...native.err, ...native.out];
+      // After a learning platform's questions the workshop checks the bank, as `check` does.
+      if (fault.name.endsWith('.gift') && fs.existsSync(path.join(folder, 'QWEST.DBF'))) {
+        want.push(...runTool('trenazher-bank', ['check', 'QWEST.DBF'], folder).out);
+      }
+      const result = await give(session.page, [path.join(folder, fault.name)]);
+      console.log(fault.name + ': native status ' + native.status + ', ' + want.length + ' lines; page ' +
+                  result.status + ', ' + result.problems.length + ' lines');
+      if (result.status !== native.status) failures.push(fault.name + ': status ' + result.status + ', native ' + native.status);
+      compareLines(fault.name, result.problems, want, failures);
+      // A problem with a place shows its line of the source.
+      const placed = await session.page.$('#problems li[title]');
+      if (placed) {
+        await placed.click();
+        const shown = await session.page.evaluate(() => document.getElementById('source-line').textContent);
+        const line = Number(/строка (\d+)/.exec(await placed.textContent())[1]);
+        const sourceLine = fault.text.split('\n')[line - 1];
+        if (!shown.includes(sourceLine)) failures.push(fault.name + ': clicking shows ' + JSON.stringify(shown));
+      }
+    }
+  },
+
+  // The bank handed to the trainer's page runs there: its first test question is the native
+  // bank's.
+  async open_in_trainer(browser, url, work, failures) {
+    const { session, native } = await sampleThroughWorkshop(browser, url, work, failures);
+    const keys = ['Up', 'Enter'];
+    const want = headlessShot(native.bank, keys, fs.mkdtempSync(path.join(work, 'trainer-')));
+    const [h, m, s] = kStartTime.split(':').map(Number);
+    const start = new Date(2024, 0, 2, h, m, s);
+    await session.page.clock.install({ time: new Date(start.getTime() - 1000) });
+    await session.page.clock.pauseAt(start);
+    await session.page.click('#open-trainer');
+    await session.page.waitForURL(/index\.html/);
+    const waiting = () => window.trenazher && window.trenazher.ready && window.trenazher.waiting &&
+                          window.trenazher.frames > 0;
+    await until(session.page, 'the trainer', waiting);
+    const name = await session.page.evaluate(() => window.trenazher.bankName);
+    if (name !== 'questions') failures.push('the trainer runs the bank ' + name);
+    const cdp = await session.context.newCDPSession(session.page);
+    for (const [code, keyCode] of [['ArrowUp', 38], ['Enter', 13]]) {
+      const event = { code, key: code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
+      await cdp.send('Input.dispatchKeyEvent', { ...event, type: 'rawKeyDown' });
+      await cdp.send('Input.dispatchKeyEvent', { ...event, type: 'keyUp' });
+      await until(session.page, 'the trainer to wait', waiting);
+      await session.page.clock.runFor(500);
+    }
+    await until(session.page, 'the trainer to wait', waiting);
+    const differing = await screenDiffers(session.page, want);
+    console.log((differing ? 'DIFFERS ' : 'same    ') + 'first test question in the trainer');
+    if (differing !== 0) failures.push('the first question differs from the headless run in ' + differing + ' pixels');
+  },
+
+  // workshop-single.html opened from disk makes the same bank.
+  async single_file_from_disk(browser, url, work, failures) {
+    const single = 'file://' + path.join(pageDir, 'workshop-single.html');
+    await sampleThroughWorkshop(browser, single, work, failures);
+  },
+
+  // A Moodle XML export of the sample, its pictures inside as PNG: the browser decodes them,
+  // the import makes the same table and pictures as the native one.
+  async moodle_xml_pictures(browser, url, work, failures) {
+    const folder = fs.mkdtempSync(path.join(work, 'moodle-'));
+    const exported = childProcess.spawnSync(tool('trenazher-bank'),
+      ['export', '--format', 'moodle-xml', path.join(sampleDir, 'QWEST.DBF')], { encoding: 'utf8' });
+    fs.writeFileSync(path.join(folder, 'sample.xml'), exported.stdout);
+    const bank = path.join(work, 'native');
+    fs.mkdirSync(bank);
+    fs.copyFileSync(path.join(folder, 'sample.xml'), path.join(bank, 'sample.xml'));
+    const native = runTool('trenazher-bank', ['import', 'sample.xml', 'QWEST.DBF'], bank);
+    fs.unlinkSync(path.join(bank, 'sample.xml'));
+    const session = await openWorkshop(browser, url);
+    const result = await give(session.page, [path.join(folder, 'sample.xml')]);
+    console.log('moodle xml: native ' + native.status + ', page ' + result.status + ', files ' + result.files.join(' '));
+    compareLines('the import\'s lines', result.problems.slice(0, native.err.length + native.out.length),
+                 [...native.err, ...native.out], failures);
+    const zip = await downloadZip(session.page, work);
+    const made = fs.readdirSync(bank).sort();
+    compareFolders(zip.out, bank, made, failures);
+  },
+};
+
+async function main() {
+  const run = cases[caseName];
+  if (!run) {
+    console.error('unknown case ' + caseName + '; the cases: ' + Object.keys(cases).join(', '));
+    process.exit(2);
+  }
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'trenazher-workshop-'));
+  const server = await serve(pageDir);
+  const url = 'http://127.0.0.1:' + server.address().port + '/workshop.html';
+  const browser = await chromium.launch({ executablePath: kChromium, args: ['--no-sandbox'] });
+  const failures = [];
+  try {
+    await run(browser, url, work, failures);
+  } catch (error) {
+    failures.push(error.stack || String(error));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  failures.push(...pageErrors);
+  if (failures.length > 0) {
+    console.error('FAILED ' + caseName + ':\n  ' + failures.join('\n  ') + '\nfiles kept in ' + work);
+    process.exit(1);
+  }
+  fs.rmSync(work, { recursive: true, force: true });
+  console.log('passed ' + caseName);
+}
+
+main().catch((error) => {
+  console.error(error.stack || String(error));
+  process.exit(1);
+});

@@ -1,0 +1,511 @@
+// The teacher's workshop: a source and its drawings (or a bank folder) in, the bank out. The
+// import, the check and the picture encoder are trenazher-bank's and trenazher-picture's own
+// code (workshop.js, the module); the browser only decodes the drawings. Nothing is sent
+// anywhere: the files stay in the page's memory until they are downloaded or handed to the
+// trainer's page through the browser's storage.
+'use strict';
+
+(function () {
+  const kWork = '/work';
+  const kBank = '/work/bank';
+  const kWanted = '/work/wanted';
+  const kSampleScreen = '/sample/tren.pic';
+  const kTable = 'QWEST.DBF';
+  const kMaxFiles = 4096;
+  const kMaxBytes = 64 * 1024 * 1024;
+  const kSourceKinds = ['csv', 'json', 'xml', 'gift', 'txt'];
+  const kDrawingKinds = ['png', 'jpg', 'jpeg', 'gif', 'bmp'];
+  // The exit statuses of trenazher-bank import: 1 nothing written, 2 wrong usage.
+  const kWritten = (status) => status === 0 || status === 3;
+
+  const $ = (id) => document.getElementById(id);
+
+  // What tests and the user's scripts may read.
+  const state = window.workshop = {
+    ready: false,       // the module is loaded
+    busy: false,        // a source is being made into a bank
+    done: 0,            // sources made so far (each a bank or a list of problems)
+    status: null,       // the import's exit status, as trenazher-bank's
+    problems: [],       // the lines of the report, as the tools print them without their name
+    files: [],          // the bank's files, as the zip holds them
+    timings: {},        // milliseconds: import, pictures, check, all
+  };
+
+  let M = null;            // the module
+  let built = null;        // {name, files: [{path, data: Uint8Array}]}
+  let source = null;       // {name, bytes}
+  let sourceLines = null;  // the source's text, a line each, for the problems' places
+
+  const extension = (name) => {
+    const dot = name.lastIndexOf('.');
+    return dot < 0 ? '' : name.slice(dot + 1).toLowerCase();
+  };
+  const stem = (name) => {
+    const base = name.split('/').pop();
+    const dot = base.lastIndexOf('.');
+    return (dot < 0 ? base : base.slice(0, dot)).toLowerCase();
+  };
+  const baseName = (name) => name.split('/').pop();
+
+  function call(name, returns, types, args) {
+    return M.ccall(name, returns, types, args);
+  }
+
+  function removeTree(path) {
+    const FS = M.FS;
+    if (!FS.analyzePath(path).exists) return;
+    for (const name of FS.readdir(path)) {
+      if (name === '.' || name === '..') continue;
+      const child = path + '/' + name;
+      if (FS.isDir(FS.stat(child).mode)) removeTree(child); else FS.unlink(child);
+    }
+    FS.rmdir(path);
+  }
+
+  // Writes `data` at `path` inside `root`, making its folders; false for a path that would leave
+  // it.
+  function writeInside(root, path, data) {
+    const parts = path.split('/').filter((part) => part !== '' && part !== '.');
+    if (parts.length === 0 || parts.some((part) => part === '..' || part.includes('\0'))) return false;
+    let folder = root;
+    for (const part of parts.slice(0, -1)) {
+      folder += '/' + part;
+      if (!M.FS.analyzePath(folder).exists) M.FS.mkdir(folder);
+    }
+    M.FS.writeFile(folder + '/' + parts[parts.length - 1], data);
+    return true;
+  }
+
+  function freshFolders() {
+    M.FS.chdir('/');
+    removeTree(kWork);
+    M.FS.mkdir(kWork);
+    M.FS.mkdir(kBank);
+    M.FS.mkdir(kWanted);
+  }
+
+  function takeReport() {
+    const text = call('trenazher_workshop_report', 'string', [], []);
+    call('trenazher_workshop_clear', null, [], []);
+    return text.split('\n').filter((line) => line !== '');
+  }
+
+  // The drawing's pixels as the browser decodes it, composited on black (the encoder drops
+  // alpha); null when the browser cannot decode it.
+  async function decodedPixels(blob) {
+    let bitmap;
+    try {
+      bitmap = await createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+    } catch (error) {
+      return null;
+    }
+    return bitmap;
+  }
+
+  function pixelsOf(bitmap) {
+    const canvas = document.createElement('canvas');
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    const context = canvas.getContext('2d', { willReadFrequently: true });
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.drawImage(bitmap, 0, 0);
+    return context.getImageData(0, 0, canvas.width, canvas.height).data;
+  }
+
+  function withBytes(bytes, action) {
+    const address = M._malloc(Math.max(1, bytes.length));
+    M.HEAPU8.set(bytes, address);
+    try {
+      return action(address);
+    } finally {
+      M._free(address);
+    }
+  }
+
+  // `trenazher-picture encode NAME -o OUTPUT --kind KIND [--aspect 4:3]`; its messages go to the
+  // report. True when the picture was written.
+  async function encode(name, data, output, screen) {
+    const aspect = $('aspect').checked ? 1 : 0;
+    const kind = screen ? 1 : 0;
+    if (data.length >= 2 && data[0] === 0x42 && data[1] === 0x4D) {  // "BM": the tool's own reader
+      return withBytes(data, (address) => call('trenazher_workshop_encode_bmp', 'number',
+        ['string', 'number', 'number', 'number', 'number', 'string'],
+        [name, address, data.length, kind, aspect, output])) === 0;
+    }
+    const bitmap = await decodedPixels(new Blob([data]));
+    if (!bitmap) {
+      tellLine(name + ': браузер не прочёл рисунок (PNG, JPEG, GIF или BMP)');
+      return false;
+    }
+    if (call('trenazher_workshop_drawing_size', 'number',
+             ['string', 'number', 'number', 'number', 'number'],
+             [name, bitmap.width, bitmap.height, kind, aspect]) !== 0) {
+      return false;
+    }
+    const rgba = pixelsOf(bitmap);
+    return withBytes(rgba, (address) => call('trenazher_workshop_encode', 'number',
+      ['string', 'number', 'number', 'number', 'number', 'number', 'string'],
+      [name, address, bitmap.width, bitmap.height, kind, aspect, output])) === 0;
+  }
+
+  // Lines the page itself adds to the report (what the tools never meet).
+  let pageLines = [];
+  function tellLine(line) { pageLines.push(line); }
+
+  // A Moodle XML source's PNG pictures, which the import left wanted: decoded and handed over.
+  async function handOverWantedPngs() {
+    const count = call('trenazher_workshop_wanted_pngs', 'number', ['string'], [kWanted]);
+    for (let i = 0; i < count; ++i) {
+      const path = kWanted + '/' + i + '.png';
+      const data = M.FS.readFile(path);
+      const bitmap = await decodedPixels(new Blob([data], { type: 'image/png' }));
+      if (!bitmap) {
+        call('trenazher_workshop_png_decoded', null, ['string', 'number', 'number', 'number', 'string'],
+             [path, 0, 0, 0, 'браузер не прочёл этот PNG']);
+        continue;
+      }
+      const rgba = pixelsOf(bitmap);
+      withBytes(rgba, (address) => call('trenazher_workshop_png_decoded', null,
+        ['string', 'number', 'number', 'number', 'string'],
+        [path, address, bitmap.width, bitmap.height, '']));
+    }
+    return count;
+  }
+
+  function runImport(name) {
+    const today = new Date();
+    return call('trenazher_workshop_import', 'number',
+      ['string', 'string', 'string', 'string', 'number', 'string', 'number', 'number', 'number'],
+      [name, '', $('encoding').value, $('separator').value, $('keep-faults').checked ? 1 : 0,
+       kTable, today.getFullYear(), today.getMonth() + 1, today.getDate()]);
+  }
+
+  function bankFiles(pictures) {
+    const files = [];
+    const add = (path) => {
+      const full = kBank + '/' + path;
+      if (M.FS.analyzePath(full).exists && !files.some((file) => file.path === path)) {
+        files.push({ path, data: M.FS.readFile(full) });
+      }
+    };
+    add(kTable);
+    add('tren.pic');
+    for (const picture of pictures) add(picture);
+    return files;
+  }
+
+  // The source's text for showing its lines, in the code page the import reads it in.
+  function sourceTextLines(bytes) {
+    // A source that is not UTF-8, as the import says, is shown as a Russian spreadsheet saves it.
+    const page = { CP1251: 'windows-1251', CP866: 'ibm866' }[$('encoding').value] || 'utf-8';
+    for (const tried of [page, 'windows-1251']) {
+      try {
+        return new TextDecoder(tried, { fatal: true }).decode(bytes).split(/\r\n|\n|\r/);
+      } catch (error) {
+        // the next one
+      }
+    }
+    return null;
+  }
+
+  // Where the given files are: the source, drawings by their stem, picture files by their name,
+  // or a bank folder.
+  function sortOut(entries) {
+    const given = { source: null, drawings: new Map(), pictures: new Map(), table: null, all: entries };
+    for (const entry of entries) {
+      const name = baseName(entry.path);
+      const kind = extension(name);
+      if (name.toUpperCase() === kTable) given.table = given.table || entry;
+      else if (kind === 'pic') given.pictures.set(name.toLowerCase(), entry);
+      else if (kDrawingKinds.includes(kind)) given.drawings.set(stem(name), entry);
+      else if (kSourceKinds.includes(kind) && !given.source) given.source = entry;
+    }
+    return given;
+  }
+
+  async function makeBank(entries) {
+    const started = performance.now();
+    freshFolders();
+    call('trenazher_workshop_clear', null, [], []);
+    call('trenazher_workshop_forget_pngs', null, [], []);
+    pageLines = [];
+    built = null;
+    source = null;
+    sourceLines = null;
+    const given = sortOut(entries);
+    M.FS.chdir(kBank);
+    let status = 0;
+    let pictures = [];
+    const timings = {};
+    if (given.source) {
+      const name = baseName(given.source.path);
+      source = { name, bytes: given.source.data };
+      sourceLines = sourceTextLines(given.source.data);
+      M.FS.writeFile(kBank + '/' + name, given.source.data);
+      status = runImport(name);
+      // A Moodle XML source's PNG pictures: decoded by the browser, then the import once more
+      // into an empty folder.
+      if ((await handOverWantedPngs()) > 0) {
+        call('trenazher_workshop_clear', null, [], []);
+        M.FS.chdir('/');
+        removeTree(kBank);
+        M.FS.mkdir(kBank);
+        M.FS.chdir(kBank);
+        M.FS.writeFile(kBank + '/' + name, given.source.data);
+        status = runImport(name);
+      }
+      timings.import = performance.now() - started;
+      M.FS.unlink(kBank + '/' + name);
+    } else if (given.table) {
+      // A bank folder: its files as they are, under the table's folder.
+      const folder = given.table.path.split('/').slice(0, -1).join('/');
+      for (const entry of given.all) {
+        if (folder && !entry.path.startsWith(folder + '/')) continue;
+        writeInside(kBank, folder ? entry.path.slice(folder.length + 1) : entry.path, entry.data);
+      }
+    } else {
+      tellLine('Нет источника банка: дайте CSV, JSON, Moodle XML (.xml), GIFT (.gift) или Aiken (.txt), ' +
+               'или папку банка с QWEST.DBF.');
+      status = 2;
+    }
+    let lines = takeReport();
+    if (kWritten(status)) {
+      const named = call('trenazher_workshop_pictures', 'string', ['string'], [kTable]);
+      pictures = named.split('\n').filter((line) => line !== '').map((line) => line.replace(/\\/g, '/'));
+      const pictureStart = performance.now();
+      for (const picture of pictures) {
+        if (M.FS.analyzePath(kBank + '/' + picture).exists) continue;
+        const made = given.pictures.get(baseName(picture).toLowerCase());
+        if (made) {
+          writeInside(kBank, picture, made.data);
+          continue;
+        }
+        const drawing = given.drawings.get(stem(picture));
+        if (!drawing) continue;  // the check names it
+        const output = kBank + '/' + picture;
+        writeInside(kBank, picture, new Uint8Array(0));
+        if (!(await encode(baseName(drawing.path), drawing.data, output, false))) M.FS.unlink(output);
+      }
+      if (!M.FS.analyzePath(kBank + '/tren.pic').exists) {
+        const screen = given.pictures.get('tren.pic');
+        const drawing = given.drawings.get('tren');
+        if (screen) M.FS.writeFile(kBank + '/tren.pic', screen.data);
+        else if (!drawing || !(await encode(baseName(drawing.path), drawing.data, kBank + '/tren.pic', true))) {
+          M.FS.writeFile(kBank + '/tren.pic', M.FS.readFile(kSampleScreen));
+        }
+      }
+      timings.pictures = performance.now() - pictureStart;
+      const checkStart = performance.now();
+      // After a CSV or JSON source as import checks the bank; else as `check` does.
+      const afterImport = given.source && ['csv', 'json'].includes(extension(given.source.path)) ? 1 : 0;
+      const checked = call('trenazher_workshop_check', 'number', ['string', 'number'], [kTable, afterImport]);
+      if (!given.source) status = checked === 0 ? 0 : 1;
+      timings.check = performance.now() - checkStart;
+      lines = lines.concat(takeReport());
+      const name = given.source ? stem(given.source.path) : (given.table.path.split('/').slice(-2, -1)[0] || 'bank');
+      built = { name, files: bankFiles(pictures) };
+    }
+    timings.all = performance.now() - started;
+    state.timings = timings;
+    state.status = status;
+    state.problems = lines.concat(pageLines);
+    state.files = built ? built.files.map((file) => file.path) : [];
+    show();
+  }
+
+  // "questions.csv: line 3, column 7: ..." as the Russian catalog gives it.
+  const kPlace = /^(.+?): строка (\d+)(?:, столбец (\d+))?/;
+
+  function showSourceLine(line, column) {
+    const out = $('source-line');
+    if (!sourceLines || line < 1 || line > sourceLines.length) {
+      out.hidden = true;
+      return;
+    }
+    const text = sourceLines[line - 1];
+    out.textContent = 'строка ' + line + ':\n' + text +
+                      (column ? '\n' + ' '.repeat(Math.max(0, column - 1)) + '^' : '');
+    out.hidden = false;
+  }
+
+  function show() {
+    $('result').hidden = false;
+    const list = $('problems');
+    list.textContent = '';
+    $('source-line').hidden = true;
+    for (const line of state.problems) {
+      const item = document.createElement('li');
+      item.textContent = line;
+      item.className = /предупреждение/.test(line) ? 'warning' : 'error';
+      const place = kPlace.exec(line);
+      if (place && source && place[1] === source.name) {
+        item.title = 'Показать строку источника';
+        item.addEventListener('click', () => {
+          for (const other of list.children) other.classList.remove('chosen');
+          item.classList.add('chosen');
+          showSourceLine(Number(place[2]), place[3] ? Number(place[3]) : 0);
+        });
+      } else {
+        item.className += ' summary';
+      }
+      list.appendChild(item);
+    }
+    const ready = built !== null;
+    $('summary').textContent = ready
+      ? (kWritten(state.status) ? 'Банк готов: ' : 'Банк записан, но с ошибками: ') + built.name
+      : 'Банк не сделан: исправьте источник.';
+    $('files').textContent = ready ? 'Файлы банка: ' + built.files.map((file) => file.path).join(', ') : '';
+    $('download').disabled = !ready;
+    $('open-trainer').disabled = !ready;
+    state.done += 1;
+  }
+
+  function saveFile(name, blob) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  function download() {
+    if (!built) return;
+    const zip = window.workshopZip.storedZip(
+      built.files.map((file) => ({ name: file.path, data: file.data })), new Date());
+    saveFile(built.name + '.zip', zip);
+  }
+
+  // The trainer's page keeps the bank it was given in IndexedDB ("trenazher", store "banks", key
+  // "chosen") and starts with it: the bank is put there, and the trainer's page opened.
+  function openDatabase() {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open('trenazher', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('banks');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  async function openInTrainer() {
+    if (!built) return;
+    const value = {
+      name: built.name,
+      files: built.files.map((file) => ({ path: file.path, data: file.data.slice().buffer })),
+    };
+    try {
+      const db = await openDatabase();
+      await new Promise((resolve, reject) => {
+        const transaction = db.transaction('banks', 'readwrite');
+        transaction.objectStore('banks').put(value, 'chosen');
+        transaction.oncomplete = resolve;
+        transaction.onerror = () => reject(transaction.error);
+      });
+      db.close();
+    } catch (error) {
+      $('summary').textContent = 'Браузер не сохранил банк для тренажёра: ' + error;
+      return;
+    }
+    window.location.href = $('trainer-link').getAttribute('href');
+  }
+
+  // The given files, read into memory (at most kMaxFiles, kMaxBytes in all).
+  async function readEntries(entries) {
+    const read = [];
+    let bytes = 0;
+    for (const { path, file } of entries) {
+      if (read.length >= kMaxFiles || bytes + file.size > kMaxBytes) break;
+      bytes += file.size;
+      read.push({ path, data: new Uint8Array(await file.arrayBuffer()) });
+    }
+    return read;
+  }
+
+  async function take(entries) {
+    if (!state.ready || state.busy || entries.length === 0) return;
+    state.busy = true;
+    try {
+      await makeBank(await readEntries(entries));
+    } catch (error) {
+      // What went wrong in the page itself, not in the source: said, and the page stays usable.
+      built = null;
+      state.status = null;
+      state.problems = ['Страница не смогла сделать банк: ' + (error.errno !== undefined ? 'errno ' + error.errno : error)];
+      console.error(error.stack || String(error));
+      show();
+    } finally {
+      state.busy = false;
+    }
+  }
+
+  function readAllEntries(reader) {
+    return new Promise((resolve, reject) => {
+      const all = [];
+      const next = () => reader.readEntries((batch) => {
+        if (batch.length === 0) resolve(all); else { all.push(...batch); next(); }
+      }, reject);
+      next();
+    });
+  }
+
+  async function collect(entry, prefix, out) {
+    if (out.length > kMaxFiles) return;
+    if (entry.isFile) {
+      const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
+      out.push({ path: prefix + entry.name, file });
+    } else if (entry.isDirectory) {
+      for (const child of await readAllEntries(entry.createReader())) {
+        await collect(child, prefix + entry.name + '/', out);
+      }
+    }
+  }
+
+  async function droppedEntries(transfer) {
+    const roots = [];
+    for (const item of transfer.items) {
+      const entry = item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+      if (entry) roots.push(entry);
+    }
+    if (roots.length === 0) return Array.from(transfer.files, (file) => ({ path: file.name, file }));
+    const entries = [];
+    for (const root of roots) await collect(root, '', entries);
+    return entries;
+  }
+
+  function setUp() {
+    M = window.Module;
+    call('trenazher_workshop_start', null, [], []);
+    state.ready = true;
+    $('choose-files').addEventListener('click', () => $('files-input').click());
+    $('choose-folder').addEventListener('click', () => $('folder-input').click());
+    for (const id of ['files-input', 'folder-input']) {
+      $(id).addEventListener('change', (event) => {
+        const entries = Array.from(event.target.files,
+                                   (file) => ({ path: file.webkitRelativePath || file.name, file }));
+        event.target.value = '';
+        take(entries);
+      });
+    }
+    const drop = $('drop');
+    drop.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      drop.classList.add('dropping');
+    });
+    drop.addEventListener('dragleave', () => drop.classList.remove('dropping'));
+    drop.addEventListener('drop', async (event) => {
+      event.preventDefault();
+      drop.classList.remove('dropping');
+      take(await droppedEntries(event.dataTransfer));
+    });
+    $('download').addEventListener('click', download);
+    $('open-trainer').addEventListener('click', openInTrainer);
+  }
+
+  window.Module = {
+    onRuntimeInitialized: setUp,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  };
+})();

@@ -1,0 +1,307 @@
+// The teacher's workshop in the web page: trenazher-bank's import and check and
+// trenazher-picture's encoder, as the page (workshop.js) calls them on the files it has written
+// into the module's file system. Each call keeps what the command-line tool would print, a line
+// each without the tool's name, for trenazher_workshop_report; the exit statuses are the tools'.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/cp866.h"
+#include "base/messages.h"
+#include "platform/file/input_file.h"
+#include "platform/png/page_png.h"
+#include "question_table/dbf_reader.h"
+#include "tools/bank/check/bank_check.h"
+#include "tools/bank/import/bank_import.h"
+#include "tools/bank/lms/lms_format.h"
+#include "tools/bank/lms/lms_import.h"
+#include "tools/bank/table/code_pages.h"
+#include "tools/picture/encode_drawing.h"
+
+extern const trenazher::BuiltInCatalog kRussianMessages;
+
+namespace {
+
+using namespace trenazher;
+
+// The exit statuses, as trenazher-bank's and trenazher-picture's manual pages give them.
+enum ExitStatus : int {
+  kClean = 0,
+  kProblems = 1,
+  kWrongUsage = 2,
+  kSomeSkipped = 3,
+};
+
+std::string& report() {
+  static std::string lines;
+  return lines;
+}
+
+// Each line of the message as a line of the report.
+void tell(const std::string& message) {
+  report() += message;
+  report() += '\n';
+}
+
+int fail(const std::string& message, int status) {
+  tell(message);
+  return status;
+}
+
+std::string text(const char* given) {
+  return given != nullptr ? given : "";
+}
+
+// What trenazher-bank import does with --encoding and --separator.
+Result<bank::SourceOptions> sourceOptions(const std::string& encoding, const std::string& separator,
+                                          bool keepFaults) {
+  bank::SourceOptions options;
+  options.keepFaults = keepFaults;
+  if (!separator.empty()) options.separator = separator[0];
+  if (!encoding.empty()) {
+    std::string upper = encoding;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == "UTF-8" || upper == "UTF8") return options;
+    auto page = bank::pageNamed(encoding);
+    if (!page) return failure("--encoding", page.error().reason);
+    options.page = *page;
+  }
+  return options;
+}
+
+int importFromLms(const std::filesystem::path& source, bank::LmsFormat format,
+                  const std::filesystem::path& table, bank::TableDate date) {
+  const bank::LmsImport result = bank::importLms(source, format, table, false, date);
+  for (const bank::SkippedQuestion& skipped : result.skipped) {
+    tell(tr("{1}: line {2}: skipped '{3}': {4}", source.string(), skipped.line, skipped.name,
+            skipped.reason));
+  }
+  if (!result.status) return fail(result.status.error().message(), kProblems);
+  const std::size_t pictures = result.pictures.size();
+  tell(table.string() + ": " + trn("{1} record", "{1} records", result.records, result.records) +
+       ", " + trn("{1} picture", "{1} pictures", pictures, pictures) + "; " +
+       tr("{1} skipped", result.skipped.size()));
+  return result.skipped.empty() ? kClean : kSomeSkipped;
+}
+
+// Into the module's own file system, which only the page reads: as `encode` writes its output.
+bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+picture_tool::EncodeChoice encodeChoice(int screen, int aspect) {
+  picture_tool::EncodeChoice choice;
+  choice.kind =
+      screen != 0 ? picture_tool::PictureKind::kScreen : picture_tool::PictureKind::kQuestion;
+  choice.monitorShape = aspect != 0;
+  return choice;
+}
+
+int writeEncoded(const std::string& name, const picture_tool::Drawing& drawing,
+                 const picture_tool::EncodeChoice& choice, const std::string& output) {
+  const picture_tool::EncodedPicture encoded = picture_tool::encodeDrawing(drawing, choice);
+  for (const std::string& warning : encoded.warnings) tell(tr("{1}: warning: {2}", name, warning));
+  if (!writeFile(output, encoded.file)) {
+    return fail(failure(output, tr("cannot be written")).message(), kProblems);
+  }
+  return kClean;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The messages in Russian, as the page is; new files readable, as a shell's umask leaves them
+// (the page's file system starts with a mask of 0777, and the page reads what the tools write).
+EMSCRIPTEN_KEEPALIVE void trenazher_workshop_start() {
+  useBuiltInCatalog(kRussianMessages);
+  ::umask(022);
+}
+
+// What the last calls told, a line each; cleared by trenazher_workshop_clear.
+EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_report() {
+  return report().c_str();
+}
+EMSCRIPTEN_KEEPALIVE void trenazher_workshop_clear() {
+  report().clear();
+}
+
+// `trenazher-bank import [--format F] [--encoding E] [--separator S] [--keep-faults] SOURCE
+// TABLE` dated `year-month-day`, without the check that follows it (trenazher_workshop_check,
+// once the pictures are beside the table). An empty `format`, `encoding` or `separator` is the
+// option left out.
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_import(const char* source, const char* format,
+                                                   const char* encoding, const char* separator,
+                                                   int keepFaults, const char* table, int year,
+                                                   int month, int day) {
+  const std::filesystem::path sourcePath = text(source);
+  const std::filesystem::path tablePath = text(table);
+  const bank::TableDate date{year, month, day};
+  const std::string formatName = text(format);
+  auto lmsFormat = bank::lmsFormatNamed(formatName);
+  if (formatName.empty()) lmsFormat = bank::lmsFormatOfSource(sourcePath);
+  if (lmsFormat) return importFromLms(sourcePath, *lmsFormat, tablePath, date);
+  std::optional<bank::SourceFormat> sourceFormat;
+  if (formatName == "csv") sourceFormat = bank::SourceFormat::kCsv;
+  if (formatName == "json") sourceFormat = bank::SourceFormat::kJson;
+  if (!sourceFormat) sourceFormat = bank::formatOfSource(sourcePath);
+  if (!sourceFormat) {
+    return fail(tr("{1}: the name ends in none of .csv, .json, .xml, .gift, .txt; give --format",
+                   sourcePath.string()),
+                kProblems);
+  }
+  const auto options = sourceOptions(text(encoding), text(separator), keepFaults != 0);
+  if (!options) return fail(options.error().message(), kWrongUsage);
+  if (Status imported =
+          bank::importBank(sourcePath, *sourceFormat, tablePath, false, date, *options);
+      !imported) {
+    return fail(imported.error().message(), kProblems);
+  }
+  return kClean;
+}
+
+// `trenazher-bank check TABLE`: the findings, then "QWEST.DBF: 5 records, 0 errors, 1 warning",
+// or as import runs it after writing the table from a CSV or JSON source (`afterImport`),
+// "QWEST.DBF: 5 questions, 2 pictures, 0 errors, 1 warning".
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_check(const char* table, int afterImport) {
+  const auto found = bank::findTable(text(table));
+  if (!found) return fail(found.error().message(), kWrongUsage);
+  auto opened = question_table::DbfReader::openFile(*found);
+  if (!opened) return fail(opened.error().message(), kWrongUsage);
+  question_table::DbfReader& reader = *opened;
+  const std::filesystem::path folder =
+      found->has_parent_path() ? found->parent_path() : std::filesystem::path(".");
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+  const bank::CheckSummary summary =
+      bank::checkBank(reader, folder, [&](const bank::Finding& finding) {
+        tell(bank::formatFinding(reader.name(), finding));
+        (finding.severity == bank::Severity::kError ? errors : warnings) += 1;
+        return true;
+      });
+  if (!summary.read) return fail(summary.read.error().message(), kWrongUsage);
+  const std::size_t records = reader.recordCount();
+  std::string pictures = trn("{1} picture", "{1} pictures", summary.pictures, summary.pictures);
+  if (!summary.allPicturesCounted) pictures = tr("at least {1}", pictures);
+  tell(reader.name() + ": " +
+       (afterImport != 0 ? trn("{1} question", "{1} questions", records, records) + ", " + pictures
+                         : trn("{1} record", "{1} records", records, records)) +
+       ", " + trn("{1} error", "{1} errors", errors, errors) + ", " +
+       trn("{1} warning", "{1} warnings", warnings, warnings));
+  return errors > 0 ? kProblems : kClean;
+}
+
+// The pictures the table's records name (PICT), each once, in UTF-8, one a line.
+EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_pictures(const char* table) {
+  static std::string names;
+  names.clear();
+  auto opened = question_table::DbfReader::openFile(text(table));
+  if (!opened) return names.c_str();
+  const question_table::DbfField* field = opened->findField("PICT");
+  if (field == nullptr) return names.c_str();
+  std::vector<std::string> seen;
+  std::string record;
+  for (std::uint32_t number = 1; number <= opened->recordCount(); ++number) {
+    if (!opened->readRecord(number, record)) break;
+    std::string name = record.substr(field->offset, field->length);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    if (name.empty()) continue;
+    name = base::cp866ToUtf8(name);
+    bool known = false;
+    for (const std::string& s : seen) known = known || s == name;
+    if (known) continue;
+    seen.push_back(name);
+    names += name + '\n';
+  }
+  return names.c_str();
+}
+
+// Whether a drawing of width x height may become the picture asked for: `encode` refuses one
+// from its header, before anything is decoded (0 yes, 1 no, told).
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_drawing_size(const char* name, int width, int height,
+                                                         int screen, int aspect) {
+  const Status allowed = picture_tool::checkDrawingSize(
+      width, height, text(name), picture_tool::encodeSizeCheck(encodeChoice(screen, aspect)));
+  return allowed ? kClean : fail(allowed.error().message(), kProblems);
+}
+
+// `trenazher-picture encode NAME -o OUTPUT --kind question|screen [--aspect 4:3]` with the
+// pixels the browser decoded from the drawing, RGBA row by row (alpha dropped, as the tool
+// drops it).
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_encode(const char* name, const std::uint8_t* rgba,
+                                                   int width, int height, int screen, int aspect,
+                                                   const char* output) {
+  const auto choice = encodeChoice(screen, aspect);
+  if (int refused = trenazher_workshop_drawing_size(name, width, height, screen, aspect)) {
+    return refused;
+  }
+  picture_tool::Drawing drawing;
+  drawing.width = width;
+  drawing.height = height;
+  drawing.pixels.resize(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < drawing.pixels.size(); ++i) {
+    drawing.pixels[i] = (std::uint32_t{rgba[i * 4]} << 16) | (std::uint32_t{rgba[i * 4 + 1]} << 8) |
+                        rgba[i * 4 + 2];
+  }
+  return writeEncoded(text(name), drawing, choice, text(output));
+}
+
+// The same for a BMP drawing, which the tool's own reader reads (as trenazher-picture does).
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_encode_bmp(const char* name, const std::uint8_t* bytes,
+                                                       int size, int screen, int aspect,
+                                                       const char* output) {
+  const auto choice = encodeChoice(screen, aspect);
+  const auto drawing = picture_tool::decodeBmp(std::span(bytes, static_cast<std::size_t>(size)),
+                                               text(name), picture_tool::encodeSizeCheck(choice));
+  if (!drawing) return fail(drawing.error().message(), kProblems);
+  return writeEncoded(text(name), *drawing, choice, text(output));
+}
+
+// The PNG pictures of a Moodle XML source are decoded by the browser: an import that met one
+// not yet decoded leaves it wanted. Writes them as FOLDER/0.png, 1.png ... and gives their count.
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_wanted_pngs(const char* folder) {
+  const auto wanted = platform::takeWantedPngs();
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (!writeFile(text(folder) + "/" + std::to_string(i) + ".png", wanted[i])) return -1;
+  }
+  return static_cast<int>(wanted.size());
+}
+
+// Hands over the pixels of the PNG file `png` (RGBA), or the reason it could not be decoded.
+EMSCRIPTEN_KEEPALIVE void trenazher_workshop_png_decoded(const char* png, const std::uint8_t* rgba,
+                                                         int width, int height,
+                                                         const char* reason) {
+  const auto bytes = platform::readWholeFile(text(png), platform::kPngFileLimitBytes);
+  if (!bytes) return;
+  platform::PngImage image;
+  if (rgba != nullptr && width > 0 && height > 0) {
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+      image.pixels[i] = (std::uint32_t{rgba[i * 4]} << 16) | (std::uint32_t{rgba[i * 4 + 1]} << 8) |
+                        rgba[i * 4 + 2];
+    }
+  }
+  platform::keepDecodedPng(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
+      std::move(image), text(reason));
+}
+
+EMSCRIPTEN_KEEPALIVE void trenazher_workshop_forget_pngs() {
+  platform::forgetDecodedPngs();
+}
+
+}  // extern "C"
