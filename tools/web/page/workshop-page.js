@@ -28,7 +28,7 @@
     status: null,       // the import's exit status, as trenazher-bank's
     problems: [],       // the lines of the report, as the tools print them without their name
     files: [],          // the bank's files, as the zip holds them
-    timings: {},        // milliseconds: import, pictures, check, all
+    timings: {},        // milliseconds: import, pictures, check, all; total with the reading
   };
 
   let M = null;            // the module
@@ -426,8 +426,10 @@
   async function take(entries) {
     if (!state.ready || state.busy || entries.length === 0) return;
     state.busy = true;
+    const started = performance.now();
     try {
       await makeBank(await readEntries(entries));
+      state.timings.total = performance.now() - started;  // with reading the files
     } catch (error) {
       // What went wrong in the page itself, not in the source: said, and the page stays usable.
       built = null;
