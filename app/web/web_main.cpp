@@ -19,7 +19,6 @@
 #include "app/web/page_mirror.h"
 #include "app/web/page_sessions.h"
 #include "platform/web/web_platform.h"
-#include "scorm/package.h"
 
 namespace {
 // The running trainer's lesson settings: the page changes them between sessions.
@@ -66,39 +65,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE void trenazher_web_lesson(int patient, int once,
   lesson->patient = patient != 0;
   lesson->once = once != 0;
   lesson->student = student != nullptr ? student : "";
-}
-
-// The SCORM package of the bank in `bankFolder` with the page whose files the page has written
-// into `pageFolder`, written to `out`: the same package trenazher-bank scorm makes. Returns the
-// empty text, or why there is no package.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* trenazher_web_package(const char* pageFolder,
-                                                                  const char* bankFolder,
-                                                                  int standard2004,
-                                                                  const char* title, int mastery,
-                                                                  int designed, const char* out) {
-  using namespace trenazher;
-  static std::string reason;
-  scorm::PackageSettings settings;
-  settings.standard = standard2004 != 0 ? scorm::Standard::k2004 : scorm::Standard::k12;
-  settings.title = title;
-  settings.mastery = mastery;
-  settings.designed = designed != 0;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const scorm::ZipTime when{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                            local.tm_hour,        local.tm_min,     local.tm_sec};
-  auto package = scorm::makePackage(settings, pageFolder, bankFolder, when);
-  reason.clear();
-  if (!package) {
-    reason = package.error().message();
-    return reason.c_str();
-  }
-  std::FILE* file = std::fopen(out, "wb");
-  if (file == nullptr ||
-      std::fwrite(package->data(), 1, package->size(), file) != package->size()) {
-    reason = std::string(out) + ": the page's memory did not take the package";
-  }
-  if (file != nullptr) std::fclose(file);
-  return reason.c_str();
 }

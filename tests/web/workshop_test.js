@@ -306,6 +306,32 @@ const cases = {
     if (differing !== 0) failures.push('the first question differs from the headless run in ' + differing + ' pixels');
   },
 
+  // "Пакет SCORM…" packs the bank made here with the trainer's page, as the trainer's page does:
+  // the package's bank is the native one.
+  async scorm_package_of_the_bank(browser, url, work, failures) {
+    const { session, native } = await sampleThroughWorkshop(browser, url, work, failures);
+    const answers = ['Образец из мастерской', '2004', '70'];
+    session.page.on('dialog', (dialog) => dialog.accept(answers.shift()));
+    const [download] = await Promise.all([session.page.waitForEvent('download'), session.page.click('#scorm')]);
+    const zip = path.join(work, download.suggestedFilename());
+    await download.saveAs(zip);
+    const out = path.join(work, 'package');
+    const listed = childProcess.spawnSync('/usr/bin/python3', ['-c',
+      'import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nz.extractall(sys.argv[2])\n' +
+      'print("\\n".join(z.namelist()))', zip, out], { encoding: 'utf8' });
+    if (listed.status !== 0) throw new Error('zipfile: ' + listed.stderr);
+    const names = listed.stdout.split('\n');
+    console.log('package ' + download.suggestedFilename() + ': ' + names.filter((n) => n).length + ' files');
+    for (const name of ['imsmanifest.xml', 'index.html', 'trenazher.wasm', 'package.js']) {
+      if (!names.includes(name)) failures.push('the package has no ' + name);
+    }
+    const manifest = fs.readFileSync(path.join(out, 'imsmanifest.xml'), 'utf8');
+    if (!manifest.includes('Образец из мастерской') || !manifest.includes('2004')) {
+      failures.push('the manifest has not the title and standard given');
+    }
+    compareFolders(path.join(out, 'bank'), native.bank, fs.readdirSync(native.bank), failures);
+  },
+
   // workshop-single.html opened from disk makes the same bank.
   async single_file_from_disk(browser, url, work, failures) {
     const single = 'file://' + path.join(pageDir, 'workshop-single.html');

@@ -18,6 +18,8 @@
 #include "platform/file/input_file.h"
 #include "platform/png/page_png.h"
 #include "question_table/dbf_reader.h"
+#include "scorm/package.h"
+#include "scorm/zip.h"
 #include "tools/bank/check/bank_check.h"
 #include "tools/bank/import/bank_import.h"
 #include "tools/bank/lms/lms_format.h"
@@ -302,6 +304,43 @@ EMSCRIPTEN_KEEPALIVE void trenazher_workshop_png_decoded(const char* png, const 
 
 EMSCRIPTEN_KEEPALIVE void trenazher_workshop_forget_pngs() {
   platform::forgetDecodedPngs();
+}
+
+// The bank's files in `folder` as the trainer finds them (the table, tren.pic, the pictures the
+// records name), one a line: what the zip and the trainer's page are given.
+EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_bank_files(const char* folder) {
+  static std::string names;
+  names.clear();
+  const auto files = scorm::bankFiles(text(folder));
+  if (!files) return names.c_str();
+  for (const std::string& name : *files) names += name + '\n';
+  return names.c_str();
+}
+
+// The bank's files in `folder` as one zip written to `out`, each dated as given (local time);
+// 0, or 1 with the reason told.
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_zip(const char* folder, const char* out, int year,
+                                                int month, int day, int hour, int minute,
+                                                int second) {
+  const std::filesystem::path bank = text(folder);
+  const auto files = scorm::bankFiles(bank);
+  if (!files) return fail(files.error().message(), kProblems);
+  std::vector<std::string> contents;
+  contents.reserve(files->size());
+  for (const std::string& name : *files) {
+    auto bytes = platform::readWholeFile(bank / name, platform::kPngFileLimitBytes);
+    if (!bytes) return fail(bytes.error().message(), kProblems);
+    contents.push_back(std::move(*bytes));
+  }
+  std::vector<scorm::ZipEntry> entries;
+  for (std::size_t i = 0; i < files->size(); ++i) entries.push_back({(*files)[i], contents[i]});
+  const auto zip = scorm::zipArchive(entries, {year, month, day, hour, minute, second});
+  if (!zip) return fail(zip.error().message(), kProblems);
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(zip->data()), zip->size());
+  if (!writeFile(text(out), bytes)) {
+    return fail(failure(text(out), tr("cannot be written")).message(), kProblems);
+  }
+  return kClean;
 }
 
 }  // extern "C"

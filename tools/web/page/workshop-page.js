@@ -181,18 +181,11 @@
        kTable, today.getFullYear(), today.getMonth() + 1, today.getDate()]);
   }
 
-  function bankFiles(pictures) {
-    const files = [];
-    const add = (path) => {
-      const full = kBank + '/' + path;
-      if (M.FS.analyzePath(full).exists && !files.some((file) => file.path === path)) {
-        files.push({ path, data: M.FS.readFile(full) });
-      }
-    };
-    add(kTable);
-    add('tren.pic');
-    for (const picture of pictures) add(picture);
-    return files;
+  // The bank's files as the trainer finds them (scorm::bankFiles), read from the module.
+  function bankFiles() {
+    const names = call('trenazher_workshop_bank_files', 'string', ['string'], [kBank]);
+    return names.split('\n').filter((name) => name !== '')
+      .map((path) => ({ path, data: M.FS.readFile(kBank + '/' + path) }));
   }
 
   // The source's text for showing its lines, in the code page the import reads it in.
@@ -304,7 +297,7 @@
       timings.check = performance.now() - checkStart;
       lines = lines.concat(takeReport());
       const name = given.source ? stem(given.source.path) : (given.table.path.split('/').slice(-2, -1)[0] || 'bank');
-      built = { name, files: bankFiles(pictures) };
+      built = { name, files: bankFiles() };
     }
     timings.all = performance.now() - started;
     state.timings = timings;
@@ -357,6 +350,7 @@
       : 'Банк не сделан: исправьте источник.';
     $('files').textContent = ready ? 'Файлы банка: ' + built.files.map((file) => file.path).join(', ') : '';
     $('download').disabled = !ready;
+    $('scorm').disabled = !ready;
     $('open-trainer').disabled = !ready;
     state.done += 1;
   }
@@ -371,11 +365,29 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
+  // The zip of the SCORM packager's zip writer, made in the module.
   function download() {
     if (!built) return;
-    const zip = window.workshopZip.storedZip(
-      built.files.map((file) => ({ name: file.path, data: file.data })), new Date());
-    saveFile(built.name + '.zip', zip);
+    const now = new Date(), out = kWork + '/bank.zip';
+    if (call('trenazher_workshop_zip', 'number',
+             ['string', 'string', 'number', 'number', 'number', 'number', 'number', 'number'],
+             [kBank, out, now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
+              now.getMinutes(), now.getSeconds()]) !== 0) {
+      $('summary').textContent = 'Архив не собран: ' + takeReport().join(' ');
+      return;
+    }
+    const zip = M.FS.readFile(out);
+    M.FS.unlink(out);
+    saveFile(built.name + '.zip', new Blob([zip], { type: 'application/zip' }));
+  }
+
+  // "Пакет SCORM…": the trainer's page's own packager (scorm.js), on the bank made here; it
+  // takes the trainer's files from the served folder beside this page.
+  async function scormPackage() {
+    if (!built || !window.trenazherScorm) return;
+    const made = await window.trenazherScorm.makePackage(M, kBank, built.name);
+    if (typeof made === 'string') $('summary').textContent = made;
+    else if (made) saveFile(made.name, made.blob);
   }
 
   // The trainer's page keeps the bank it was given in IndexedDB ("trenazher", store "banks", key
@@ -502,6 +514,7 @@
       take(await droppedEntries(event.dataTransfer));
     });
     $('download').addEventListener('click', download);
+    $('scorm').addEventListener('click', scormPackage);
     $('open-trainer').addEventListener('click', openInTrainer);
   }
 
