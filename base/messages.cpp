@@ -28,17 +28,28 @@ constexpr const char* kDomain = "trenazher";
 namespace {
 const BuiltInCatalog* builtIn = nullptr;
 
-const BuiltInMessage* builtInMessage(const char* message) {
+// The built-in catalog's translation of `singular` (its form for `count` when `counted`), or
+// the English. Reached only through `lookUp`, which useBuiltInCatalog sets: a program that never
+// uses a built-in catalog links none of this.
+const char* lookUpBuiltIn(const char* singular, const char* plural, unsigned long count,
+                          bool counted) {
   const BuiltInMessage* end = builtIn->messages + builtIn->count;
   const BuiltInMessage* found = std::lower_bound(
-      builtIn->messages, end, message,
+      builtIn->messages, end, singular,
       [](const BuiltInMessage& m, const char* id) { return std::strcmp(m.id, id) < 0; });
-  return found != end && std::strcmp(found->id, message) == 0 ? found : nullptr;
+  if (found != end && std::strcmp(found->id, singular) == 0) {
+    const unsigned long form = counted ? builtIn->pluralForm(count) : 0;
+    if (form < found->formCount) return found->forms[form];
+  }
+  return !counted || count == 1 ? singular : plural;
 }
+
+const char* (*lookUp)(const char*, const char*, unsigned long, bool) = nullptr;
 }  // namespace
 
 void useBuiltInCatalog(const BuiltInCatalog& catalog) {
   builtIn = &catalog;
+  lookUp = &lookUpBuiltIn;
 }
 
 void useSystemLanguage() {
@@ -61,10 +72,8 @@ void useSystemLanguage() {
 }
 
 std::string translate(const char* message) {
-  if (builtIn != nullptr) {
-    const BuiltInMessage* found = *message == '\0' ? nullptr : builtInMessage(message);
-    return found != nullptr ? found->forms[0] : message;
-  }
+  if (lookUp != nullptr)
+    return *message == '\0' ? std::string() : lookUp(message, message, 1, false);
 #if TRENAZHER_HAS_GETTEXT
   // The empty message is the catalog's header, not a translation.
   if (*message == '\0') return {};
@@ -75,13 +84,7 @@ std::string translate(const char* message) {
 }
 
 std::string translatePlural(const char* singular, const char* plural, unsigned long count) {
-  if (builtIn != nullptr) {
-    if (const BuiltInMessage* found = builtInMessage(singular)) {
-      const unsigned long form = builtIn->pluralForm(count);
-      if (form < found->formCount) return found->forms[form];
-    }
-    return count == 1 ? singular : plural;
-  }
+  if (lookUp != nullptr) return lookUp(singular, plural, count, true);
 #if TRENAZHER_HAS_GETTEXT
   return dngettext(kDomain, singular, plural, count);
 #else

@@ -76,14 +76,9 @@ int runCheck(const std::filesystem::path& given, bool afterImport = false) {
     (void)out.flush();
     return fail(summary.read.error().message());
   }
-  const std::size_t records = reader.recordCount();
-  std::string pictures = trn("{1} picture", "{1} pictures", summary.pictures, summary.pictures);
-  if (!summary.allPicturesCounted) pictures = tr("at least {1}", pictures);
-  out.write(reader.name() + ": " +
-            (afterImport ? trn("{1} question", "{1} questions", records, records) + ", " + pictures
-                         : trn("{1} record", "{1} records", records, records)) +
-            ", " + trn("{1} error", "{1} errors", errors, errors) + ", " +
-            trn("{1} warning", "{1} warnings", warnings, warnings) + "\n");
+  out.write(bank::checkSummaryLine(reader.name(), reader.recordCount(), summary, errors, warnings,
+                                   afterImport) +
+            "\n");
   if (Status written = out.flush(); !written) return fail(written.error().message(), kCannotWrite);
   return errors > 0 ? kProblems : kClean;
 }
@@ -142,17 +137,10 @@ int runLmsImport(const std::filesystem::path& source, bank::LmsFormat format,
                  const std::filesystem::path& table, bool force) {
   const bank::LmsImport result = bank::importLms(source, format, table, force, today());
   for (const bank::SkippedQuestion& skipped : result.skipped) {
-    std::cerr << "trenazher-bank: "
-              << tr("{1}: line {2}: skipped '{3}': {4}", source.string(), skipped.line,
-                    skipped.name, skipped.reason)
-              << '\n';
+    std::cerr << "trenazher-bank: " << bank::skippedLine(source, skipped) << '\n';
   }
   if (!result.status) return fail(result.status.error().message(), kProblems);
-  const std::size_t pictures = result.pictures.size();
-  std::cout << table.string() << ": "
-            << trn("{1} record", "{1} records", result.records, result.records) << ", "
-            << trn("{1} picture", "{1} pictures", pictures, pictures) << "; "
-            << tr("{1} skipped", result.skipped.size()) << '\n';
+  std::cout << bank::lmsImportSummary(table, result) << '\n';
   return result.skipped.empty() ? kClean : kSomeSkipped;
 }
 
@@ -166,18 +154,7 @@ struct ImportChoices {
 
 // The options that say how a CSV or JSON source is read, or why they cannot be.
 Result<bank::SourceOptions> sourceOptions(const ImportChoices& choices) {
-  bank::SourceOptions options;
-  options.keepFaults = choices.keepFaults;
-  if (choices.separator) options.separator = (*choices.separator)[0];
-  if (choices.encoding) {
-    std::string upper = *choices.encoding;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper == "UTF-8" || upper == "UTF8") return options;
-    auto page = bank::pageNamed(*choices.encoding);
-    if (!page) return failure("--encoding", page.error().reason);
-    options.page = *page;
-  }
-  return options;
+  return bank::sourceOptionsOf(choices.encoding, choices.separator, choices.keepFaults);
 }
 
 int runImport(const std::filesystem::path& source, const ImportChoices& choices,

@@ -5,7 +5,6 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +23,6 @@
 #include "tools/bank/import/bank_import.h"
 #include "tools/bank/lms/lms_format.h"
 #include "tools/bank/lms/lms_import.h"
-#include "tools/bank/table/code_pages.h"
 #include "tools/picture/encode_drawing.h"
 
 extern const trenazher::BuiltInCatalog kRussianMessages;
@@ -61,35 +59,14 @@ std::string text(const char* given) {
   return given != nullptr ? given : "";
 }
 
-// What trenazher-bank import does with --encoding and --separator.
-Result<bank::SourceOptions> sourceOptions(const std::string& encoding, const std::string& separator,
-                                          bool keepFaults) {
-  bank::SourceOptions options;
-  options.keepFaults = keepFaults;
-  if (!separator.empty()) options.separator = separator[0];
-  if (!encoding.empty()) {
-    std::string upper = encoding;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper == "UTF-8" || upper == "UTF8") return options;
-    auto page = bank::pageNamed(encoding);
-    if (!page) return failure("--encoding", page.error().reason);
-    options.page = *page;
-  }
-  return options;
-}
-
 int importFromLms(const std::filesystem::path& source, bank::LmsFormat format,
                   const std::filesystem::path& table, bank::TableDate date) {
   const bank::LmsImport result = bank::importLms(source, format, table, false, date);
   for (const bank::SkippedQuestion& skipped : result.skipped) {
-    tell(tr("{1}: line {2}: skipped '{3}': {4}", source.string(), skipped.line, skipped.name,
-            skipped.reason));
+    tell(bank::skippedLine(source, skipped));
   }
   if (!result.status) return fail(result.status.error().message(), kProblems);
-  const std::size_t pictures = result.pictures.size();
-  tell(table.string() + ": " + trn("{1} record", "{1} records", result.records, result.records) +
-       ", " + trn("{1} picture", "{1} pictures", pictures, pictures) + "; " +
-       tr("{1} skipped", result.skipped.size()));
+  tell(bank::lmsImportSummary(table, result));
   return result.skipped.empty() ? kClean : kSomeSkipped;
 }
 
@@ -163,7 +140,11 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_import(const char* source, const cha
                    sourcePath.string()),
                 kProblems);
   }
-  const auto options = sourceOptions(text(encoding), text(separator), keepFaults != 0);
+  // As the command line gives them: an empty text is the option left out.
+  const auto given = [](const char* option) {
+    return text(option).empty() ? std::nullopt : std::optional<std::string>(text(option));
+  };
+  const auto options = bank::sourceOptionsOf(given(encoding), given(separator), keepFaults != 0);
   if (!options) return fail(options.error().message(), kWrongUsage);
   if (Status imported =
           bank::importBank(sourcePath, *sourceFormat, tablePath, false, date, *options);
@@ -193,14 +174,8 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_check(const char* table, int afterIm
         return true;
       });
   if (!summary.read) return fail(summary.read.error().message(), kWrongUsage);
-  const std::size_t records = reader.recordCount();
-  std::string pictures = trn("{1} picture", "{1} pictures", summary.pictures, summary.pictures);
-  if (!summary.allPicturesCounted) pictures = tr("at least {1}", pictures);
-  tell(reader.name() + ": " +
-       (afterImport != 0 ? trn("{1} question", "{1} questions", records, records) + ", " + pictures
-                         : trn("{1} record", "{1} records", records, records)) +
-       ", " + trn("{1} error", "{1} errors", errors, errors) + ", " +
-       trn("{1} warning", "{1} warnings", warnings, warnings));
+  tell(bank::checkSummaryLine(reader.name(), reader.recordCount(), summary, errors, warnings,
+                              afterImport != 0));
   return errors > 0 ? kProblems : kClean;
 }
 

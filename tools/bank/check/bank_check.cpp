@@ -424,6 +424,18 @@ std::string formatFinding(std::string_view tableName, const Finding& finding) {
   return line + finding.text;
 }
 
+std::string checkSummaryLine(std::string_view tableName, std::size_t records,
+                             const CheckSummary& summary, std::size_t errors, std::size_t warnings,
+                             bool afterImport) {
+  std::string pictures = trn("{1} picture", "{1} pictures", summary.pictures, summary.pictures);
+  if (!summary.allPicturesCounted) pictures = tr("at least {1}", pictures);
+  return std::string(tableName) + ": " +
+         (afterImport ? trn("{1} question", "{1} questions", records, records) + ", " + pictures
+                      : trn("{1} record", "{1} records", records, records)) +
+         ", " + trn("{1} error", "{1} errors", errors, errors) + ", " +
+         trn("{1} warning", "{1} warnings", warnings, warnings);
+}
+
 std::optional<std::string> questionPictureProblem(std::span<const std::uint8_t> head,
                                                   std::string_view name) {
   const std::string file(name);

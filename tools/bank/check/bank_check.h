@@ -56,6 +56,12 @@ CheckResult checkBank(question_table::DbfReader& reader,
 // "QWEST.DBF: warning: record 2: deleted, but asked like any other".
 std::string formatFinding(std::string_view tableName, const Finding& finding);
 
+// The line after the findings: "QWEST.DBF: 5 records, 0 errors, 1 warning", or after an import
+// (`afterImport`) "QWEST.DBF: 5 questions, 2 pictures, 0 errors, 1 warning".
+std::string checkSummaryLine(std::string_view tableName, std::size_t records,
+                             const CheckSummary& summary, std::size_t errors, std::size_t warnings,
+                             bool afterImport);
+
 // Why the first bytes of a file are no question picture for the 640 x 350 mode, or one that does
 // not fit on the question screen at x 320, y 70; nothing when it is one that fits. `name` is
 // how the reason names the file.

@@ -1,6 +1,7 @@
 #include "tools/bank/import/bank_import.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "question_table/dbf_values.h"
 #include "tools/bank/sources/source_problems.h"
 #include "tools/bank/sources/source_rules.h"
+#include "tools/bank/table/code_pages.h"
 #include "tools/bank/table/table_file.h"
 
 namespace trenazher::bank {
@@ -408,6 +410,23 @@ Status importBank(const std::filesystem::path& source, SourceFormat format,
   if (!problems.empty()) return failure("", problems.describe(sourceName));
   if (!built) return built.error().about(tableName);
   return {};
+}
+
+Result<SourceOptions> sourceOptionsOf(const std::optional<std::string>& encoding,
+                                      const std::optional<std::string>& separator,
+                                      bool keepFaults) {
+  SourceOptions options;
+  options.keepFaults = keepFaults;
+  if (separator && !separator->empty()) options.separator = (*separator)[0];
+  if (encoding) {
+    std::string upper = *encoding;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == "UTF-8" || upper == "UTF8") return options;
+    auto page = pageNamed(*encoding);
+    if (!page) return failure("--encoding", page.error().reason);
+    options.page = *page;
+  }
+  return options;
 }
 
 }  // namespace trenazher::bank

@@ -35,6 +35,11 @@ struct SourceOptions {
   bool keepFaults = false;        // build even what the trainer would show or judge wrongly
 };
 
+// The options --encoding (UTF-8 or a code page's name), --separator and --keep-faults give, or
+// why they cannot be (the error names --encoding).
+Result<SourceOptions> sourceOptionsOf(const std::optional<std::string>& encoding,
+                                      const std::optional<std::string>& separator, bool keepFaults);
+
 // The table a source builds, in memory, or everything wrong with it (the first
 // kShownProblems, one a line, then their count): checks names, types, lengths and values,
 // gives each field its length, and holds a question bank to the rules of the screen

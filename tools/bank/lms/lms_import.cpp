@@ -5,6 +5,7 @@
 #include <system_error>
 #include <variant>
 
+#include "base/messages.h"
 #include "tools/bank/lms/aiken_reader.h"
 #include "tools/bank/lms/gift_reader.h"
 #include "tools/bank/lms/moodle_xml_reader.h"
@@ -160,6 +161,18 @@ LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
   }
   result.records = records.size();
   return result;
+}
+
+std::string skippedLine(const std::filesystem::path& source, const SkippedQuestion& skipped) {
+  return tr("{1}: line {2}: skipped '{3}': {4}", source.string(), skipped.line, skipped.name,
+            skipped.reason);
+}
+
+std::string lmsImportSummary(const std::filesystem::path& table, const LmsImport& result) {
+  const std::size_t pictures = result.pictures.size();
+  return table.string() + ": " + trn("{1} record", "{1} records", result.records, result.records) +
+         ", " + trn("{1} picture", "{1} pictures", pictures, pictures) + "; " +
+         tr("{1} skipped", result.skipped.size());
 }
 
 }  // namespace trenazher::bank

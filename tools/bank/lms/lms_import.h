@@ -38,6 +38,11 @@ struct LmsImport {
 LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
                     const std::filesystem::path& table, bool replace, TableDate date);
 
+// What import tells of it: a line for each question skipped, "SOURCE: line 12: skipped 'NAME':
+// REASON", and, once written, "TABLE: 5 records, 2 pictures; 1 skipped".
+std::string skippedLine(const std::filesystem::path& source, const SkippedQuestion& skipped);
+std::string lmsImportSummary(const std::filesystem::path& table, const LmsImport& result);
+
 // The DOS names (8 letters or digits, ".PIC") of the pictures of one import, each given once:
 // after the platform's file name ("four colours.png" -> FOURCOLO.PIC), a number in its last
 // places when that is taken (FLAG1.PIC).
