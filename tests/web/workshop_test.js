@@ -332,6 +332,18 @@ const cases = {
     compareFolders(path.join(out, 'bank'), native.bank, fs.readdirSync(native.bank), failures);
   },
 
+  // A bank folder given as it is: checked as `trenazher-bank check` checks it, and zipped as it is.
+  async bank_folder_checked(browser, url, work, failures) {
+    const names = fs.readdirSync(sampleDir).filter((name) => /\.(dbf|pic)$/i.test(name)).sort();
+    const native = runTool('trenazher-bank', ['check', 'QWEST.DBF'], sampleDir);
+    const session = await openWorkshop(browser, url);
+    const result = await give(session.page, names.map((name) => path.join(sampleDir, name)));
+    compareLines('the check', result.problems, native.out, failures);
+    const zip = await downloadZip(session.page, work);
+    compareLines('the zip\'s names', [...zip.names].sort(), names, failures);
+    compareFolders(zip.out, sampleDir, names, failures);
+  },
+
   // workshop-single.html opened from disk makes the same bank.
   async single_file_from_disk(browser, url, work, failures) {
     const single = 'file://' + path.join(pageDir, 'workshop-single.html');

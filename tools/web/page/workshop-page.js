@@ -205,14 +205,17 @@
   // Where the given files are: the source, drawings by their stem, picture files by their name,
   // or a bank folder.
   function sortOut(entries) {
-    const given = { source: null, drawings: new Map(), pictures: new Map(), table: null, all: entries };
+    const given = { source: null, others: [], drawings: new Map(), pictures: new Map(), table: null,
+                    all: entries };
     for (const entry of entries) {
       const name = baseName(entry.path);
       const kind = extension(name);
       if (name.toUpperCase() === kTable) given.table = given.table || entry;
       else if (kind === 'pic') given.pictures.set(name.toLowerCase(), entry);
       else if (kDrawingKinds.includes(kind)) given.drawings.set(stem(name), entry);
-      else if (kSourceKinds.includes(kind) && !given.source) given.source = entry;
+      else if (kSourceKinds.includes(kind)) {
+        if (given.source) given.others.push(entry); else given.source = entry;
+      }
     }
     return given;
   }
@@ -227,6 +230,14 @@
     source = null;
     sourceLines = null;
     const given = sortOut(entries);
+    if (entries.left > 0) {
+      tellLine('Страница берёт не больше ' + kMaxFiles + ' файлов и ' + (kMaxBytes >> 20) +
+               ' МБ: ' + entries.left + ' файлов не взято.');
+    }
+    if (given.others.length > 0) {
+      tellLine('Взят источник ' + baseName(given.source.path) + '; не взяты: ' +
+               given.others.map((entry) => baseName(entry.path)).join(', ') + '.');
+    }
     M.FS.chdir(kBank);
     let status = 0;
     let pictures = [];
@@ -289,6 +300,12 @@
         }
       }
       timings.pictures = performance.now() - pictureStart;
+      const namedStems = new Set(pictures.map(stem));
+      const unused = [...given.drawings.entries()].filter(([key]) => key !== 'tren' && !namedStems.has(key));
+      if (unused.length > 0) {
+        tellLine('Рисунки, которых не называет ни один PICT: ' +
+                 unused.map(([, entry]) => baseName(entry.path)).join(', ') + '.');
+      }
       const checkStart = performance.now();
       // After a CSV or JSON source as import checks the bank; else as `check` does.
       const afterImport = given.source && ['csv', 'json'].includes(extension(given.source.path)) ? 1 : 0;
@@ -432,6 +449,7 @@
       bytes += file.size;
       read.push({ path, data: new Uint8Array(await file.arrayBuffer()) });
     }
+    read.left = entries.length - read.length;
     return read;
   }
 
