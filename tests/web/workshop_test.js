@@ -119,6 +119,24 @@ async function give(page, files) {
                                 files: window.workshop.files, timings: window.workshop.timings }));
 }
 
+// Drops the files on the page's drop zone, as a file manager would; the page's state after.
+async function drop(page, files) {
+  const before = await page.evaluate(() => window.workshop.done);
+  const given = files.map((file) => ({ name: path.basename(file), data: fs.readFileSync(file).toString('base64') }));
+  await page.evaluate((list) => {
+    const transfer = new DataTransfer();
+    for (const { name, data } of list) {
+      transfer.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name));
+    }
+    const zone = document.getElementById('drop');
+    zone.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    zone.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, given);
+  await until(page, 'the bank', (n) => window.workshop.done > n && !window.workshop.busy, before);
+  return page.evaluate(() => ({ status: window.workshop.status, problems: window.workshop.problems,
+                                files: window.workshop.files, timings: window.workshop.timings }));
+}
+
 // Downloads the zip and opens it with Python's zipfile: the folder it was extracted into and
 // its names.
 async function downloadZip(page, work) {
@@ -258,7 +276,9 @@ const cases = {
       if (fault.name.endsWith('.gift') && fs.existsSync(path.join(folder, 'QWEST.DBF'))) {
         want.push(...runTool('trenazher-bank', ['check', 'QWEST.DBF'], folder).out);
       }
-      const result = await give(session.page, [path.join(folder, fault.name)]);
+      // Each given through the file input, the last one dropped.
+      const result = await (fault === kFaulty[kFaulty.length - 1] ? drop : give)(
+        session.page, [path.join(folder, fault.name)]);
       console.log(fault.name + ': native status ' + native.status + ', ' + want.length + ' lines; page ' +
                   result.status + ', ' + result.problems.length + ' lines');
       if (result.status !== native.status) failures.push(fault.name + ': status ' + result.status + ', native ' + native.status);
@@ -347,7 +367,14 @@ const cases = {
   // workshop-single.html opened from disk makes the same bank.
   async single_file_from_disk(browser, url, work, failures) {
     const single = 'file://' + path.join(pageDir, 'workshop-single.html');
-    await sampleThroughWorkshop(browser, single, work, failures);
+    const { session } = await sampleThroughWorkshop(browser, single, work, failures);
+    // Handed on to the one-file trainer beside it.
+    await session.page.click('#open-trainer');
+    await session.page.waitForURL(/trenazher\.html/);
+    await until(session.page, 'the trainer', () => window.trenazher && window.trenazher.ready &&
+                window.trenazher.waiting && window.trenazher.frames > 0);
+    const name = await session.page.evaluate(() => window.trenazher.bankName);
+    if (name !== 'questions') failures.push('trenazher.html runs the bank ' + name);
   },
 
   // A Moodle XML export of the sample, its pictures inside as PNG: the browser decodes them,
