@@ -364,6 +364,48 @@ const cases = {
     compareFolders(zip.out, sampleDir, names, failures);
   },
 
+  // A BMP drawing is read by the tool's own reader, in the page as on the command line; with
+  // "Рисунки в квадратных точках" it is encoded as with --aspect 4:3.
+  async bmp_drawing_with_aspect(browser, url, work, failures) {
+    const folder = fs.mkdtempSync(path.join(work, 'bmp-'));
+    const [width, height] = [64, 48];
+    const row = Math.ceil(width * 3 / 4) * 4;
+    const bmp = Buffer.alloc(54 + row * height);
+    bmp.write('BM', 0, 'ascii');
+    bmp.writeUInt32LE(bmp.length, 2);
+    bmp.writeUInt32LE(54, 10);
+    bmp.writeUInt32LE(40, 14);
+    bmp.writeInt32LE(width, 18);
+    bmp.writeInt32LE(height, 22);
+    bmp.writeUInt16LE(1, 26);
+    bmp.writeUInt16LE(24, 28);
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const at = 54 + y * row + x * 3;
+        bmp[at] = (x * 4) & 0xFF;
+        bmp[at + 1] = (y * 5) & 0xFF;
+        bmp[at + 2] = ((x + y) % 2) * 255;
+      }
+    }
+    fs.writeFileSync(path.join(folder, 'pattern.bmp'), bmp);
+    fs.writeFileSync(path.join(folder, 'bmp.csv'),
+                     'QWEST1,VAR11,VAR21,RNQ,PICT\n"Что на рисунке?",1. Узор,2. Пусто,1,PATTERN.PIC\n');
+    const bank = path.join(work, 'native');
+    fs.mkdirSync(bank);
+    const encoded = runTool('trenazher-picture', ['encode', 'pattern.bmp', '-o', path.join(bank, 'PATTERN.PIC'),
+                                                  '--kind', 'question', '--aspect', '4:3'], folder);
+    fs.copyFileSync(path.join(sampleDir, 'tren.pic'), path.join(bank, 'tren.pic'));
+    fs.copyFileSync(path.join(folder, 'bmp.csv'), path.join(bank, 'bmp.csv'));
+    const imported = runTool('trenazher-bank', ['import', 'bmp.csv', 'QWEST.DBF'], bank);
+    fs.unlinkSync(path.join(bank, 'bmp.csv'));
+    const session = await openWorkshop(browser, url);
+    await session.page.check('#aspect');
+    const result = await give(session.page, [path.join(folder, 'bmp.csv'), path.join(folder, 'pattern.bmp')]);
+    compareLines('the report', result.problems, [...encoded.err, ...imported.out], failures);
+    const zip = await downloadZip(session.page, work);
+    compareFolders(zip.out, bank, fs.readdirSync(bank), failures);
+  },
+
   // workshop-single.html opened from disk makes the same bank.
   async single_file_from_disk(browser, url, work, failures) {
     const single = 'file://' + path.join(pageDir, 'workshop-single.html');

@@ -280,15 +280,15 @@
       const pictureStart = performance.now();
       for (const picture of pictures) {
         if (M.FS.analyzePath(kBank + '/' + picture).exists) continue;
+        // A name that would leave the bank's folder gets nothing (the check names it).
         const made = given.pictures.get(baseName(picture).toLowerCase());
         if (made) {
           writeInside(kBank, picture, made.data);
           continue;
         }
         const drawing = given.drawings.get(stem(picture));
-        if (!drawing) continue;  // the check names it
+        if (!drawing || !writeInside(kBank, picture, new Uint8Array(0))) continue;
         const output = kBank + '/' + picture;
-        writeInside(kBank, picture, new Uint8Array(0));
         if (!(await encode(baseName(drawing.path), drawing.data, output, false))) M.FS.unlink(output);
       }
       if (!M.FS.analyzePath(kBank + '/tren.pic').exists) {
