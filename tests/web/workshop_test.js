@@ -406,6 +406,27 @@ const cases = {
     compareFolders(zip.out, bank, fs.readdirSync(bank), failures);
   },
 
+  // After one visit to the trainer's served page its service worker keeps the workshop too:
+  // Мастерская opens and makes a bank without a network.
+  async offline_after_the_trainer(browser, url, work, failures) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    page.on('pageerror', (error) => pageErrors.push(error.message));
+    await page.goto(url.replace(/workshop\.html$/, 'index.html'));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await until(page, 'the service worker in charge', () => navigator.serviceWorker.controller !== null);
+    await context.setOffline(true);
+    await page.click('#workshop');
+    await page.waitForURL(/workshop\.html/);
+    await until(page, 'the workshop offline', () => window.workshop && window.workshop.ready);
+    const source = sampleSource(work);
+    const result = await give(page, fs.readdirSync(source).map((name) => path.join(source, name)));
+    console.log('offline: status ' + result.status + ', ' + result.files.length + ' files');
+    if (result.status !== 0 || result.files.length !== 11) failures.push('offline: ' + JSON.stringify(result));
+    await context.close();
+  },
+
   // workshop-single.html opened from disk makes the same bank.
   async single_file_from_disk(browser, url, work, failures) {
     const single = 'file://' + path.join(pageDir, 'workshop-single.html');
