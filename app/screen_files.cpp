@@ -1,9 +1,6 @@
 #include "app/screen_files.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
+#include "platform/file/output_file.h"
 #include "platform/png/png_file.h"
 
 namespace trenazher::app {
@@ -18,12 +15,20 @@ Status writeScreenPng(const graphics::raster::EmulatedAdapter& adapter,
 Status writeMemoryDump(const graphics::raster::EmulatedAdapter& adapter,
                        const std::filesystem::path& path) {
   const auto dump = adapter.memoryDump();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out)
-    out.write(reinterpret_cast<const char*>(dump.data()),
-              static_cast<std::streamsize>(dump.size()));
-  if (!out) return osFailure(path.string(), errno);
-  return {};
+  return platform::writeWholeFile(path, std::span<const std::uint8_t>(dump), true);
+}
+
+Status writeScreenFiles(const graphics::raster::EmulatedAdapter& adapter,
+                        const std::filesystem::path& png, const std::filesystem::path& memory) {
+  platform::Frame frame;
+  adapter.render(frame);
+  auto pngBytes = platform::pngFileBytes(frame);
+  if (!pngBytes) return failure(png.string(), pngBytes.error().reason);
+  const auto dump = adapter.memoryDump();
+  const platform::WholeFile files[] = {
+      {png, *pngBytes},
+      {memory, std::string_view(reinterpret_cast<const char*>(dump.data()), dump.size())}};
+  return platform::writeWholeFiles(files, true);
 }
 
 }  // namespace trenazher::app

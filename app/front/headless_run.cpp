@@ -59,7 +59,8 @@ std::optional<platform::CivilDate> startDate(const std::string& text) {
   return date;
 }
 
-// Writes NAME.png and NAME.mem into the shots folder at each `shot NAME`; counts the failures.
+// Writes NAME.png and NAME.mem into the shots folder at each `shot NAME`, both or neither;
+// counts the failures.
 class ShotWriter {
  public:
   ShotWriter(const graphics::raster::EmulatedAdapter& adapter, std::filesystem::path folder)
@@ -67,12 +68,9 @@ class ShotWriter {
 
   void operator()(const std::string& name) {
     const std::string base = (folder_ / name).string();
-    for (const Status& written :
-         {writeScreenPng(adapter_, base + ".png"), writeMemoryDump(adapter_, base + ".mem")}) {
-      if (!written) {
-        complain(written.error().message());
-        ++failures;
-      }
+    if (Status written = writeScreenFiles(adapter_, base + ".png", base + ".mem"); !written) {
+      complain(written.error().message());
+      ++failures;
     }
   }
 
@@ -108,8 +106,14 @@ int runHeadless(const HeadlessOptions& options, const graphics::raster::AdapterP
     }
   }
   if (!options.shots.empty()) {
+    // The folder itself may be made, not the folders it would be in: a mistyped path stops here.
     std::error_code created;
-    std::filesystem::create_directories(options.shots, created);
+    std::filesystem::create_directory(options.shots, created);
+    std::error_code ignored;
+    if (created && !std::filesystem::is_directory(options.shots, ignored)) {
+      complain(tr("{1}: cannot make the folder: {2}", options.shots, created.message()));
+      return kExitWrongCommandLine;
+    }
   }
 
   platform::HeadlessPlatform headless(std::move(*script), *start, true);
@@ -132,7 +136,10 @@ int runHeadless(const HeadlessOptions& options, const graphics::raster::AdapterP
       if (status == kExitLeft || status == kExitScriptEnded) status = kExitCannotGoOn;
     }
   }
-  if (shots.failures != 0 && status == kExitLeft) status = kExitCannotGoOn;
+  // A shot not written is a run that did not do what it was asked, however the run ended.
+  if (shots.failures != 0 && (status == kExitLeft || status == kExitScriptEnded)) {
+    status = kExitCannotGoOn;
+  }
   return status;
 }
 

@@ -87,7 +87,8 @@ Result<KeyScript> parseKeyScript(std::string_view text) {
       const bool control = std::any_of(argument.begin(), argument.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
       });
-      if (argument.empty() || control || argument.find('/') != std::string_view::npos ||
+      if (argument.empty() || argument == "." || control ||
+          argument.find('/') != std::string_view::npos ||
           argument.find("..") != std::string_view::npos) {
         return fail(tr("shot: expected a plain file name"));
       }

@@ -8,32 +8,33 @@
 
 #include "base/messages.h"
 #include "platform/file/input_file.h"
+#include "platform/file/output_file.h"
 
 namespace trenazher::platform {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+extern "C" void appendPngBytes(png_structp png, png_bytep data, png_size_t size) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+
+extern "C" void flushNothing(png_structp) {}
 
 }  // namespace
 
-Status writePng(const std::filesystem::path& path, const Frame& frame) {
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file) return osFailure(path.string(), errno);
+Result<std::string> pngFileBytes(const Frame& frame) {
+  std::string bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, &info);
-    return failure(path.string(), tr("cannot start the PNG encoder"));
+    return failure("", tr("cannot start the PNG encoder"));
   }
   std::vector<png_byte> row(static_cast<std::size_t>(frame.width) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return failure(path.string(), tr("cannot write the PNG"));
+    return failure("", tr("cannot write the PNG"));
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
                static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -49,8 +50,13 @@ Status writePng(const std::filesystem::path& path, const Frame& frame) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) return osFailure(path.string(), errno);
-  return {};
+  return bytes;
+}
+
+Status writePng(const std::filesystem::path& path, const Frame& frame) {
+  auto bytes = pngFileBytes(frame);
+  if (!bytes) return failure(path.string(), bytes.error().reason);
+  return writeWholeFile(path, *bytes, true);
 }
 
 namespace {

@@ -14,7 +14,10 @@
 
 namespace trenazher::platform {
 
-// Writes the frame as an 8-bit RGB PNG; an error names the file and the reason.
+// The frame as the bytes of an 8-bit RGB PNG file.
+Result<std::string> pngFileBytes(const Frame& frame);
+// Writes them, whole or not at all (platform::writeWholeFile), replacing any file of that name;
+// an error names the file and the reason.
 Status writePng(const std::filesystem::path& path, const Frame& frame);
 
 // Reads a PNG as 0x00RRGGBB pixels (alpha dropped, palettes and grey expanded).

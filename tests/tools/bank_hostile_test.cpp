@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "platform/file/input_file.h"
+#include "platform/file/output_file.h"
 #include "testing/address_space.h"
 #include "tools/bank/import/bank_import.h"
-#include "tools/bank/table/table_file.h"
 
 namespace trenazher::bank {
 namespace {
@@ -260,7 +260,7 @@ TEST_F(ImportFiles, StopSignalsRemoveTheTemporaryFile) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      auto file = TableFile::create(folder_ / "QWEST.DBF", false);
+      auto file = platform::OutputFile::create(folder_ / "QWEST.DBF", false);
       if (!file) std::_Exit(3);
       (*file)->buffer() = "half a table";
       if (!(*file)->writeAt(0, "half")) std::_Exit(4);

@@ -15,13 +15,13 @@
 
 #include "base/cp866.h"
 #include "platform/file/input_file.h"
+#include "platform/file/output_file.h"
 #include "question_table/dbf_reader.h"
 #include "testing/cp866_text.h"
 #include "tools/bank/export/bank_export.h"
 #include "tools/bank/sources/json.h"
 #include "tools/bank/table/code_pages.h"
 #include "tools/bank/table/dbf_writer.h"
-#include "tools/bank/table/table_file.h"
 
 namespace trenazher::bank {
 namespace {

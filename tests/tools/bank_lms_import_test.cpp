@@ -1,11 +1,16 @@
 // Importing the learning platforms' files as Moodle documents them, and the round trips
 // bank -> Moodle XML -> bank and bank -> GIFT -> bank over the sample bank.
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +31,26 @@ constexpr TableDate kDate{2024, 5, 17};
 const std::filesystem::path kFixtures =
     std::filesystem::path(TRENAZHER_SOURCE_DIR) / "tests/fixtures/platform";
 const std::filesystem::path kSample = std::filesystem::path(TRENAZHER_SOURCE_DIR) / "sample";
+
+// An import with the questions it skipped, as it told them.
+struct Imported {
+  Status status;
+  std::size_t records = 0;
+  std::vector<std::string> pictures;
+  std::vector<SkippedQuestion> skipped;
+};
+
+Imported importing(const std::filesystem::path& source, LmsFormat format,
+                   const std::filesystem::path& table, bool replace, TableDate date) {
+  Imported imported;
+  const auto result = importLms(source, format, table, replace, date,
+                                [&](const SkippedQuestion& s) { imported.skipped.push_back(s); });
+  EXPECT_EQ(result.skipped, imported.skipped.size());
+  imported.status = result.status;
+  imported.records = result.records;
+  imported.pictures = result.pictures;
+  return imported;
+}
 
 class LmsImport : public ::testing::Test {
  protected:
@@ -65,7 +90,7 @@ class LmsImport : public ::testing::Test {
     return utf8;
   }
 
-  static std::vector<std::string> skipped(const bank::LmsImport& result) {
+  static std::vector<std::string> skipped(const Imported& result) {
     std::vector<std::string> out;
     for (const SkippedQuestion& s : result.skipped) {
       out.push_back(std::to_string(s.line) + " " + s.name + ": " + s.reason);
@@ -78,7 +103,7 @@ class LmsImport : public ::testing::Test {
 
 TEST_F(LmsImport, MoodleXmlQuestionsWithHtmlEntitiesAndPictures) {
   const auto result =
-      importLms(kFixtures / "moodle.xml", LmsFormat::kMoodleXml, folder_ / "Q.DBF", false, kDate);
+      importing(kFixtures / "moodle.xml", LmsFormat::kMoodleXml, folder_ / "Q.DBF", false, kDate);
   ASSERT_TRUE(result.status) << result.status.error().message();
   EXPECT_EQ(skipped(result),
             (std::vector<std::string>{
@@ -132,7 +157,7 @@ TEST_F(LmsImport, MoodleXmlQuestionsWithHtmlEntitiesAndPictures) {
 
 TEST_F(LmsImport, GiftAndAikenQuestions) {
   const auto gift =
-      importLms(kFixtures / "questions.gift", LmsFormat::kGift, folder_ / "G.DBF", false, kDate);
+      importing(kFixtures / "questions.gift", LmsFormat::kGift, folder_ / "G.DBF", false, kDate);
   ASSERT_TRUE(gift.status) << gift.status.error().message();
   EXPECT_EQ(skipped(gift),
             (std::vector<std::string>{
@@ -155,7 +180,7 @@ TEST_F(LmsImport, GiftAndAikenQuestions) {
   EXPECT_EQ(text(g[3][kQwest1]), "Клавиша _____ заканчивает абзац.");
 
   const auto aiken =
-      importLms(kFixtures / "questions.txt", LmsFormat::kAiken, folder_ / "A.DBF", false, kDate);
+      importing(kFixtures / "questions.txt", LmsFormat::kAiken, folder_ / "A.DBF", false, kDate);
   ASSERT_TRUE(aiken.status) << aiken.status.error().message();
   EXPECT_EQ(skipped(aiken),
             (std::vector<std::string>{
@@ -176,7 +201,7 @@ TEST_F(LmsImport, AFailureLeavesNoPictureAndNoTableBehind) {
   broken.resize(broken.find("<!-- question: 104"));  // the pictures' questions, then nothing
   std::ofstream(folder_ / "broken.xml") << broken;
   const auto result =
-      importLms(folder_ / "broken.xml", LmsFormat::kMoodleXml, folder_ / "Q.DBF", false, kDate);
+      importing(folder_ / "broken.xml", LmsFormat::kMoodleXml, folder_ / "Q.DBF", false, kDate);
   ASSERT_FALSE(result.status);
   EXPECT_NE(result.status.error().message().find("the file ends inside <quiz>"), std::string::npos)
       << result.status.error().message();
@@ -184,7 +209,7 @@ TEST_F(LmsImport, AFailureLeavesNoPictureAndNoTableBehind) {
 
   std::ofstream(folder_ / "Q.DBF") << "old";
   const auto refused =
-      importLms(kFixtures / "moodle.xml", LmsFormat::kMoodleXml, folder_ / "Q.DBF", false, kDate);
+      importing(kFixtures / "moodle.xml", LmsFormat::kMoodleXml, folder_ / "Q.DBF", false, kDate);
   ASSERT_FALSE(refused.status);
   EXPECT_EQ(refused.status.error().message(),
             (folder_ / "Q.DBF").string() + ": already exists; give --force to replace it");
@@ -234,7 +259,7 @@ TEST_F(LmsImport, SampleBankComesBackThroughMoodleXmlAndGift) {
       EXPECT_EQ(exported.notes.size(), moodle ? 0u : 1u);  // GIFT: the pictures are not kept
     }
     const std::filesystem::path table = folder_ / (moodle ? "X.DBF" : "G.DBF");
-    const auto imported = importLms(source, format, table, false, kDate);
+    const auto imported = importing(source, format, table, false, kDate);
     ASSERT_TRUE(imported.status) << imported.status.error().message();
     EXPECT_TRUE(imported.skipped.empty());
     const auto back = records(table);
@@ -256,6 +281,145 @@ TEST_F(LmsImport, SampleBankComesBackThroughMoodleXmlAndGift) {
       ++pictures;
     }
     EXPECT_EQ(pictures, moodle ? 9u : 0u);
+  }
+}
+
+// A Moodle XML question: multiple choice with a picture named `picture` (none when empty), or,
+// when `type` is not multichoice, a question the import skips.
+std::string moodleQuestion(const std::string& name, const std::string& picture,
+                           const std::string& type = "multichoice") {
+  std::string xml = "<question type=\"" + type + "\"><name><text>" + name +
+                    "</text></name><questiontext format=\"html\"><text>Какого цвета клетки?</text>";
+  if (!picture.empty()) {
+    xml +=
+        "<file name=\"" + picture +
+        "\" path=\"/\" encoding=\"base64\">iVBORw0KGgoAAAANSUhEUgAAACwAAAAeCAIAAADYVGvwAAAAP0lEQV"
+        "R42u3VwQkAIAwEwWvSJm0ydhAEQQgM3Hszv6Rq9Ut2v/dCICAgIEYgPty4KEBAQEBMQPgdEBAQEJeFA+38tK"
+        "7sXHqmAAAAAElFTkSuQmCC</file>";
+  }
+  return xml +
+         "</questiontext><single>true</single>"
+         "<answer fraction=\"100\"><text>Жёлтые</text></answer>"
+         "<answer fraction=\"0\"><text>Красные</text></answer></question>\n";
+}
+
+// Every entry of the folder with its bytes.
+std::map<std::string, std::string> folderContents(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::stringstream bytes;
+    if (entry.is_regular_file()) {
+      bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+    } else {
+      bytes << "<not a file>";  // never opened: a pipe would wait
+    }
+    entries[entry.path().filename().string()] = bytes.str();
+  }
+  return entries;
+}
+
+// An import that fails at any step, the source's or a file's, leaves the user's folder exactly
+// as it was, --force or not: the pictures it wrote, and the files they would have replaced.
+TEST_F(LmsImport, AFailedImportLeavesTheFolderAsItWas) {
+  const std::string good =
+      moodleQuestion("Первый", "bksp.png") + moodleQuestion("Второй", "flag.png");
+  struct Case {
+    const char* name;
+    std::string quiz;
+    std::function<void(const std::filesystem::path&)> prepare;
+    std::string error;  // the end of the message
+  };
+  const Case cases[] = {
+      {"MalformedLaterQuestion",
+       good + "<question type=\"multichoice\"><name>",
+       {},
+       "the file ends inside <name>"},
+      {"PictureTargetIsAFolder", good + "</quiz>\n",
+       [](const std::filesystem::path& folder) {
+         std::filesystem::create_directory(folder / "FLAG.PIC");
+       },
+       "FLAG.PIC: not a regular file"},
+      {"TableIsAPipe", good + "</quiz>\n",
+       [](const std::filesystem::path& folder) {
+         std::filesystem::remove(folder / "QWEST.DBF");
+         ASSERT_EQ(::mkfifo((folder / "QWEST.DBF").c_str(), 0600), 0);
+       },
+       "QWEST.DBF: not a regular file"},
+      {"NothingImportable",
+       moodleQuestion("Эссе", "", "essay") + "</quiz>\n",
+       {},
+       "no question could become a record"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_ / "bank");
+    const auto bank = folder_ / "bank";
+    std::ofstream(bank / "QWEST.DBF") << "the user's table";
+    std::ofstream(bank / "BKSP.PIC") << "the user's picture";
+    if (c.prepare) c.prepare(bank);
+    std::ofstream(folder_ / "quiz.xml") << "<quiz>\n" << c.quiz;
+    const auto before = folderContents(bank);
+    for (const bool replace : {true, false}) {
+      const auto result = importing(folder_ / "quiz.xml", LmsFormat::kMoodleXml, bank / "QWEST.DBF",
+                                    replace, kDate);
+      ASSERT_FALSE(result.status);
+      const std::string message = result.status.error().message();
+      if (replace) {
+        EXPECT_NE(message.find(c.error), std::string::npos) << message;
+      }
+      EXPECT_EQ(folderContents(bank), before) << replace;
+    }
+  }
+}
+
+// A question picture never takes the name of the screen picture or of the table; an import
+// puts every file in place at once.
+TEST_F(LmsImport, QuestionPicturesKeepOffTheScreenPictureAndTheTable) {
+  std::ofstream(folder_ / "tren.pic") << "the screen picture";
+  std::ofstream(folder_ / "quiz.xml")
+      << "<quiz>\n"
+      << moodleQuestion("Заставка", "tren.png") << moodleQuestion("Ещё", "TREN.png")
+      << moodleQuestion("Таблица", "pictab.png") << "</quiz>\n";
+  const auto result =
+      importing(folder_ / "quiz.xml", LmsFormat::kMoodleXml, folder_ / "PICTAB.PIC", true, kDate);
+  ASSERT_TRUE(result.status) << result.status.error().message();
+  EXPECT_EQ(result.pictures, (std::vector<std::string>{"TREN1.PIC", "TREN2.PIC", "PICTAB1.PIC"}));
+  const auto after = folderContents(folder_);
+  EXPECT_EQ(after.at("tren.pic"), "the screen picture");
+  EXPECT_EQ(after.size(), 6u);  // quiz.xml, tren.pic, the table and its three pictures
+}
+
+// Stopped by a signal at any question, the import leaves no file of its own and replaces none.
+TEST_F(LmsImport, AStoppedImportLeavesTheFolderAsItWas) {
+  std::string quiz = "<quiz>\n";
+  for (int n = 0; n < 6; ++n) {
+    quiz += moodleQuestion("Вопрос " + std::to_string(n), "bksp.png");
+    quiz += moodleQuestion("Эссе " + std::to_string(n), "", "essay");
+  }
+  std::ofstream(folder_ / "quiz.xml") << quiz << "</quiz>\n";
+  const auto bank = folder_ / "bank";
+  std::filesystem::create_directory(bank);
+  std::ofstream(bank / "QWEST.DBF") << "the user's table";
+  std::ofstream(bank / "BKSP.PIC") << "the user's picture";
+  const auto before = folderContents(bank);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    for (std::size_t stopAt : {1u, 3u, 6u}) {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        std::size_t skipped = 0;
+        importLms(folder_ / "quiz.xml", LmsFormat::kMoodleXml, bank / "QWEST.DBF", true, kDate,
+                  [&](const SkippedQuestion&) {
+                    if (++skipped == stopAt) ::raise(signal);
+                  });
+        std::_Exit(7);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+      EXPECT_EQ(folderContents(bank), before) << signal << " at " << stopAt;
+    }
   }
 }
 

@@ -135,13 +135,14 @@ int runRecode(const std::filesystem::path& in, const std::filesystem::path& out,
 
 int runLmsImport(const std::filesystem::path& source, bank::LmsFormat format,
                  const std::filesystem::path& table, bool force) {
-  const bank::LmsImport result = bank::importLms(source, format, table, force, today());
-  for (const bank::SkippedQuestion& skipped : result.skipped) {
+  const auto tellSkipped = [&](const bank::SkippedQuestion& skipped) {
     std::cerr << "trenazher-bank: " << bank::skippedLine(source, skipped) << '\n';
-  }
+  };
+  const bank::LmsImport result =
+      bank::importLms(source, format, table, force, today(), tellSkipped);
   if (!result.status) return fail(result.status.error().message(), kProblems);
   std::cout << bank::lmsImportSummary(table, result) << '\n';
-  return result.skipped.empty() ? kClean : kSomeSkipped;
+  return result.skipped == 0 ? kClean : kSomeSkipped;
 }
 
 struct ImportChoices {

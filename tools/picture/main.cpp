@@ -12,6 +12,7 @@
 
 #include "base/messages.h"
 #include "cli/command_line.h"
+#include "platform/file/output_file.h"
 #include "platform/guarded_main.h"
 #include "platform/png/png_file.h"
 #include "platform/presentation.h"
@@ -213,11 +214,10 @@ int encode(const Options& options) {
   if (!drawing) return failed(drawing.error());
   const EncodedPicture encoded = encodeDrawing(*drawing, choice);
   for (const std::string& warning : encoded.warnings) warn(options.input, warning);
-  const std::vector<std::uint8_t>& file = encoded.file;
-  std::ofstream out(options.output, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  out.close();
-  if (!out) return failed(options.output, tr("cannot be written"));
+  // Whole or not at all: a full disk leaves the old picture as it was.
+  if (Status written = platform::writeWholeFile(options.output, encoded.file, true); !written) {
+    return failed(written.error());
+  }
   return kExitDone;
 }
 

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "base/cp866.h"
 #include "base/messages.h"
 #include "platform/file/input_file.h"
+#include "platform/file/output_file.h"
 #include "platform/png/page_png.h"
 #include "question_table/dbf_reader.h"
 #include "scorm/package.h"
@@ -61,22 +61,17 @@ std::string text(const char* given) {
 
 int importFromLms(const std::filesystem::path& source, bank::LmsFormat format,
                   const std::filesystem::path& table, bank::TableDate date) {
-  const bank::LmsImport result = bank::importLms(source, format, table, false, date);
-  for (const bank::SkippedQuestion& skipped : result.skipped) {
-    tell(bank::skippedLine(source, skipped));
-  }
+  const bank::LmsImport result = bank::importLms(
+      source, format, table, false, date,
+      [&](const bank::SkippedQuestion& skipped) { tell(bank::skippedLine(source, skipped)); });
   if (!result.status) return fail(result.status.error().message(), kProblems);
   tell(bank::lmsImportSummary(table, result));
-  return result.skipped.empty() ? kClean : kSomeSkipped;
+  return result.skipped == 0 ? kClean : kSomeSkipped;
 }
 
 // Into the module's own file system, which only the page reads: as `encode` writes its output.
 bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
+  return platform::writeWholeFile(path, bytes, true).ok();
 }
 
 picture_tool::EncodeChoice encodeChoice(int screen, int aspect) {

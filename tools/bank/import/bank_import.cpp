@@ -8,12 +8,12 @@
 #include "base/blanks.h"
 #include "base/messages.h"
 #include "platform/file/input_file.h"
+#include "platform/file/output_file.h"
 #include "question_table/dbf_reader.h"
 #include "question_table/dbf_values.h"
 #include "tools/bank/sources/source_problems.h"
 #include "tools/bank/sources/source_rules.h"
 #include "tools/bank/table/code_pages.h"
-#include "tools/bank/table/table_file.h"
 
 namespace trenazher::bank {
 namespace {
@@ -332,7 +332,7 @@ class MemorySink final : public TableSink {
 
 class FileSink final : public TableSink {
  public:
-  FileSink(TableFile& file, TableDate date) : file_(file), date_(date) {}
+  FileSink(platform::OutputFile& file, TableDate date) : file_(file), date_(date) {}
   Status begin(const std::vector<TableField>& fields) override {
     fields_ = fields;
     file_.buffer() += dbfHeader(fields_, 0, date_);
@@ -353,7 +353,7 @@ class FileSink final : public TableSink {
   }
 
  private:
-  TableFile& file_;
+  platform::OutputFile& file_;
   TableDate date_;
   std::vector<TableField> fields_;
 };
@@ -398,7 +398,7 @@ Status importBank(const std::filesystem::path& source, SourceFormat format,
   if (input->isSameFile(table)) {
     return failure(tableName, tr("the same file as the source; the table must go elsewhere"));
   }
-  auto file = TableFile::create(table, replace);
+  auto file = platform::OutputFile::create(table, replace);
   if (!file) return file.error().about(tableName);
 
   SourceText text = SourceText::ofFile(*input, options.page ? &*options.page : nullptr);

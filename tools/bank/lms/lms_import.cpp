@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <system_error>
 #include <variant>
 
 #include "base/messages.h"
+#include "platform/file/output_file.h"
 #include "tools/bank/lms/aiken_reader.h"
 #include "tools/bank/lms/gift_reader.h"
 #include "tools/bank/lms/moodle_xml_reader.h"
 #include "tools/bank/lms/picture_files.h"
 #include "tools/bank/lms/question_record.h"
-#include "tools/bank/table/table_file.h"
 
 namespace trenazher::bank {
 namespace {
@@ -29,6 +30,8 @@ std::string shortName(const std::string& text) {
   }
   return text;
 }
+
+constexpr std::uint64_t kMaxLmsRecords = std::numeric_limits<std::uint32_t>::max();
 
 bool isTaken(const std::filesystem::path& path) {
   std::error_code ignored;
@@ -63,20 +66,34 @@ std::string DosPictureNames::claim(std::string_view sourceName) {
   return name;
 }
 
+void DosPictureNames::reserve(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  taken_.insert(std::move(upper));
+}
+
 LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
-                    const std::filesystem::path& table, bool replace, TableDate date) {
+                    const std::filesystem::path& table, bool replace, TableDate date,
+                    const std::function<void(const SkippedQuestion&)>& tellSkipped) {
   LmsImport result;
   const std::string sourceName = source.string();
-  if (!replace && isTaken(table)) {
-    result.status = failure(table.string(), "already exists; give --force to replace it");
-    return result;
-  }
+  const auto named = [](const std::filesystem::path& file, const Error& error) {
+    return error.about(file.string());
+  };
   auto opened = SourceStream::open(source);
   if (!opened) {
     result.status = opened.error();
     return result;
   }
   SourceStream& in = *opened;
+  auto tableFile = platform::OutputFile::create(table, replace);
+  if (!tableFile) {
+    result.status = named(table, tableFile.error());
+    return result;
+  }
+  platform::OutputFile& out = **tableFile;
   MoodleXmlReader moodle(in);
   GiftReader gift(in);
   AikenReader aiken(in);
@@ -95,28 +112,34 @@ LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
   const std::filesystem::path folder =
       table.has_parent_path() ? table.parent_path() : std::filesystem::path(".");
   DosPictureNames names;
-  const auto undo = [&](Error error) {
-    for (const std::string& picture : result.pictures) {
-      std::error_code ignored;
-      std::filesystem::remove(folder / picture, ignored);
-    }
+  // A question picture never takes the name of the screen picture or of the table.
+  names.reserve("tren.pic");
+  names.reserve(table.filename().string());
+  // Nothing is in place until everything is written: pictures and table go to temporary files,
+  // renamed together at the end, so that a failed or stopped import leaves the folder as it was.
+  platform::OutputFiles pictures;
+  const auto fail = [&](Error error) {
     result.pictures.clear();
     result.records = 0;
     result.status = std::move(error);
     return result;
   };
 
-  std::vector<std::vector<std::string>> records;
+  const auto tableFields = importedTableFields();
+  out.buffer() += dbfHeader(tableFields, 0, date);
+  std::uint64_t records = 0;
   while (true) {
     auto got = next();
-    if (!got) {
-      return undo(failure(sourceName, got.error().message()));
-    }
+    if (!got) return fail(failure(sourceName, got.error().message()));
     std::optional<Question>& question = *got;
     if (!question) break;
-    const std::string name = question->name.empty() ? shortName(question->text) : question->name;
     const auto skip = [&](std::string reason) {
-      result.skipped.push_back({question->line, name, std::move(reason)});
+      ++result.skipped;
+      if (tellSkipped) {
+        tellSkipped({question->line,
+                     question->name.empty() ? shortName(question->text) : question->name,
+                     std::move(reason)});
+      }
     };
 
     std::vector<std::uint8_t> picture;
@@ -139,27 +162,38 @@ LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
       do {
         pictureName = names.claim(question->picture->name);
       } while (!replace && isTaken(folder / pictureName));
-      if (Status written = writeTableFile(
-              folder / pictureName,
-              std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()),
-              replace);
-          !written) {
-        return undo(written.error());
-      }
+      const std::filesystem::path path = folder / pictureName;
+      auto file = platform::OutputFile::create(path, replace);
+      if (!file) return fail(named(path, file.error()));
+      Status written = (*file)->writeAt(
+          0, std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()));
+      if (written) written = (*file)->close();
+      if (!written) return fail(named(path, written.error()));
+      pictures.add(std::move(*file));
       result.pictures.push_back(pictureName);
       fields[kPict] = pictureName;
     }
-    records.emplace_back(fields.begin(), fields.end());
+    if (records == kMaxLmsRecords) {
+      return fail(failure(sourceName, "a dBASE table holds at most " +
+                                          std::to_string(kMaxLmsRecords) + " records"));
+    }
+    ++records;
+    std::string& bytes = out.buffer();
+    bytes += ' ';
+    for (std::size_t i = 0; i < tableFields.size(); ++i) {
+      appendDbfValue(bytes, tableFields[i], fields[i]);
+    }
+    if (Status written = out.written(); !written) return fail(named(table, written.error()));
   }
-  if (records.empty()) {
-    return undo(failure(sourceName, "no question could become a record"));
-  }
-  const auto tableFields = importedTableFields();
-  if (Status written = writeTableFile(table, encodeDbf(tableFields, records, date), replace);
-      !written) {
-    return undo(written.error());
-  }
-  result.records = records.size();
+  if (records == 0) return fail(failure(sourceName, "no question could become a record"));
+  out.buffer() += kDbfEnd;
+  Status written =
+      out.writeAt(0, dbfHeader(tableFields, static_cast<std::uint32_t>(records), date));
+  if (written) written = out.close();
+  if (!written) return fail(named(table, written.error()));
+  pictures.add(std::move(*tableFile));  // last, once the pictures it names are in place
+  if (Status placed = pictures.commit(); !placed) return fail(placed.error());
+  result.records = records;
   return result;
 }
 
@@ -172,7 +206,7 @@ std::string lmsImportSummary(const std::filesystem::path& table, const LmsImport
   const std::size_t pictures = result.pictures.size();
   return table.string() + ": " + trn("{1} record", "{1} records", result.records, result.records) +
          ", " + trn("{1} picture", "{1} pictures", pictures, pictures) + "; " +
-         tr("{1} skipped", result.skipped.size());
+         tr("{1} skipped", result.skipped);
 }
 
 }  // namespace trenazher::bank

@@ -5,6 +5,7 @@
 // the table. Everything else is skipped and listed.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -29,14 +30,18 @@ struct LmsImport {
   Status status;
   std::size_t records = 0;
   std::vector<std::string> pictures;  // written beside the table
-  std::vector<SkippedQuestion> skipped;
+  std::size_t skipped = 0;
 };
 
-// Reads the source a question at a time, writes the pictures, then the table. An existing table
-// is replaced only when `replace` is set; so are pictures, which otherwise get names of their
-// own. On an error every picture written is removed again.
+// Reads the source a question at a time, writing each record and picture as it comes, so that
+// memory holds one question whatever the size of the source; `tellSkipped` hears of each
+// question skipped as it is. An existing table is replaced only when `replace` is set; so are
+// pictures, which otherwise get names of their own. Pictures and table are put in place
+// together at the end: on an error, or a stop by SIGINT, SIGTERM or SIGHUP, the folder is left
+// as it was.
 LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
-                    const std::filesystem::path& table, bool replace, TableDate date);
+                    const std::filesystem::path& table, bool replace, TableDate date,
+                    const std::function<void(const SkippedQuestion&)>& tellSkipped = {});
 
 // What import tells of it: a line for each question skipped, "SOURCE: line 12: skipped 'NAME':
 // REASON", and, once written, "TABLE: 5 records, 2 pictures; 1 skipped".
@@ -49,6 +54,8 @@ std::string lmsImportSummary(const std::filesystem::path& table, const LmsImport
 class DosPictureNames {
  public:
   std::string claim(std::string_view sourceName);
+  // A name no picture gets (any letter case).
+  void reserve(std::string_view name);
 
  private:
   std::set<std::string> taken_;

@@ -7,9 +7,9 @@
 #include "base/messages.h"
 #include "base/utf8.h"
 #include "platform/file/input_file.h"
+#include "platform/file/output_file.h"
 #include "question_table/dbf_reader.h"
 #include "question_table/random_access_source.h"
-#include "tools/bank/table/table_file.h"
 
 namespace trenazher::bank {
 namespace {
@@ -79,7 +79,8 @@ Result<std::string> recodeFile(const std::filesystem::path& in, const std::files
   if (!page) return page.error();
   auto recoded = recodeTable(*bytes, page->page, in.string());
   if (!recoded) return recoded.error();
-  if (Status written = writeTableFile(out, *recoded, replace); !written) return written.error();
+  if (Status written = platform::writeWholeFile(out, *recoded, replace); !written)
+    return written.error();
   std::string line = tr("{1}: written in CP866 with code page mark 0x26, from {2} in {3}",
                         out.string(), in.string(), std::string(page->page.name));
   if (!page->source.empty()) line += " (" + page->source + ")";
