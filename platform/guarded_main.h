@@ -4,6 +4,7 @@
 // message naming the program; and standard output is flushed and checked, so that output lost
 // on a full disk or a closed pipe is a failure, not a success.
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -26,6 +27,8 @@ inline bool flushStandardOutput() {
 template <typename Body>
 int guardedMain(std::string_view program, int failedStatus, Body&& body) noexcept {
   int status = failedStatus;
+  // A closed pipe is a write that fails, told and counted as any other, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
   try {
     useSystemLanguage();
     status = body();

@@ -147,6 +147,19 @@ bool isReplaceable(const char* path) {
   return ::stat(path, &followed) == 0 && S_ISREG(followed.st_mode);
 }
 
+// /dev/stdout and its like: names of the system's, whatever file they lead to now.
+bool inSystemFolder(const std::filesystem::path& target) {
+  std::error_code error;
+  const auto folder = std::filesystem::canonical(
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path("."), error);
+  if (error) return false;
+  const std::string name = folder.string();
+  for (const std::string_view system : {"/dev", "/proc", "/sys"}) {
+    if (name == system || name.starts_with(std::string(system) + "/")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Status checkOutputTarget(const std::filesystem::path& target, bool replace) {
@@ -155,7 +168,9 @@ Status checkOutputTarget(const std::filesystem::path& target, bool replace) {
     if (errno == ENOENT) return {};
     return systemError(errno);
   }
-  if (!isReplaceable(target.c_str())) return accessFailure("", tr(kNotRegular));
+  if (!isReplaceable(target.c_str()) || inSystemFolder(target)) {
+    return accessFailure("", tr(kNotRegular));
+  }
   if (!replace) return failure("", tr(kExists));
   return {};
 }

@@ -61,6 +61,48 @@ Status writePng(const std::filesystem::path& path, const Frame& frame) {
 
 namespace {
 
+std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+         (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+}
+
+// The chunks of a PNG looked over before libpng is given them, so that nothing is allocated for
+// more than the file holds: a chunk that claims more bytes than follow it is refused here (libpng
+// would allocate what it claims first), and the text chunks, which say nothing of the pixels and
+// may inflate without bound, are left out (the bytes without them go to `kept`). What is not a
+// PNG at all is left for libpng to name.
+Result<std::span<const std::uint8_t>> boundedChunks(std::span<const std::uint8_t> bytes,
+                                                    const std::string& name, std::string& kept) {
+  constexpr std::size_t kSignature = 8;
+  constexpr std::size_t kFrame = 12;  // length, type, CRC
+  if (bytes.size() < kSignature || png_sig_cmp(bytes.data(), 0, kSignature) != 0) return bytes;
+  const auto isText = [](std::span<const std::uint8_t> type) {
+    const std::string_view t(reinterpret_cast<const char*>(type.data()), 4);
+    return t == "tEXt" || t == "zTXt" || t == "iTXt";
+  };
+  bool dropped = false;
+  for (std::size_t at = kSignature; at + kFrame <= bytes.size();) {
+    const std::uint32_t length = bigEndian(bytes, at);
+    if (length > 0x7FFFFFFFu || length > bytes.size() - at - kFrame) {
+      return failure(name, tr("a chunk at byte {1} claims {2} bytes; {3} follow it", at, length,
+                              bytes.size() - at - kFrame));
+    }
+    const auto type = bytes.subspan(at + 4, 4);
+    const std::size_t next = at + kFrame + length;
+    if (isText(type)) {
+      if (!dropped) kept.assign(reinterpret_cast<const char*>(bytes.data()), at);
+      dropped = true;
+    } else if (dropped) {
+      kept.append(reinterpret_cast<const char*>(bytes.data()) + at, next - at);
+    }
+    if (std::string_view(reinterpret_cast<const char*>(type.data()), 4) == "IEND") break;
+    at = next;
+  }
+  if (!dropped) return bytes;
+  return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(kept.data()),
+                                       kept.size());
+}
+
 // Finishes a read begun by one of libpng's begin_read calls.
 Result<PngImage> finishRead(png_image& image, const std::string& name, std::size_t maxPixels,
                             const PngSizeCheck& sizeCheck = {}) {
@@ -97,7 +139,12 @@ Result<PngImage> finishRead(png_image& image, const std::string& name, std::size
 }  // namespace
 
 Result<PngImage> readPng(const std::filesystem::path& path, const PngSizeCheck& sizeCheck) {
-  const auto bytes = readWholeFile(path, kPngFileLimitBytes);
+  const auto whole = readWholeFile(path, kPngFileLimitBytes);
+  if (!whole) return whole.error();
+  std::string kept;
+  const auto bytes =
+      boundedChunks(std::span(reinterpret_cast<const std::uint8_t*>(whole->data()), whole->size()),
+                    path.string(), kept);
   if (!bytes) return bytes.error();
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -108,8 +155,12 @@ Result<PngImage> readPng(const std::filesystem::path& path, const PngSizeCheck& 
   return finishRead(image, path.string(), std::size_t{16384} * 16384, sizeCheck);
 }
 
-Result<PngImage> readPngBytes(std::span<const std::uint8_t> bytes, const std::string& name,
+Result<PngImage> readPngBytes(std::span<const std::uint8_t> given, const std::string& name,
                               std::size_t maxPixels) {
+  std::string kept;
+  const auto bounded = boundedChunks(given, name, kept);
+  if (!bounded) return bounded.error();
+  const std::span<const std::uint8_t> bytes = *bounded;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;

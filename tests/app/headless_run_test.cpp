@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace trenazher::app {
@@ -32,7 +34,17 @@ struct ShotCase {
   int status;
   const char* message;  // a part of what is written on stderr; empty: anything
   std::set<std::string> shots;
+  // What is there before the run, made in the run's folder.
+  std::function<void(const fs::path& work)> prepare = {};
+  const char* shotsFolder = "shots";
 };
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 const ShotCase kCases[] = {
     {"ShotWithoutAFolderIsAnErrorNamingItsLine",
@@ -49,6 +61,33 @@ const ShotCase kCases[] = {
      {}},
     {"ShotsGoIntoTheirFolder", "wait 1\nshot first\n", true, 3, "", {"first.png", "first.mem"}},
     {"ARunWithoutShotsNeedsNoFolder", "wait 1\nkey Esc\nwait 1\n", false, 3, "", {}},
+    // The link is replaced by the shot; the file it named, outside the folder, stays.
+    {"AShotThroughALinkWritesNothingOutsideTheFolder",
+     "wait 1\nshot linked\n",
+     true,
+     3,
+     "",
+     {"linked.png", "linked.mem"},
+     [](const fs::path& work) {
+       fs::create_directories(work / "shots");
+       fs::create_symlink("../precious.txt", work / "shots/linked.png");
+     }},
+    // Half a shot is no shot: the PNG goes too, and the run fails whatever else it did.
+    {"AFailedShotLeavesNoPartAndEndsWithStatus1",
+     "wait 1\nshot bad\n",
+     true,
+     1,
+     "bad.mem: not a regular file",
+     {"bad.mem"},
+     [](const fs::path& work) { fs::create_directories(work / "shots/bad.mem"); }},
+    {"ShotsMakeNoParentFolders",
+     "wait 1\nshot first\n",
+     true,
+     2,
+     "cannot make the folder",
+     {},
+     {},
+     "missing/shots"},
 };
 
 TEST(HeadlessRun, WritesOnlyIntoTheShotsFolder) {
@@ -60,9 +99,11 @@ TEST(HeadlessRun, WritesOnlyIntoTheShotsFolder) {
     const fs::path bank = work / "bank";  // no table: the program waits at its retry prompt
     fs::create_directories(bank);
     std::ofstream(work / "script.txt") << c.script;
+    std::ofstream(work / "precious.txt") << "precious";
+    if (c.prepare) c.prepare(work);
     HeadlessOptions options;
     options.script = (work / "script.txt").string();
-    if (c.withShotsFolder) options.shots = (work / "shots").string();
+    if (c.withShotsFolder) options.shots = (work / c.shotsFolder).string();
 
     ::testing::internal::CaptureStderr();
     const int status = runHeadless(options, {}, {}, bank);
@@ -72,6 +113,8 @@ TEST(HeadlessRun, WritesOnlyIntoTheShotsFolder) {
     EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
     EXPECT_EQ(filesIn(bank), std::set<std::string>{}) << "the bank's folder was written";
     EXPECT_EQ(filesIn(work / "shots"), c.shots);
+    EXPECT_EQ(contents(work / "precious.txt"), "precious");
+    EXPECT_FALSE(fs::exists(work / "missing"));
     fs::remove_all(work);
   }
 }

@@ -100,6 +100,7 @@ TEST_F(OutputFileTest, WritesOnlyWhereARegularFileIsOrNothingIs) {
       {"Fifo", folder() / "fifo", true, kNotRegular},
       {"Folder", folder() / "folder", true, kNotRegular},
       {"Device", "/dev/null", true, kNotRegular},
+      {"StandardOutput", "/dev/stdout", true, kNotRegular},  // whatever it leads to
       {"Socket", folder() / "socket", true, kNotRegular},
       {"DanglingLink", folder() / "dangling.pic", true, kNotRegular},
       {"LinkToFolder", folder() / "folderlink", true, kNotRegular},

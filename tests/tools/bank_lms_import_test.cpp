@@ -19,6 +19,7 @@
 #include "graphics/raster/emulated_adapter.h"
 #include "question_table/dbf_reader.h"
 #include "question_table/session_layout.h"
+#include "testing/address_space.h"
 #include "tools/bank/lms/lms_export.h"
 #include "tools/bank/lms/lms_import.h"
 #include "tools/bank/lms/question_record.h"
@@ -420,6 +421,45 @@ TEST_F(LmsImport, AStoppedImportLeavesTheFolderAsItWas) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
       EXPECT_EQ(folderContents(bank), before) << signal << " at " << stopAt;
     }
+  }
+}
+
+// Memory holds one question whatever the size of the source: 200 000 questions of each format
+// import with the address space grown by 48 MB at most (the import that held every record
+// needed some 400 MB for them).
+TEST_F(LmsImport, ManyQuestionsImportInBoundedMemory) {
+  if (!testing::kAddressSpaceLimitWorks) {
+    GTEST_SKIP() << "no address space limit under the sanitizer";
+  }
+  constexpr std::size_t kQuestions = 200000;
+  struct Case {
+    LmsFormat format;
+    std::string header, question, footer;
+  };
+  const Case cases[] = {
+      {LmsFormat::kGift, "", "::Q::Сколько бит в байте? {~2 ~4 =8}\n\n", ""},
+      {LmsFormat::kAiken, "", "Сколько бит в байте?\nA. 2\nB. 8\nANSWER: B\n\n", ""},
+      {LmsFormat::kMoodleXml, "<quiz>\n", moodleQuestion("Байт", ""), "</quiz>\n"},
+  };
+  for (const Case& c : cases) {
+    const auto source = folder_ / "many.txt";
+    {
+      std::ofstream out(source, std::ios::binary);
+      out << c.header;
+      for (std::size_t n = 0; n < kQuestions; ++n) out << c.question;
+      out << c.footer;
+    }
+    const auto table = folder_ / "Q.DBF";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      testing::limitAddressSpaceGrowth(48u << 20);
+      const auto result = importLms(source, c.format, table, true, kDate);
+      std::_Exit(result.status && result.records == kQuestions ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << static_cast<int>(c.format);
   }
 }
 

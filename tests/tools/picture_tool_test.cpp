@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <zlib.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -276,6 +279,71 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
 // info reads a picture's header and then only as far as the loader reads: a valid header
 // followed by gigabytes (a sparse file) is told about in 128 MB of address space, and a run of
 // what draws nothing is named as such, not as the file's end.
+// encode and decode write their file whole or not at all, over a regular file only: a link is
+// replaced (its file kept), the mode of a replaced file stays, a full disk (here a file size
+// limit, which fails the writes as a full disk does) keeps the old file and says why.
+TEST_F(PictureTool, OutputsAreWrittenWholeAndNeverThroughALink) {
+  ASSERT_TRUE(platform::writePng(path("in.png"), picture(640, 350)).ok());
+  std::ofstream(path("precious.pic")) << "precious";
+  std::filesystem::create_symlink(path("precious.pic"), path("link.pic"));
+  std::filesystem::create_symlink(path("precious.pic"), path("link.png"));
+  ASSERT_EQ(::mkfifo(path("fifo.pic").c_str(), 0600), 0);
+  std::ofstream(path("old.pic")) << "the old picture";
+  ::chmod(path("old.pic").c_str(), 0604);
+  const std::string encode = "encode " + path("in.png") + " --kind screen -o ";
+  const std::string decode = "decode " + path("old.pic") + " -o ";
+  struct Case {
+    const char* name;
+    std::string arguments;
+    int status;
+    std::string message;  // a part of stderr
+  };
+  const Case cases[] = {
+      {"EncodeOntoALink", encode + path("link.pic"), 0, ""},
+      {"EncodeOntoAPipe", encode + path("fifo.pic"), 1, path("fifo.pic") + ": not a regular file"},
+      {"EncodeOntoAFolder", encode + folder.string(), 1, folder.string() + ": not a regular file"},
+      {"EncodeOnAFullDisk",
+       "-c 'trap \"\" XFSZ; ulimit -f 16; exec " + kTool + " " + encode + path("old.pic") + "'", 1,
+       path("old.pic") + ": " + std::strerror(EFBIG)},
+      {"EncodeOverARegularFile", encode + path("old.pic"), 0, ""},
+      {"DecodeOntoALink", decode + path("link.png"), 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string errors;
+    const bool shell = c.arguments.starts_with("-c ");
+    const int status =
+        shell
+            ? WEXITSTATUS(std::system(("bash " + c.arguments + " 2>" + path("stderr.txt")).c_str()))
+            : run(c.arguments, &errors);
+    if (shell) {
+      std::ifstream in(path("stderr.txt"));
+      errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(status, c.status) << c.name << ": " << errors;
+    EXPECT_NE(errors.find(c.message), std::string::npos) << c.name << ": " << errors;
+    std::ifstream kept(path("precious.pic"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "precious") << c.name;
+    if (std::string(c.name) == "EncodeOnAFullDisk") {
+      std::ifstream old(path("old.pic"));
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the old picture");
+    }
+  }
+  struct stat found {};
+  ASSERT_EQ(::lstat(path("link.pic").c_str(), &found), 0);
+  EXPECT_TRUE(S_ISREG(found.st_mode));
+  ASSERT_EQ(::lstat(path("link.png").c_str(), &found), 0);
+  EXPECT_TRUE(S_ISREG(found.st_mode));
+  ASSERT_EQ(::stat(path("old.pic").c_str(), &found), 0);
+  EXPECT_EQ(found.st_mode & 07777, 0604u);
+  ASSERT_EQ(::lstat(path("fifo.pic").c_str(), &found), 0);
+  EXPECT_TRUE(S_ISFIFO(found.st_mode));
+  std::size_t left = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    left += entry.path().filename().string().starts_with(".") ? 1 : 0;
+  }
+  EXPECT_EQ(left, 0u) << "a temporary file stayed";
+}
+
 TEST_F(PictureTool, InfoReadsOnlyWhatTheLoaderReads) {
   if (!testing::kAddressSpaceLimitWorks)
     GTEST_SKIP() << "no address space limit under the sanitizer";
