@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "base/messages.h"
+#include "platform/file/output_file.h"
 #include "question_table/dbf_reader.h"
 #include "tools/bank/check/bank_check.h"
-#include "tools/bank/table/table_file.h"
 
 #ifndef TRENAZHER_WEB_PAGE_DIR
 #define TRENAZHER_WEB_PAGE_DIR ""
@@ -123,7 +123,7 @@ int runScorm(const ScormChoices& choices, std::ostream& out, std::ostream& error
 
   auto package = scorm::makePackage(settings, pageFolder, folder, now());
   if (!package) return fail(package.error().message(), kUnusable);
-  if (Status written = writeTableFile(choices.out, *package, choices.force); !written) {
+  if (Status written = platform::writeWholeFile(choices.out, *package, choices.force); !written) {
     return fail(written.error().message(), kRefused);
   }
   out << choices.out.string() << ": "
