@@ -22,21 +22,22 @@ class Descriptor {
   }
   int get() const { return fd_; }
 
-  // Writes all of `bytes` with one call and closes: the errno of the write or the close (EIO
-  // for a short write), or 0.
+  // Writes all of `bytes` with one call and closes: the errno of the write or the close, or 0.
+  // A write cut short (a full disk) is tried on for the system's reason, and what it wrote is
+  // cut off again, so that the file never keeps half a row for the next one to be glued to.
   int writeOnceAndClose(std::string_view bytes) {
     int error = 0;
-    if (!bytes.empty()) {
-      ssize_t written = -1;
-      do {
-        written = ::write(fd_, bytes.data(), bytes.size());
-      } while (written < 0 && errno == EINTR);
-      if (written < 0) {
-        error = errno;
-      } else if (static_cast<std::size_t>(written) != bytes.size()) {
-        error = EIO;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t written = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        error = written < 0 ? errno : EIO;
+        break;
       }
+      done += static_cast<std::size_t>(written);
     }
+    if (error != 0 && done > 0) cutOff(done);
     const int closed = ::close(fd_);
     fd_ = -1;
     if (error == 0 && closed != 0) error = errno;
@@ -44,6 +45,16 @@ class Descriptor {
   }
 
  private:
+  // Removes the `written` bytes just appended, unless another writer has appended since.
+  void cutOff(std::size_t written) {
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);  // after an append: the end of our bytes
+    struct stat info {};
+    if (end < static_cast<off_t>(written) || ::fstat(fd_, &info) != 0 || info.st_size != end) {
+      return;
+    }
+    (void)::ftruncate(fd_, end - static_cast<off_t>(written));
+  }
+
   int fd_ = -1;
 };
 

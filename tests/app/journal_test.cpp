@@ -1,9 +1,12 @@
 // The results journal: its rows as a spreadsheet reads them, and the file that several trainers
 // append to at once.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <sstream>
 
 #include "app/front/file_journal.h"
@@ -242,6 +245,33 @@ TEST(FileJournal, OneThatCannotBeWrittenIsNamedOnceAndTheLessonGoesOn) {
   EXPECT_EQ(errors.str(), "trenazher: " + path.string() +
                               ": cannot create: No such file or directory; the trainer goes on "
                               "without the journal\n");
+}
+
+// A full disk (here a file size limit, which cuts the write short as a full disk does) leaves
+// the journal as it was, not with half a row for the next to be glued to, and the message gives
+// the system's reason, not "Input/output error".
+TEST(FileJournal, ARowThatDoesNotFitLeavesNoPartBehind) {
+  BankFolder folder("journal-full");
+  const auto path = folder.path() / "journal.csv";
+  std::ofstream(path, std::ios::binary) << "H\r\nA\r\n";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    app::FileJournal journal(path);
+    const Status appended = journal.append("H\r\n", std::string(40, 'B') + "\r\n");
+    const std::string expected = path.string() + ": cannot write: " + std::strerror(EFBIG);
+    ::_exit(!appended && appended.error().message() == expected ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(readFile(path), "H\r\nA\r\n");
+  app::FileJournal journal(path);
+  ASSERT_TRUE(journal.append("H\r\n", "C\r\n"));
+  EXPECT_EQ(readFile(path), "H\r\nA\r\nC\r\n");
 }
 
 TEST(FileJournal, TwoProcessesAppendWholeRows) {
