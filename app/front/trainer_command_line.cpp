@@ -9,6 +9,7 @@
 #include "app/exit_status.h"
 #include "base/excerpt.h"
 #include "base/messages.h"
+#include "base/utf8.h"
 #include "cli/command_line.h"
 #include "graphics/raster/adapter_presets.h"
 
@@ -33,6 +34,20 @@ constexpr const char* kInWindow = trNoop(
 std::string knownPreset(const std::string& name) {
   if (graphics::raster::findAdapterPreset(name)) return {};
   return tr("unknown adapter preset '{1}'", base::excerpt(name));
+}
+
+// The journal is UTF-8 text: a name that is not would make it unreadable as such.
+std::string utf8Name(const std::string& name) {
+  for (std::size_t at = 0; at < name.size();) {
+    const auto character = base::decodeUtf8(name, at);
+    if (!character) return tr("the name is not UTF-8 text (byte {1})", at + 1);
+    at += character->length;
+  }
+  return {};
+}
+
+std::string notEmpty(const std::string& value) {
+  return value.empty() ? tr("give a file name") : std::string();
 }
 
 void addWindowOptions(CLI::App& app, CommandLine& line) {
@@ -82,10 +97,12 @@ void addLessonOptions(CLI::App& app, LessonCommand& lesson) {
                  tr("after each session, appends a row with its results to this CSV file (made "
                     "with a header row when it is new; several trainers may share one)"))
       ->type_name("FILE")
+      ->check(CLI::Validator(notEmpty, ""))
       ->group(group);
   app.add_option("--student", lesson.options.student,
                  tr("the student's name in the journal's rows"))
       ->type_name("NAME")
+      ->check(CLI::Validator(utf8Name, ""))
       ->group(group);
   app.add_flag("--patient", lesson.options.patient,
                tr("nothing goes on by itself: the menu, the verdict, the answer text, the "

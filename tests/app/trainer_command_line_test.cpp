@@ -114,6 +114,24 @@ TEST(CommandLine, LessonOptionsInTheWindowAndHeadless) {
   EXPECT_EQ(plain.lesson.journal, "");
 }
 
+// The journal stays UTF-8 text, and is a file.
+TEST(CommandLine, AStudentNameThatIsNotUtf8AndAnEmptyJournalAreRefused) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"--student", "\xff\xfe"}, "the name is not UTF-8 text (byte 1)"},
+      {{"--student", "Пётр \xd0"}, "the name is not UTF-8 text (byte 10)"},
+      {{"--journal", ""}, "give a file name"},
+  };
+  for (const auto& c : cases) {
+    const Parsed parsed = parse(c.arguments);
+    ASSERT_TRUE(std::holds_alternative<int>(parsed.result)) << c.message;
+    EXPECT_EQ(std::get<int>(parsed.result), 2);
+    EXPECT_NE(parsed.err.find(c.message), std::string::npos) << parsed.err;
+  }
+}
+
 TEST(CommandLine, WordsThatAreNotOptionsAreLeftAlone) {
   EXPECT_TRUE(std::holds_alternative<CommandLine>(parse({"QWEST.DBF"}).result));
 }
