@@ -2,6 +2,7 @@
 #include "tools/bank/check/bank_check.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -308,6 +309,32 @@ TEST_P(ScreenRules, SaysWhatTheScreenWouldShowWrongly) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenRules, ::testing::ValuesIn(kScreenCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
+
+// A picture that is no file is told as what it is, not as "an empty file"; tren.pic alike.
+TEST_F(BankCheck, APictureThatIsNoFileIsToldAsWhatItIs) {
+  std::filesystem::create_directory(folder_ / "DIR.PIC");
+  ASSERT_EQ(::mkfifo((folder_ / "FIFO.PIC").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", folder_ / "DEV.PIC");
+  std::filesystem::create_symlink("LOOP.PIC", folder_ / "LOOP.PIC");
+  std::filesystem::create_symlink("NONE.PIC", folder_ / "DANGLING.PIC");
+  std::vector<std::vector<std::string>> records;
+  for (const char* name : {"DIR.PIC", "FIFO.PIC", "DEV.PIC", "LOOP.PIC", "DANGLING.PIC"}) {
+    records.push_back(goodQuestion(name));
+  }
+  std::filesystem::remove(folder_ / "tren.pic");
+  std::filesystem::create_directory(folder_ / "tren.pic");
+  EXPECT_EQ(check(encodeDbf(sessionFields(), records, {2024, 5, 17})),
+            (std::vector<std::string>{
+                "QWEST.DBF: tren.pic cannot be read: Is a directory",
+                "QWEST.DBF: record 1: PICT: picture DIR.PIC cannot be read: Is a directory",
+                "QWEST.DBF: record 2: PICT: picture FIFO.PIC cannot be read: not a regular file",
+                "QWEST.DBF: record 3: PICT: picture DEV.PIC cannot be read: not a regular file",
+                "QWEST.DBF: record 4: PICT: picture LOOP.PIC cannot be read: Too many levels of "
+                "symbolic links",
+                "QWEST.DBF: record 5: PICT: picture DANGLING.PIC cannot be read: a link to a file "
+                "that does not exist",
+            }));
+}
 
 TEST_F(BankCheck, SaysWhatIsWrongWithTheScreenPicture) {
   const struct {

@@ -1,7 +1,10 @@
 #include "tools/bank/check/bank_check.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <unordered_set>
@@ -76,12 +79,24 @@ std::string listNames(const std::vector<std::string>& names) {
   return list;
 }
 
-// Reads the first bytes of a file into `head`; how many it holds (0 when it cannot be read).
-std::size_t readHead(const std::filesystem::path& path, std::span<std::uint8_t> head) {
+// Reads the first bytes of a file into `head`: how many it holds; or why it cannot be read, as
+// a reason: a folder, a pipe or a device, a loop of links, a link to nothing, no permission.
+Result<std::size_t> readHead(const std::filesystem::path& path, std::span<std::uint8_t> head) {
   auto file = platform::InputFile::open(path);
-  if (!file) return 0;
+  if (!file) {
+    struct stat link {};
+    if (file.error().osError == ENOENT && ::lstat(path.c_str(), &link) == 0 &&
+        S_ISLNK(link.st_mode)) {
+      return failure("", tr("a link to a file that does not exist"));
+    }
+    return failure("", file.error().reason);
+  }
   const auto got = static_cast<std::size_t>(std::min<std::uint64_t>(head.size(), file->size()));
-  return file->readAt(0, std::span(reinterpret_cast<char*>(head.data()), got)) == 0 ? got : 0;
+  if (const int error = file->readAt(0, std::span(reinterpret_cast<char*>(head.data()), got));
+      error != 0) {
+    return osFailure("", error);
+  }
+  return got;
 }
 
 struct PictureVerdict {
@@ -199,8 +214,13 @@ class Checker {
       return;
     }
     std::array<std::uint8_t, picture_tool::kKindHeadBytes> head{};
-    const std::size_t got = readHead(folder_ / file.name, head);
+    const auto read = readHead(folder_ / file.name, head);
     const std::string shown = platform::shownEntryName(file.name);
+    if (!read) {
+      add(Severity::kError, 0, tr("{1} cannot be read: {2}", shown, read.error().reason));
+      return;
+    }
+    const std::size_t got = *read;
     if (auto problem =
             picture_tool::wrongKind(picture_tool::contentKindOf(std::span(head).first(got)),
                                     picture_tool::Wanted::kScreenPicture, shown)) {
@@ -349,7 +369,13 @@ class Checker {
               name};
     }
     std::array<std::uint8_t, picture_tool::kKindHeadBytes> head{};
-    const std::size_t got = readHead(folder_ / found.name, head);
+    const auto read = readHead(folder_ / found.name, head);
+    if (!read) {
+      return {{{Severity::kError,
+                tr("PICT: picture {1} cannot be read: {2}", name, read.error().reason)}},
+              name};
+    }
+    const std::size_t got = *read;
     if (auto problem = questionPictureProblem(std::span(head).first(got), name)) {
       return {{{Severity::kError, "PICT: " + *problem}}, name};
     }
