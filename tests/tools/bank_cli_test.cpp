@@ -400,3 +400,72 @@ TEST_F(BankProgram, FullStandardOutputIsAFailure) {
         << command << ": " << slurp(folder_ / "err.txt");
   }
 }
+
+// A table cut short (its header counts more records than the file holds) is not passed on as if
+// it were whole: export and recode say so and write nothing, unless told --allow-short.
+TEST_F(BankProgram, ACutTableIsExportedOrRecodedOnlyWhenAllowed) {
+  std::string csv = "QWEST1,VAR11,VAR21,RNQ\r\n";
+  for (int n = 1; n <= 5; ++n) csv += "Вопрос " + std::to_string(n) + ",да,нет,1\r\n";
+  write("bank.csv", csv);
+  ASSERT_EQ(run("import bank.csv QWEST.DBF").status, 0);
+  const std::string table = slurp(folder_ / "QWEST.DBF");
+  const std::size_t headerLength =
+      static_cast<unsigned char>(table[8]) | static_cast<unsigned char>(table[9]) << 8;
+  const std::size_t recordLength =
+      static_cast<unsigned char>(table[10]) | static_cast<unsigned char>(table[11]) << 8;
+  write("CUT.DBF", table.substr(0, headerLength + 2 * recordLength + 7));
+  const std::string cut = "CUT.DBF: record 3 is cut short (7 of " + std::to_string(recordLength) +
+                          " bytes) and is not read; the header counts 5 records, the file holds 2";
+  struct Case {
+    const char* command;
+    int status;
+    std::string err;      // the start of stderr
+    std::size_t records;  // in what was written
+  };
+  const Case cases[] = {
+      {"export CUT.DBF", 2,
+       "trenazher-bank: " + cut + ": give --allow-short to export the 2 records it holds", 0},
+      {"export --allow-short CUT.DBF", 0,
+       "trenazher-bank: warning: " + cut + ": exported are the 2 records it holds", 2},
+      {"recode CUT.DBF OUT.DBF", 1,
+       "trenazher-bank: " + cut + ": give --allow-short to write the 2 records it holds", 0},
+      {"recode --allow-short CUT.DBF OUT.DBF", 0, "", 2},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder_ / "OUT.DBF");
+    const Outcome outcome = run(c.command);
+    EXPECT_EQ(outcome.status, c.status) << c.command << ": " << outcome.err;
+    EXPECT_EQ(outcome.err.substr(0, c.err.size()), c.err) << c.command;
+    const bool recode = std::string(c.command).starts_with("recode");
+    if (recode) {
+      EXPECT_EQ(std::filesystem::exists(folder_ / "OUT.DBF"), c.records > 0) << c.command;
+      if (c.records > 0) {
+        const Outcome exported = run("export OUT.DBF");  // whole: no --allow-short needed
+        EXPECT_EQ(exported.status, 0) << exported.err;
+        EXPECT_EQ(exported.out.find("Вопрос 3"), std::string::npos);
+        EXPECT_NE(exported.out.find("Вопрос 2"), std::string::npos);
+        EXPECT_NE(outcome.out.find("warning: CUT.DBF is cut short: written with the 2 records"),
+                  std::string::npos)
+            << outcome.out;
+      }
+    } else {
+      EXPECT_EQ(outcome.out.empty(), c.records == 0) << c.command;
+      EXPECT_EQ(outcome.out.find("Вопрос 3"), std::string::npos) << c.command;
+    }
+  }
+}
+
+TEST_F(BankProgram, ExportOntoItsOwnTableIsRefused) {
+  write("bank.csv", kGoodBank);
+  ASSERT_EQ(run("import bank.csv QWEST.DBF").status, 0);
+  const std::string before = slurp(folder_ / "QWEST.DBF");
+  for (const char* format : {"csv", "gift"}) {
+    runCommand("{ '" + kProgram + "' export --format " + format +
+               " QWEST.DBF >>QWEST.DBF 2>err.txt; echo $? >status; }");
+    EXPECT_EQ(slurp(folder_ / "status"), "2\n") << format;
+    EXPECT_EQ(slurp(folder_ / "err.txt"),
+              "trenazher-bank: QWEST.DBF: standard output is this very table; export it "
+              "elsewhere\n");
+    EXPECT_EQ(slurp(folder_ / "QWEST.DBF"), before) << format;
+  }
+}

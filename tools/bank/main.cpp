@@ -1,6 +1,7 @@
 // trenazher-bank: checks a question bank, exports it as CSV, JSON or a learning platform's format
 // (Moodle XML, GIFT, Aiken), builds one from them, recodes one from another code page, packages
 // it with the web trainer for a learning platform (SCORM).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "tools/bank/scorm/scorm_command.h"
 #include "tools/bank/table/code_pages.h"
 #include "tools/bank/table/recode.h"
+#include "tools/bank/table/short_table.h"
 
 namespace {
 
@@ -83,11 +85,36 @@ int runCheck(const std::filesystem::path& given, bool afterImport = false) {
   return errors > 0 ? kProblems : kClean;
 }
 
+// Standard output is the table itself (`export T.DBF >> T.DBF`): the export would grow the
+// table as it reads it.
+bool outputIsTheTable(const std::filesystem::path& table) {
+  struct stat out {};
+  struct stat in {};
+  return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(table.c_str(), &in) == 0 &&
+         out.st_dev == in.st_dev && out.st_ino == in.st_ino;
+}
+
 int runExport(const std::filesystem::path& path, const std::string& format,
-              const std::optional<std::string>& encoding) {
+              const std::optional<std::string>& encoding, bool allowShort) {
   auto opened = question_table::DbfReader::openFile(path);
   if (!opened) return fail(opened.error().message());
   question_table::DbfReader& reader = *opened;
+  if (outputIsTheTable(path)) {
+    return fail(
+        reader.name() + ": " + tr("standard output is this very table; export it elsewhere"),
+        kWrongUsage);
+  }
+  if (const auto cut = bank::shortTableReason(reader)) {
+    if (!allowShort) {
+      return fail(reader.name() + ": " +
+                  tr("{1}: give --allow-short to export the {2} records it holds", *cut,
+                     reader.recordCount()));
+    }
+    std::cerr << "trenazher-bank: "
+              << tr("warning: {1}: {2}: exported are the {3} records it holds", reader.name(), *cut,
+                    reader.recordCount())
+              << '\n';
+  }
   const std::uint8_t mark = reader.header().codePageMark;
   const auto page = bank::pageOfTable(path, mark, encoding);
   if (!page) return fail(page.error().message());
@@ -126,8 +153,8 @@ bank::TableDate today() {
 }
 
 int runRecode(const std::filesystem::path& in, const std::filesystem::path& out,
-              const std::optional<std::string>& from, bool force) {
-  const auto done = bank::recodeFile(in, out, from, force);
+              const std::optional<std::string>& from, bool force, bool allowShort) {
+  const auto done = bank::recodeFile(in, out, from, force, allowShort);
   if (!done) return fail(done.error().message(), kProblems);
   std::cout << *done << "\n";
   return kClean;
@@ -233,6 +260,10 @@ int run(int argc, char** argv) {
                                "table's code page mark says, or where that is 0 its .cpg file; "
                                "else CP866)"));
   exportCommand->add_option("table", exportTable, tr("The question table"))->required();
+  bool exportAllowShort = false;
+  exportCommand->add_flag("--allow-short", exportAllowShort,
+                          tr("Export a table cut short (its header counts more records than it "
+                             "holds): the records it holds, with a warning"));
 
   bool recodeForce = false;
   std::optional<std::string> recodeFrom;
@@ -247,6 +278,10 @@ int run(int argc, char** argv) {
   recodeCommand->add_flag("--force", recodeForce, tr("Replace OUT if it exists (IN itself too)"));
   recodeCommand->add_option("--from", recodeFrom,
                             tr("The code page of IN's texts (default: as for export)"));
+  bool recodeAllowShort = false;
+  recodeCommand->add_flag("--allow-short", recodeAllowShort,
+                          tr("Recode a table cut short (its header counts more records than it "
+                             "holds): the records it holds, the header counting them"));
   recodeCommand->add_option("in", recodeIn, tr("The table to read"))->required();
   recodeCommand->add_option("out", recodeOut, tr("The table to write"))->required();
 
@@ -320,8 +355,12 @@ int run(int argc, char** argv) {
   if (auto status = tools::parseOrExit(app, argc, argv, kWrongUsage)) return *status;
 
   if (check->parsed()) return runCheck(checkTable);
-  if (exportCommand->parsed()) return runExport(exportTable, exportFormat, exportEncoding);
-  if (recodeCommand->parsed()) return runRecode(recodeIn, recodeOut, recodeFrom, recodeForce);
+  if (exportCommand->parsed()) {
+    return runExport(exportTable, exportFormat, exportEncoding, exportAllowShort);
+  }
+  if (recodeCommand->parsed()) {
+    return runRecode(recodeIn, recodeOut, recodeFrom, recodeForce, recodeAllowShort);
+  }
   if (scormCommand->parsed()) return bank::runScorm(scormChoices, std::cout, std::cerr);
   return runImport(importSource, importChoices, importTable);
 }

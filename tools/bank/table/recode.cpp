@@ -10,6 +10,7 @@
 #include "platform/file/output_file.h"
 #include "question_table/dbf_reader.h"
 #include "question_table/random_access_source.h"
+#include "tools/bank/table/short_table.h"
 
 namespace trenazher::bank {
 namespace {
@@ -28,14 +29,28 @@ std::string codePoint(char32_t c) {
 }  // namespace
 
 Result<std::string> recodeTable(std::string_view bytes, const CodePage& from,
-                                const std::string& name) {
+                                const std::string& name, bool allowShort) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   auto opened = question_table::DbfReader::open(
       std::make_unique<question_table::RandomAccessMemory>(std::span(data, bytes.size())), name);
   if (!opened) return opened.error();
   const question_table::DbfReader& reader = *opened;
+  const auto cut = shortTableReason(reader);
+  if (cut && !allowShort) {
+    return failure(name, tr("{1}: give --allow-short to write the {2} records it holds", *cut,
+                            reader.recordCount()));
+  }
 
   std::string out(bytes);
+  if (cut) {
+    // The whole records there are, counted in the header, and the end marker after them.
+    out.resize(reader.header().headerLength +
+               std::size_t{reader.recordCount()} * reader.header().recordLength);
+    out += '\x1A';
+    for (int i = 0; i < 4; ++i) {
+      out[4 + static_cast<std::size_t>(i)] = static_cast<char>(reader.recordCount() >> (8 * i));
+    }
+  }
   out[kMarkOffset] = static_cast<char>(kCp866Mark);
   const std::uint64_t headerLength = reader.header().headerLength;
   const std::uint64_t recordLength = reader.header().recordLength;
@@ -70,20 +85,32 @@ Result<std::string> recodeTable(std::string_view bytes, const CodePage& from,
 }
 
 Result<std::string> recodeFile(const std::filesystem::path& in, const std::filesystem::path& out,
-                               const std::optional<std::string>& from, bool replace) {
+                               const std::optional<std::string>& from, bool replace,
+                               bool allowShort) {
   auto bytes = platform::readWholeFile(in, kTableLimitBytes);
   if (!bytes) return bytes.error();
   const std::uint8_t mark =
       bytes->size() > kMarkOffset ? static_cast<std::uint8_t>((*bytes)[kMarkOffset]) : 0;
   auto page = pageOfTable(in, mark, from);
   if (!page) return page.error();
-  auto recoded = recodeTable(*bytes, page->page, in.string());
+  auto recoded = recodeTable(*bytes, page->page, in.string(), allowShort);
   if (!recoded) return recoded.error();
   if (Status written = platform::writeWholeFile(out, *recoded, replace); !written)
     return written.error();
   std::string line = tr("{1}: written in CP866 with code page mark 0x26, from {2} in {3}",
                         out.string(), in.string(), std::string(page->page.name));
   if (!page->source.empty()) line += " (" + page->source + ")";
+  const auto countOf = [](std::string_view table) {
+    std::uint32_t count = 0;
+    for (int i = 3; i >= 0 && table.size() >= 8; --i) {
+      count = (count << 8) | static_cast<std::uint8_t>(table[4 + static_cast<std::size_t>(i)]);
+    }
+    return count;
+  };
+  if (countOf(*recoded) != countOf(*bytes)) {
+    line += "\n" + tr("warning: {1} is cut short: written with the {2} records it holds",
+                      in.string(), countOf(*recoded));
+  }
   // GDAL and other GIS tools believe a .cpg file before the mark.
   const auto cpg = pageOfTable(out, 0);
   if (!cpg || (!cpg->source.empty() && !(cpg->page == cp866Page()))) {

@@ -14,14 +14,17 @@
 namespace trenazher::bank {
 
 // `bytes` is the whole table, `name` how errors name it. Fails, naming the record and field, on
-// a character that CP866 lacks or a byte that `from` has no character for.
+// a character that CP866 lacks or a byte that `from` has no character for; and on a table cut
+// short (shortTableReason) unless `allowShort`, when the table written holds the whole records
+// there are, its header counting those.
 Result<std::string> recodeTable(std::string_view bytes, const CodePage& from,
-                                const std::string& name);
+                                const std::string& name, bool allowShort = false);
 
 // Reads the table `in`, recodes it from `from` (a page name; else the page the table's mark or
 // .cpg file says) and writes `out` through a temporary file and a rename, replacing an existing
-// file only with `replace` (`in` itself included). The line that says what was done.
+// file only with `replace` (`in` itself included). The lines that say what was done.
 Result<std::string> recodeFile(const std::filesystem::path& in, const std::filesystem::path& out,
-                               const std::optional<std::string>& from, bool replace);
+                               const std::optional<std::string>& from, bool replace,
+                               bool allowShort = false);
 
 }  // namespace trenazher::bank
