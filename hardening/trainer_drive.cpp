@@ -51,7 +51,7 @@ platform::KeyScript scriptOf(std::span<const TimedKey> keys) {
   std::int64_t time = 0;
   for (const TimedKey& k : keys) {
     time += std::max(k.afterHundredths, 0);
-    script.events.push_back({time, k.key, {}});
+    script.addKey(time, k.key);
   }
   script.endHundredths = time;
   return script;

@@ -184,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<platform::KeyEvent> keys;
   for (std::size_t i = 9; i + 1 < size; i += 2) {
     keys.push_back({data[i], data[i + 1]});
-    script.events.push_back({0, keys.back(), {}});
+    script.addKey(0, keys.back());
   }
   platform::HeadlessPlatform headless(script, 0, true);
   CountedKeys counted(headless);

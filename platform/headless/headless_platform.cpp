@@ -71,7 +71,7 @@ Result<KeyScript> parseKeyScript(std::string_view text) {
     } else if (command == "key") {
       auto key = keyEventFromName(argument);
       if (!key) return fail(tr("key: unknown key name '{1}'", base::excerpt(argument)));
-      script.events.push_back({time, key, {}});
+      script.addKey(time, *key);
     } else if (command == "type") {
       // `type` keeps inner blanks; only the separator after the command is dropped.
       std::string_view raw =
@@ -80,7 +80,7 @@ Result<KeyScript> parseKeyScript(std::string_view text) {
       if (!converted) return fail(tr("type: a character has no CP866 form"));
       for (char c : *converted) {
         auto code = static_cast<std::uint8_t>(c);
-        script.events.push_back({time, KeyEvent{code, scanCodeOfAscii(code)}, {}});
+        script.addKey(time, KeyEvent{code, scanCodeOfAscii(code)});
       }
     } else if (command == "shot") {
       // The name becomes a file name: no folders, and no control bytes (a NUL would cut it).
@@ -92,7 +92,7 @@ Result<KeyScript> parseKeyScript(std::string_view text) {
           argument.find("..") != std::string_view::npos) {
         return fail(tr("shot: expected a plain file name"));
       }
-      script.events.push_back({time, std::nullopt, std::string(argument)});
+      script.addShot(time, std::string(argument));
       if (script.firstShotLine == 0) script.firstShotLine = thisLine;
     } else {
       return fail(tr("unknown command '{1}'", base::excerpt(command)));
@@ -103,30 +103,70 @@ Result<KeyScript> parseKeyScript(std::string_view text) {
   return script;
 }
 
+void KeyScript::addKey(std::int64_t timeHundredths, KeyEvent key) {
+  if (timeHundredths != lastTime_) {
+    marks_.push_back({static_cast<std::uint32_t>(keys_.size()), 0, timeHundredths});
+    lastTime_ = timeHundredths;
+  }
+  keys_.push_back(key);
+}
+
+void KeyScript::addShot(std::int64_t timeHundredths, std::string name) {
+  shotNames_.push_back(std::move(name));
+  marks_.push_back({static_cast<std::uint32_t>(keys_.size()),
+                    static_cast<std::uint32_t>(shotNames_.size()), timeHundredths});
+  lastTime_ = timeHundredths;
+}
+
+std::vector<ScriptEvent> KeyScript::events() const {
+  std::vector<ScriptEvent> events;
+  std::int64_t time = 0;
+  std::size_t mark = 0;
+  for (std::size_t key = 0; key <= keys_.size(); ++key) {
+    for (; mark < marks_.size() && marks_[mark].keyIndex == key; ++mark) {
+      time = marks_[mark].timeHundredths;
+      if (marks_[mark].shot != 0)
+        events.push_back({time, std::nullopt, shotNames_[marks_[mark].shot - 1]});
+    }
+    if (key < keys_.size()) events.push_back({time, keys_[key], {}});
+  }
+  return events;
+}
+
 HeadlessPlatform::HeadlessPlatform(KeyScript script, std::int32_t startTimeOfDay,
                                    bool endsWithScript)
-    : events_(script.events.begin(), script.events.end()),
-      end_(script.endHundredths),
+    : script_(std::move(script)),
+      end_(script_.endHundredths),
       startTimeOfDay_(startTimeOfDay),
       endsWithScript_(endsWithScript) {}
 
-bool HeadlessPlatform::keyWaiting() const {
-  return !events_.empty() && events_.front().key && events_.front().timeHundredths <= now_;
+HeadlessPlatform::Next HeadlessPlatform::next() {
+  const auto& marks = script_.marks_;
+  for (; nextMark_ < marks.size() && marks[nextMark_].keyIndex <= nextKey_; ++nextMark_) {
+    if (marks[nextMark_].shot != 0) return {true, true, marks[nextMark_].timeHundredths};
+    keyTime_ = marks[nextMark_].timeHundredths;
+  }
+  if (nextKey_ < script_.keys_.size()) return {true, false, keyTime_};
+  return {};
+}
+
+bool HeadlessPlatform::keyWaiting() {
+  const Next coming = next();
+  return coming.any && !coming.shot && coming.timeHundredths <= now_;
 }
 
 void HeadlessPlatform::takeDueShots() {
-  while (!events_.empty() && !events_.front().key && events_.front().timeHundredths <= now_) {
-    std::string name = std::move(events_.front().shotName);
-    events_.pop_front();
+  for (Next coming = next(); coming.shot && coming.timeHundredths <= now_; coming = next()) {
+    const KeyScript::Mark& mark = script_.marks_[nextMark_++];
+    keyTime_ = mark.timeHundredths;
+    std::string name = std::move(script_.shotNames_[mark.shot - 1]);
     if (shotHandler_) shotHandler_(name);
   }
 }
 
 std::optional<KeyEvent> HeadlessPlatform::pollKey() {
   if (!keyWaiting()) return std::nullopt;
-  KeyEvent key = *events_.front().key;
-  events_.pop_front();
-  return key;
+  return script_.keys_[nextKey_++];
 }
 
 bool HeadlessPlatform::waitForKey(std::int32_t timeoutHundredths) {
@@ -137,8 +177,8 @@ bool HeadlessPlatform::waitForKey(std::int32_t timeoutHundredths) {
     if (keyWaiting()) return true;
     if (now_ >= deadline) return false;
     std::int64_t target = deadline;
-    if (!events_.empty()) {
-      target = std::min(target, events_.front().timeHundredths);
+    if (const Next coming = next(); coming.any) {
+      target = std::min(target, coming.timeHundredths);
     } else if (endsWithScript_) {
       if (now_ >= end_) throw Stopped{StopReason::scriptEnded};
       target = std::min(target, end_);

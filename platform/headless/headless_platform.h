@@ -3,7 +3,6 @@
 // program waits, and a display that keeps the last frame it was shown.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,10 +22,33 @@ struct ScriptEvent {
   std::string shotName;
 };
 
-struct KeyScript {
-  std::vector<ScriptEvent> events;  // in script order, times never decreasing
-  std::int64_t endHundredths = 0;   // script time after its last line
-  int firstShotLine = 0;            // the line of the first `shot`; 0 when there is none
+// A key script kept compactly, as a script of millions of keys (a long `type`) may be: two bytes
+// a key, and a mark only where the time moves on or a shot is taken.
+class KeyScript {
+ public:
+  // Times never decrease from one call to the next.
+  void addKey(std::int64_t timeHundredths, KeyEvent key);
+  void addShot(std::int64_t timeHundredths, std::string name);
+
+  std::size_t keyCount() const { return keys_.size(); }
+  // Every event in script order (for tests and tools that look at a script whole).
+  std::vector<ScriptEvent> events() const;
+
+  std::int64_t endHundredths = 0;  // script time after its last line
+  int firstShotLine = 0;           // the line of the first `shot`; 0 when there is none
+
+ private:
+  friend class HeadlessPlatform;
+  // Before key `keyIndex`: the time from here on, and a shot (its name's index + 1) or none (0).
+  struct Mark {
+    std::uint32_t keyIndex = 0;
+    std::uint32_t shot = 0;
+    std::int64_t timeHundredths = 0;
+  };
+  std::vector<KeyEvent> keys_;
+  std::vector<Mark> marks_;
+  std::vector<std::string> shotNames_;
+  std::int64_t lastTime_ = 0;
 };
 
 // Script lines, separated by line ends or ';': `wait SECONDS`, `key NAME`, `type TEXT` (UTF-8),
@@ -63,10 +85,20 @@ class HeadlessPlatform final : public KeySource, public Clock, public Display {
   std::uint64_t presentCount() const { return presents_; }
 
  private:
-  bool keyWaiting() const;
+  // The script's next event, passing over the marks that only move the time on.
+  struct Next {
+    bool any = false;
+    bool shot = false;
+    std::int64_t timeHundredths = 0;
+  };
+  Next next();
+  bool keyWaiting();
   void takeDueShots();
 
-  std::deque<ScriptEvent> events_;
+  KeyScript script_;
+  std::size_t nextKey_ = 0;
+  std::size_t nextMark_ = 0;
+  std::int64_t keyTime_ = 0;  // the time of the next key, from the marks passed
   std::int64_t end_ = 0;
   std::int64_t now_ = 0;
   std::int32_t startTimeOfDay_ = 0;

@@ -185,7 +185,7 @@ std::vector<TimedKey> scriptKeys(const std::string& text) {
   const auto script = platform::parseKeyScript(text).value();
   std::vector<TimedKey> keys;
   std::int64_t time = 0;
-  for (const platform::ScriptEvent& event : script.events) {
+  for (const platform::ScriptEvent& event : script.events()) {
     keys.push_back({*event.key, static_cast<std::int32_t>(event.timeHundredths - time)});
     time = event.timeHundredths;
   }

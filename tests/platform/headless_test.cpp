@@ -2,7 +2,12 @@
 #include "platform/headless/time_of_day.h"
 #include "platform/pc_keys.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include "testing/address_space.h"
 
 namespace trenazher::platform {
 namespace {
@@ -10,13 +15,13 @@ namespace {
 TEST(KeyScript, Lines) {
   auto parsed = parseKeyScript("# comment\nwait 1.5; key Enter\n\ntype ab\nshot menu\nwait 2");
   ASSERT_TRUE(parsed.ok()) << parsed.error().message();
-  const KeyScript& script = *parsed;
-  ASSERT_EQ(script.events.size(), 4u);
-  EXPECT_EQ(script.events[0].timeHundredths, 150);
-  EXPECT_EQ(script.events[0].key, (KeyEvent{13, 0x1C}));
-  EXPECT_EQ(script.events[2].key, (KeyEvent{'b', 0x30}));
-  EXPECT_EQ(script.events[3].shotName, "menu");
-  EXPECT_EQ(script.endHundredths, 350);
+  const auto events = parsed->events();
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].timeHundredths, 150);
+  EXPECT_EQ(events[0].key, (KeyEvent{13, 0x1C}));
+  EXPECT_EQ(events[2].key, (KeyEvent{'b', 0x30}));
+  EXPECT_EQ(events[3].shotName, "menu");
+  EXPECT_EQ(parsed->endHundredths, 350);
 }
 
 TEST(KeyScript, ErrorsNameTheLine) {
@@ -33,6 +38,37 @@ TEST(KeyScript, ErrorsNameTheLine) {
   }
 }
 
+// A script of millions of keys (a long `type`) is held at two bytes a key: 4 million keys,
+// parsed and played, fit in 64 MB of address space (held as timed events they took 400 MB).
+TEST(KeyScript, MillionsOfKeysAreHeldCompactly) {
+  if (!testing::kAddressSpaceLimitWorks) {
+    GTEST_SKIP() << "no address space limit under the sanitizer";
+  }
+  constexpr std::size_t kKeys = 4'000'000;
+  const std::string text = "wait 1\ntype " + std::string(kKeys, 'a') + "\nshot end\nkey Esc";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    testing::limitAddressSpaceGrowth(64u << 20);
+    auto parsed = parseKeyScript(text);
+    if (!parsed || parsed->keyCount() != kKeys + 1) std::_Exit(1);
+    HeadlessPlatform headless(std::move(*parsed), 0, true);
+    std::size_t keys = 0;
+    std::string shot;
+    headless.setShotHandler([&](const std::string& name) { shot = name; });
+    while (headless.waitForKey(-1)) {
+      const auto key = headless.pollKey();
+      if (!key) std::_Exit(2);
+      if (++keys <= kKeys ? key->character != 'a' || !shot.empty() : shot != "end") std::_Exit(3);
+      if (keys == kKeys + 1) break;
+    }
+    std::_Exit(keys == kKeys + 1 && headless.nowHundredths() == 100 ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 KeyScript script(const char* text) {
   return parseKeyScript(text).value();
 }
@@ -41,7 +77,7 @@ KeyScript script(const char* text) {
 // a control byte in a shot name (a NUL would cut the file name) is refused; and a message
 // quotes a bad word with its control bytes escaped and cut short.
 TEST(KeyScript, HostileText) {
-  EXPECT_EQ(script("\xEF\xBB\xBFkey Enter\nshot a").events.size(), 2u);
+  EXPECT_EQ(script("\xEF\xBB\xBFkey Enter\nshot a").events().size(), 2u);
   const struct {
     const char* name;
     std::string text;

@@ -119,10 +119,10 @@ TEST_F(HostileInput, MemoryRunningOutEndsWithAMessage) {
 #ifdef TRENAZHER_UNDER_ASAN
   GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #else
-  std::string script;
-  for (int i = 0; i < 1'500'000; ++i) script += "key Esc\n";
-  write("long.txt", script);
-  const std::string limit = "ulimit -v 150000; ";
+  // A script just under the 16 MB a script may have, of one `type` line: its text, the text in
+  // CP866 and its 15 million keys at two bytes each need some 80 MB more than a short script.
+  write("long.txt", "type " + std::string(15'000'000, 'a') + "\n");
+  const std::string limit = "ulimit -v 60000; ";
   std::string errors;
   // The same limit lets a small run through to the end of its script: what fails is the long
   // script's memory.
