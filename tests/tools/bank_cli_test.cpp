@@ -469,3 +469,52 @@ TEST_F(BankProgram, ExportOntoItsOwnTableIsRefused) {
     EXPECT_EQ(slurp(folder_ / "QWEST.DBF"), before) << format;
   }
 }
+
+// The code page a source is in: UTF-16 and UTF-32 are named from their byte order mark and
+// refused, whatever the format and whatever --encoding says; GIFT and Aiken are read in the page
+// --encoding gives, as CSV and JSON are; Moodle XML names its own.
+TEST_F(BankProgram, ImportNamesWideUnicodeAndReadsGiftAndAikenInTheGivenPage) {
+  const auto utf16 = [](const std::string& bom, bool little, const std::string& ascii) {
+    std::string out = bom;
+    for (const char c : ascii) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+  };
+  const std::string text = "QWEST1,VAR11,VAR21,RNQ\r\nq,a,b,1\r\n";
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* options;
+    int status;
+    std::string err;  // a part of stderr
+  };
+  const std::string le =
+      "the file is UTF-16 (little-endian) text, as its byte order mark says: "
+      "save it as UTF-8";
+  const Case cases[] = {
+      {"a.csv", utf16("\xFF\xFE", true, text), "", 1, le},
+      {"b.csv", utf16("\xFE\xFF", false, text), "--encoding CP1251", 1,
+       "the file is UTF-16 (big-endian) text"},
+      {"c.json", std::string("\xFF\xFE\0\0", 4) + "{", "", 1, "the file is UTF-32 (little-endian)"},
+      {"d.xml", utf16("\xFF\xFE", true, "<quiz></quiz>"), "", 1, le},
+      {"e.gift", utf16("\xFF\xFE", true, "q{=a ~b}"), "", 1, le},
+      {"f.txt", utf16("\xFF\xFE", true, "q\nA. a\nB. b\nANSWER: A\n"), "", 1, le},
+      // Да? {=Да ~Нет} in Windows-1251
+      {"g.gift", "\xC4\xE0? {=\xC4\xE0 ~\xCD\xE5\xF2}\n", "--encoding CP1251", 0, ""},
+      {"h.txt", "\xC4\xE0?\nA. \xC4\xE0\nB. \xCD\xE5\xF2\nANSWER: A\n", "--encoding CP1251", 0, ""},
+      {"i.xml", "<quiz></quiz>", "--encoding CP1251", 2,
+       "--encoding: a Moodle XML file names its own encoding"},
+  };
+  for (const Case& c : cases) {
+    write(c.file, c.bytes);
+    std::filesystem::remove(folder_ / "Q.DBF");
+    const Outcome outcome = run(std::string("import ") + c.options + " " + c.file + " Q.DBF");
+    EXPECT_EQ(outcome.status, c.status) << c.file << ": " << outcome.err;
+    EXPECT_NE(outcome.err.find(c.err), std::string::npos) << c.file << ": " << outcome.err;
+    EXPECT_EQ(std::filesystem::exists(folder_ / "Q.DBF"), c.status == 0) << c.file;
+    if (c.status == 0) {
+      const std::string exported = run("export Q.DBF").out;
+      EXPECT_NE(exported.find("Да?"), std::string::npos) << c.file << ": " << exported;
+      EXPECT_NE(exported.find("Нет"), std::string::npos) << c.file << ": " << exported;
+    }
+  }
+}

@@ -161,12 +161,12 @@ int runRecode(const std::filesystem::path& in, const std::filesystem::path& out,
 }
 
 int runLmsImport(const std::filesystem::path& source, bank::LmsFormat format,
-                 const std::filesystem::path& table, bool force) {
+                 const std::filesystem::path& table, bool force, const bank::CodePage* page) {
   const auto tellSkipped = [&](const bank::SkippedQuestion& skipped) {
     std::cerr << "trenazher-bank: " << bank::skippedLine(source, skipped) << '\n';
   };
   const bank::LmsImport result =
-      bank::importLms(source, format, table, force, today(), tellSkipped);
+      bank::importLms(source, format, table, force, today(), tellSkipped, page);
   if (!result.status) return fail(result.status.error().message(), kProblems);
   std::cout << bank::lmsImportSummary(table, result) << '\n';
   return result.skipped == 0 ? kClean : kSomeSkipped;
@@ -191,7 +191,15 @@ int runImport(const std::filesystem::path& source, const ImportChoices& choices,
   const bool force = choices.force;
   auto lmsFormat = bank::lmsFormatNamed(formatName);
   if (formatName.empty()) lmsFormat = bank::lmsFormatOfSource(source);
-  if (lmsFormat) return runLmsImport(source, *lmsFormat, table, force);
+  if (lmsFormat) {
+    const auto options = sourceOptions(choices);
+    if (!options) return fail(options.error().message(), kWrongUsage);
+    if (options->page && *lmsFormat == bank::LmsFormat::kMoodleXml) {
+      return fail(tr("--encoding: a Moodle XML file names its own encoding"), kWrongUsage);
+    }
+    return runLmsImport(source, *lmsFormat, table, force,
+                        options->page ? &*options->page : nullptr);
+  }
   std::optional<bank::SourceFormat> format;
   if (formatName == "csv") format = bank::SourceFormat::kCsv;
   if (formatName == "json") format = bank::SourceFormat::kJson;

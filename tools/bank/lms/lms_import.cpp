@@ -76,13 +76,15 @@ void DosPictureNames::reserve(std::string_view name) {
 
 LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
                     const std::filesystem::path& table, bool replace, TableDate date,
-                    const std::function<void(const SkippedQuestion&)>& tellSkipped) {
+                    const std::function<void(const SkippedQuestion&)>& tellSkipped,
+                    const CodePage* page) {
   LmsImport result;
   const std::string sourceName = source.string();
   const auto named = [](const std::filesystem::path& file, const Error& error) {
     return error.about(file.string());
   };
-  auto opened = SourceStream::open(source);
+  // Moodle XML names its own encoding.
+  auto opened = SourceStream::open(source, format == LmsFormat::kMoodleXml ? nullptr : page);
   if (!opened) {
     result.status = opened.error();
     return result;

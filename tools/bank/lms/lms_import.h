@@ -15,6 +15,7 @@
 
 #include "base/result.h"
 #include "tools/bank/lms/lms_format.h"
+#include "tools/bank/table/code_pages.h"
 #include "tools/bank/table/dbf_writer.h"
 
 namespace trenazher::bank {
@@ -38,10 +39,11 @@ struct LmsImport {
 // question skipped as it is. An existing table is replaced only when `replace` is set; so are
 // pictures, which otherwise get names of their own. Pictures and table are put in place
 // together at the end: on an error, or a stop by SIGINT, SIGTERM or SIGHUP, the folder is left
-// as it was.
+// as it was. A GIFT or Aiken source is read in `page` when one is given, else as UTF-8.
 LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
                     const std::filesystem::path& table, bool replace, TableDate date,
-                    const std::function<void(const SkippedQuestion&)>& tellSkipped = {});
+                    const std::function<void(const SkippedQuestion&)>& tellSkipped = {},
+                    const CodePage* page = nullptr);
 
 // What import tells of it: a line for each question skipped, "SOURCE: line 12: skipped 'NAME':
 // REASON", and, once written, "TABLE: 5 records, 2 pictures; 1 skipped".

@@ -8,13 +8,17 @@
 #include "base/result.h"
 #include "tools/bank/sources/source_bytes.h"
 #include "tools/bank/sources/source_text.h"
+#include "tools/bank/table/code_pages.h"
 
 namespace trenazher::bank {
 
 class SourceStream {
  public:
-  // Only a regular file opens (see platform::InputFile); the error names the path.
-  static Result<SourceStream> open(const std::filesystem::path& path);
+  // Only a regular file opens (see platform::InputFile); the error names the path. A file in
+  // UTF-16 or UTF-32 is refused (wideUnicodeRefusal). With a `page`, the file is in that
+  // single-byte code page and is read as its UTF-8; without, it is UTF-8.
+  static Result<SourceStream> open(const std::filesystem::path& path,
+                                   const CodePage* page = nullptr);
   static SourceStream ofText(std::string text);
 
   // The next byte (0 to 255), or -1 at the end of the file or after a read error.
@@ -41,10 +45,11 @@ class SourceStream {
   int readError() const { return readError_; }
 
  private:
-  explicit SourceStream(SourceBytes bytes) : bytes_(std::move(bytes)) {}
+  SourceStream(SourceBytes bytes, const CodePage* page) : bytes_(std::move(bytes)), page_(page) {}
   bool refill();
 
   SourceBytes bytes_;
+  const CodePage* page_ = nullptr;
   std::string buffer_;
   std::size_t at_ = 0;
   std::size_t line_ = 1;

@@ -3,7 +3,24 @@
 #include <algorithm>
 #include <span>
 
+#include "base/messages.h"
+
 namespace trenazher::bank {
+
+std::optional<std::string> wideUnicodeRefusal(std::string_view start) {
+  const char* form = nullptr;
+  if (start.starts_with(std::string_view("\xFF\xFE\x00\x00", 4))) {
+    form = "UTF-32 (little-endian)";
+  } else if (start.starts_with(std::string_view("\x00\x00\xFE\xFF", 4))) {
+    form = "UTF-32 (big-endian)";
+  } else if (start.starts_with("\xFF\xFE")) {
+    form = "UTF-16 (little-endian)";
+  } else if (start.starts_with("\xFE\xFF")) {
+    form = "UTF-16 (big-endian)";
+  }
+  if (form == nullptr) return std::nullopt;
+  return tr("the file is {1} text, as its byte order mark says: save it as UTF-8", form);
+}
 
 SourceBytes SourceBytes::of(const platform::InputFile& file) {
   SourceBytes bytes;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,5 +48,10 @@ class SourceBytes {
   std::uint64_t offset_ = 0;
   int readError_ = 0;
 };
+
+// Why a source that starts with the byte order mark of UTF-16 or UTF-32 is not read ("the file
+// is UTF-16 text (little-endian), as its byte order mark says: save it as UTF-8"); nothing for
+// any other start. Two bytes a character would be taken for a single-byte page's letters.
+std::optional<std::string> wideUnicodeRefusal(std::string_view start);
 
 }  // namespace trenazher::bank

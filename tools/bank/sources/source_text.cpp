@@ -95,7 +95,12 @@ bool SourceText::readRaw() {
 bool SourceText::convertUtf8(std::string& out) {
   if (!started_) {
     // The byte order mark is dropped only at the very start, once enough is known.
-    if (raw_.size() < kByteOrderMark.size() && !sourceEnded_) return true;
+    if (raw_.size() < 4 && !sourceEnded_) return true;
+    if (auto wide = wideUnicodeRefusal(raw_)) {
+      failure_ = std::move(*wide);
+      raw_.clear();
+      return false;
+    }
     if (std::string_view(raw_).starts_with(kByteOrderMark)) raw_.erase(0, kByteOrderMark.size());
     started_ = true;
   }
@@ -116,8 +121,16 @@ bool SourceText::convertUtf8(std::string& out) {
 }
 
 bool SourceText::convertPage(std::string& out) {
-  started_ = true;
   out.clear();
+  if (!started_) {
+    if (raw_.size() < 4 && !sourceEnded_) return true;
+    if (auto wide = wideUnicodeRefusal(raw_)) {
+      failure_ = std::move(*wide);
+      raw_.clear();
+      return false;
+    }
+  }
+  started_ = true;
   for (const char c : raw_) {
     const auto byte = static_cast<std::uint8_t>(c);
     const std::optional<char32_t> character = page_->character(byte);
