@@ -1,5 +1,6 @@
 #include "base/excerpt.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/cp866.h"
@@ -65,6 +66,17 @@ std::string cp866Excerpt(std::string_view cp866, std::size_t limitCharacters) {
     }
   }
   if (cut) out += "...";
+  return out;
+}
+
+std::string shownMessage(std::string_view message) {
+  std::string out;
+  for (std::size_t start = 0; start <= message.size();) {
+    const std::size_t end = std::min(message.find('\n', start), message.size());
+    if (start > 0) out += '\n';
+    out += excerpt(message.substr(start, end - start), std::string_view::npos);
+    start = end + 1;
+  }
   return out;
 }
 

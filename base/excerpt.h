@@ -21,4 +21,9 @@ std::string excerpt(std::string_view text, std::size_t limitBytes = kExcerptByte
 // screen but controls on a terminal), cut after `limitCharacters`.
 std::string cp866Excerpt(std::string_view cp866, std::size_t limitCharacters = kExcerptBytes);
 
+// A message as the programs write it to a terminal: every line escaped as excerpt() escapes
+// input, but whole, and the line breaks between lines kept. Every message goes out through it,
+// so that no input it quotes, escaped or not where it was quoted, reaches the terminal raw.
+std::string shownMessage(std::string_view message);
+
 }  // namespace trenazher::base

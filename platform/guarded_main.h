@@ -11,6 +11,7 @@
 #include <new>
 #include <string_view>
 
+#include "base/excerpt.h"
 #include "base/messages.h"
 
 namespace trenazher::platform {
@@ -36,7 +37,8 @@ int guardedMain(std::string_view program, int failedStatus, Body&& body) noexcep
     std::cerr << program << ": " << tr("out of memory") << '\n';
     status = failedStatus;
   } catch (const std::exception& error) {
-    std::cerr << program << ": " << tr("cannot go on: {1}", error.what()) << '\n';
+    std::cerr << program << ": " << base::shownMessage(tr("cannot go on: {1}", error.what()))
+              << '\n';
     status = failedStatus;
   } catch (...) {
     std::cerr << program << ": " << tr("cannot go on") << '\n';

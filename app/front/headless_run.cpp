@@ -25,7 +25,7 @@ namespace {
 constexpr std::uint64_t kScriptLimitBytes = 16 * 1024 * 1024;
 
 void complain(const std::string& message) {
-  std::cerr << "trenazher: " << message << '\n';
+  std::cerr << "trenazher: " << base::shownMessage(message) << '\n';
 }
 
 std::optional<platform::KeyScript> readScript(const std::string& path) {

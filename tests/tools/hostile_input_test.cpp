@@ -106,6 +106,47 @@ TEST_F(HostileInput, EveryProgramEndsWithAMessageAndItsStatus) {
   }
 }
 
+// Terminal escapes in what a message quotes (a GIFT title, a field name, a file name) reach the
+// terminal escaped, from every program: a title could otherwise set the window's title or the
+// colours of everything after it.
+TEST_F(HostileInput, MessagesEscapeTheControlBytesTheyQuote) {
+  const std::string escape = "\x1B]0;PWNED\x07\x1B[31m";
+  write("title.gift", "::" + escape + "::Q? {=a ~b ~c ~d}\n\n::ok::Q? {=a ~b}\n");
+  write(escape + ".pic", "no picture");
+  const struct {
+    const char* name;
+    std::string command;
+  } cases[] = {
+      {"GiftTitle", kBank + " import title.gift Q.DBF"},
+      {"PictureFileName", kPicture + " info '" + escape + ".pic'"},
+      {"MissingPicture", kPicture + " encode '" + escape + ".png' --kind question -o x.pic"},
+      {"TrainerScriptName", kTrainer + " --headless --script '" + escape + "'"},
+      {"TrainerOptionValue", kTrainer + " --adapter '" + escape + "'"},
+      {"CallKeys", kCall + " --keys 'key " + escape + "' 'GYMAX()'"},
+      {"FontFile", kFontImport + " '" + escape + "' out.h"},
+      {"TableFieldName", kBank + " check T.DBF"},
+  };
+  // A table whose first field's name holds ESC, and whose type byte is no type, so that the
+  // message names the field.
+  std::string errors;
+  write("bank.csv", "QWEST1,VAR11,VAR21,RNQ\r\nq,a,b,1\r\n");
+  ASSERT_EQ(run(kBank + " import bank.csv T.DBF", "/dev/null", errors), 0) << errors;
+  {
+    std::fstream table(path("T.DBF"), std::ios::in | std::ios::out | std::ios::binary);
+    table.seekp(32);
+    table.write("\x1B[31m", 5);
+    table.seekp(32 + 11);
+    table.put('\x01');
+  }
+  for (const auto& c : cases) {
+    run(c.command, "/dev/null", errors);
+    EXPECT_NE(errors, "") << c.name;
+    EXPECT_EQ(errors.find('\x1B'), std::string::npos) << c.name << ": " << errors;
+    EXPECT_EQ(errors.find('\x07'), std::string::npos) << c.name << ": " << errors;
+    EXPECT_NE(errors.find("\\x1B"), std::string::npos) << c.name << ": " << errors;
+  }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define TRENAZHER_UNDER_ASAN 1
 #elif defined(__has_feature)

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "base/excerpt.h"
 #include "base/messages.h"
 #include "cli/command_line.h"
 #include "platform/guarded_main.h"
@@ -41,13 +42,18 @@ enum ExitStatus : int {
 };
 
 // Each line of the message (import tells every problem of a source, one a line) as
-// "trenazher-bank: ...".
-int fail(const std::string& message, int status = kUnreadable) {
-  for (std::size_t start = 0; start <= message.size();) {
-    const std::size_t end = std::min(message.find('\n', start), message.size());
-    std::cerr << "trenazher-bank: " << std::string_view(message).substr(start, end - start) << "\n";
+// "trenazher-bank: ...", what it quotes escaped for the terminal.
+void tell(const std::string& message) {
+  const std::string shown = base::shownMessage(message);
+  for (std::size_t start = 0; start <= shown.size();) {
+    const std::size_t end = std::min(shown.find('\n', start), shown.size());
+    std::cerr << "trenazher-bank: " << std::string_view(shown).substr(start, end - start) << "\n";
     start = end + 1;
   }
+}
+
+int fail(const std::string& message, int status = kUnreadable) {
+  tell(message);
   return status;
 }
 
@@ -110,20 +116,17 @@ int runExport(const std::filesystem::path& path, const std::string& format,
                   tr("{1}: give --allow-short to export the {2} records it holds", *cut,
                      reader.recordCount()));
     }
-    std::cerr << "trenazher-bank: "
-              << tr("warning: {1}: {2}: exported are the {3} records it holds", reader.name(), *cut,
-                    reader.recordCount())
-              << '\n';
+    tell(tr("warning: {1}: {2}: exported are the {3} records it holds", reader.name(), *cut,
+            reader.recordCount()));
   }
   const std::uint8_t mark = reader.header().codePageMark;
   const auto page = bank::pageOfTable(path, mark, encoding);
   if (!page) return fail(page.error().message());
   if (page->source.empty() && mark != 0) {
-    std::cerr << "trenazher-bank: "
-              << tr("warning: {1}: code page mark {2} is not known here; the texts are read as "
-                    "CP866 (give --encoding)",
-                    reader.name(), bank::hexByte(mark))
-              << '\n';
+    tell(
+        tr("warning: {1}: code page mark {2} is not known here; the texts are read as "
+           "CP866 (give --encoding)",
+           reader.name(), bank::hexByte(mark)));
   }
   if (const auto lmsFormat = bank::lmsFormatNamed(format)) {
     const std::filesystem::path folder =
@@ -132,7 +135,7 @@ int runExport(const std::filesystem::path& path, const std::string& format,
         bank::exportLms(reader, folder, *lmsFormat, std::cout, page->page);
     std::cout.flush();
     for (const std::string& note : result.notes) {
-      std::cerr << "trenazher-bank: " << reader.name() << ": " << note << "\n";
+      tell(reader.name() + ": " + note);
     }
     if (!result.status) return fail(result.status.error().message());
     if (!std::cout) return fail(tr("standard output: cannot write"), kCannotWrite);
@@ -163,7 +166,7 @@ int runRecode(const std::filesystem::path& in, const std::filesystem::path& out,
 int runLmsImport(const std::filesystem::path& source, bank::LmsFormat format,
                  const std::filesystem::path& table, bool force, const bank::CodePage* page) {
   const auto tellSkipped = [&](const bank::SkippedQuestion& skipped) {
-    std::cerr << "trenazher-bank: " << bank::skippedLine(source, skipped) << '\n';
+    tell(bank::skippedLine(source, skipped));
   };
   const bank::LmsImport result =
       bank::importLms(source, format, table, force, today(), tellSkipped, page);

@@ -36,7 +36,7 @@ constexpr const char* kCallHelp = trNoop(
     "-1.5, \"text\" (\\\" \\\\ \\xNN escapes), {1, 2}, none, true, false");
 
 int fail(const std::string& message, int status) {
-  std::cerr << "trenazher-call: " << message << '\n';
+  std::cerr << "trenazher-call: " << base::shownMessage(message) << '\n';
   return status;
 }
 

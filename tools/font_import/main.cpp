@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/excerpt.h"
 #include "platform/file/input_file.h"
 #include "platform/guarded_main.h"
 
@@ -36,7 +37,9 @@ enum ExitStatus : int {
 };
 
 int fail(std::string_view file, std::string_view reason) {
-  std::cerr << kProgram << ": " << file << ": " << reason << "\n";
+  std::cerr << kProgram << ": "
+            << trenazher::base::shownMessage(std::string(file) + ": " + std::string(reason))
+            << "\n";
   return kExitFailed;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/excerpt.h"
 #include "base/messages.h"
 #include "cli/command_line.h"
 #include "platform/file/output_file.h"
@@ -40,18 +41,18 @@ enum ExitStatus : int {
 constexpr const char* kTool = "trenazher-picture: ";
 
 int usage(const std::string& message) {
-  std::cerr << kTool << tr("{1} (see --help)", message) << '\n';
+  std::cerr << kTool << base::shownMessage(tr("{1} (see --help)", message)) << '\n';
   return kExitWrongUsage;
 }
 int failed(const Error& error) {
-  std::cerr << kTool << error.message() << '\n';
+  std::cerr << kTool << base::shownMessage(error.message()) << '\n';
   return kExitFailed;
 }
 int failed(const std::string& file, const std::string& reason) {
   return failed(failure(file, reason));
 }
 void warn(const std::string& file, const std::string& message) {
-  std::cerr << kTool << tr("{1}: warning: {2}", file, message) << '\n';
+  std::cerr << kTool << base::shownMessage(tr("{1}: warning: {2}", file, message)) << '\n';
 }
 
 // Writing over a file that is read would lose it: the output must be another file (another
@@ -191,8 +192,7 @@ int decode(const Options& options) {
     const platform::Frame shown =
         options.monitorShape ? platform::aspectCorrected(*outcome.frame) : *outcome.frame;
     if (const auto written = platform::writePng(options.output, shown); !written) {
-      std::cerr << kTool << written.error().message() << '\n';
-      return kExitFailed;
+      return failed(written.error());
     }
   }
   if (!outcome.status) {

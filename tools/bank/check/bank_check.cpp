@@ -447,7 +447,7 @@ std::string formatFinding(std::string_view tableName, const Finding& finding) {
   line += ": ";
   if (finding.severity == Severity::kWarning) line += tr("warning: ");
   if (finding.record > 0) line += tr("record {1}: ", finding.record);
-  return line + finding.text;
+  return base::shownMessage(line + finding.text);
 }
 
 std::string checkSummaryLine(std::string_view tableName, std::size_t records,
