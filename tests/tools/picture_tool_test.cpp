@@ -215,6 +215,18 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
     std::ofstream notes(path("notes.txt"));
     notes << "Вопрос 1\n";
   }
+  // A screen picture the loader draws whole, damaged all the same: plane 0 has no end marker
+  // (229 runs of 127 bytes), the other planes are whole (220 runs of 127, one of 60, the end).
+  {
+    std::string bytes("TRENPIC\x01\x00\x00\x04\x00", 12);
+    for (int run = 0; run < 229; ++run) bytes += "\xFF\x07";
+    for (int plane = 1; plane <= 3; ++plane) {
+      for (int run = 0; run < 220; ++run) bytes += std::string("\xFF\x00", 2);
+      bytes += std::string("\xBC\x00\x00", 3);
+      if (plane < 3) bytes.resize((bytes.size() + 511) / 512 * 512, '\0');
+    }
+    std::ofstream(path("nomark.pic"), std::ios::binary) << bytes;
+  }
   struct Case {
     const char* name;
     std::string arguments;
@@ -239,6 +251,10 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
        tool + path("cut.pic") + ": the file ends inside plane 0"},
       {"DecodeTruncated", "decode " + path("cut.pic") + " -o " + path("cut.png"), 1,
        tool + path("cut.pic") + ": the file ends inside plane 0"},
+      // What info calls damage, decode does too, writing what was drawn.
+      {"InfoOfALoadedButDamagedPicture", "info " + path("nomark.pic"), 1, ""},
+      {"DecodeOfALoadedButDamagedPicture", "decode " + path("nomark.pic") + " -o " + path("n.png"),
+       1, tool + path("nomark.pic") + ": plane 0 has no end marker"},
       {"BadPosition", "decode a.pic -o b.png --at 1", 2, tool + "--at needs X,Y"},
       {"DecodeOverItsOwnSource", "decode " + path("cut.pic") + " -o " + path("./cut.pic"), 1,
        tool + path("./cut.pic") + ": is the same file as " + path("cut.pic")},
@@ -271,14 +287,12 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
     EXPECT_EQ(errors.substr(0, c.error.size()), c.error);
   }
   EXPECT_TRUE(std::filesystem::exists(path("cut.png")));  // what was drawn, as the trainer shows it
+  EXPECT_TRUE(std::filesystem::exists(path("n.png")));
   EXPECT_EQ(std::filesystem::file_size(path("cut.pic")), 13u);  // not written over
   EXPECT_FALSE(std::filesystem::exists(path("h.pic")));
   EXPECT_FALSE(std::filesystem::exists(path("d.png")));
 }
 
-// info reads a picture's header and then only as far as the loader reads: a valid header
-// followed by gigabytes (a sparse file) is told about in 128 MB of address space, and a run of
-// what draws nothing is named as such, not as the file's end.
 // encode and decode write their file whole or not at all, over a regular file only: a link is
 // replaced (its file kept), the mode of a replaced file stays, a full disk (here a file size
 // limit, which fails the writes as a full disk does) keeps the old file and says why.
@@ -344,6 +358,9 @@ TEST_F(PictureTool, OutputsAreWrittenWholeAndNeverThroughALink) {
   EXPECT_EQ(left, 0u) << "a temporary file stayed";
 }
 
+// info reads a picture's header and then only as far as the loader reads: a valid header
+// followed by gigabytes (a sparse file) is told about in 128 MB of address space, and a run of
+// what draws nothing is named as such, not as the file's end.
 TEST_F(PictureTool, InfoReadsOnlyWhatTheLoaderReads) {
   if (!testing::kAddressSpaceLimitWorks)
     GTEST_SKIP() << "no address space limit under the sanitizer";

@@ -112,6 +112,13 @@ DecodeOutcome decodePicture(const std::string& fileName, const DecodeOptions& op
                                 : firstDamage(*bytes, "the file ends inside the rows"));
     }
   }
+  // Loaded, but damaged all the same (a stream without its end marker, one that writes past the
+  // screen): the damage info names is a failure of decode too, with what was drawn written.
+  if (outcome.status && !wrongMode) {
+    if (const PictureReport report = examinePicture(*bytes); !report.damage.empty()) {
+      fail(report.damage.front());
+    }
+  }
   if (drawn) {
     outcome.frame.emplace();
     adapter.render(*outcome.frame);
