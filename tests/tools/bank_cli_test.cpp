@@ -392,8 +392,9 @@ TEST_F(BankProgram, FullStandardOutputIsAFailure) {
   ASSERT_EQ(run("import bank.csv QWEST.DBF").status, 0);
   write("bad.csv", kGoodBank + "Вопрос,,да,,нет,,,,,,,,,,3\r\n");
   ASSERT_EQ(run("import --keep-faults bad.csv BAD.DBF").status, 0);
-  for (const char* command : {"check", "check BAD.DBF", "export QWEST.DBF",
-                              "export --format json QWEST.DBF", "--help", "check --help"}) {
+  for (const char* command :
+       {"check", "check BAD.DBF", "export QWEST.DBF", "export --format json QWEST.DBF", "--help",
+        "check --help", "import --force bank.csv NEW.DBF"}) {
     runCommand("{ '" + kProgram + "' " + command + " >/dev/full 2>err.txt; echo $? >status; }");
     EXPECT_EQ(slurp(folder_ / "status"), "2\n") << command;
     EXPECT_EQ(slurp(folder_ / "err.txt").rfind("trenazher-bank: standard output: ", 0), 0u)

@@ -218,9 +218,10 @@ int runImport(const std::filesystem::path& source, const ImportChoices& choices,
       !imported) {
     return fail(imported.error().message(), kProblems);
   }
-  // The table is written; what the trainer would make of the bank is told, not refused.
-  runCheck(table, true);
-  return kClean;
+  // The table is written; what the trainer would make of the bank is told, not refused. A
+  // report that could not be told (standard output on a full disk) is a failure all the same.
+  const int checked = runCheck(table, true);
+  return checked == kProblems ? kClean : checked;
 }
 
 constexpr const char* kImportLayout = trNoop(R"(
