@@ -30,7 +30,8 @@ TEST(KeyScript, ErrorsNameTheLine) {
     const char* line;
   } cases[] = {{"wait x", "line 1"},  {"key Enter\nkey Nope", "line 2"},
                {"\n\nfly", "line 3"}, {"wait 1; wait 2\nkey Nope; key Enter", "line 2"},
-               {"wait -1", "line 1"}, {"shot ../x", "line 1"}};
+               {"wait -1", "line 1"}, {"shot ../x", "line 1"},
+               {"shot .", "line 1"}};
   for (const auto& c : cases) {
     auto parsed = parseKeyScript(c.text);
     ASSERT_FALSE(parsed.ok()) << c.text;

@@ -24,6 +24,8 @@ TEST(ContentKind, ToldFromTheFirstBytes) {
       // 0x89 is a letter in CP866: a signature cut short is no PNG, but text.
       {"PngCutInItsSignature", bytes("\x89PNG"), ContentKind::kText},
       {"Jpeg", bytes("\xFF\xD8\xFF\xE0\0\x10JFIF"), ContentKind::kJpeg},
+      // The start marker alone is a JPEG cut short, for the JPEG reader to call damaged.
+      {"JpegCutAfterItsStartMarker", bytes("\xFF\xD8"), ContentKind::kJpeg},
       {"Gif87", bytes("GIF87a\x10\0\x10\0"), ContentKind::kGif},
       {"Gif89", bytes("GIF89a"), ContentKind::kGif},
       {"Bmp", bytes(std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 18)),

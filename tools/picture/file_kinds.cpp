@@ -113,6 +113,8 @@ ContentKind contentKindOf(std::span<const std::uint8_t> head) {
   if (head.empty()) return ContentKind::kEmpty;
   if (startsWith(head, "\x89PNG\r\n\x1a\n")) return ContentKind::kPng;
   if (startsWith(head, "\xFF\xD8\xFF")) return ContentKind::kJpeg;
+  // A whole file of the JPEG start marker alone: a JPEG cut short (no text starts so).
+  if (head.size() == 2 && head[0] == 0xFF && head[1] == 0xD8) return ContentKind::kJpeg;
   if (startsWith(head, "GIF87a") || startsWith(head, "GIF89a")) return ContentKind::kGif;
   if (isBmp(head)) return ContentKind::kBmp;
   // The loaders' own tests, in the order the trainer would apply them.
