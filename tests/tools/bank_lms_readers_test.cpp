@@ -68,6 +68,12 @@ TEST(XmlReader, RefusesWhatItDoesNotReadWithTheLine) {
        "&gt; &amp; &quot; &apos; and numbered characters are "
        "read)"},
       {"NoCharacter", "<q>&#0;</q>", "line 1, column 5: &#0; is no character"},
+      {"NumberTooLarge", "<q>&#9999999999;</q>",
+       "line 1, column 5: &#9999999999; is a number too large for a character (the "
+       "last is &#1114111;, &#x10FFFF;)"},
+      {"HexNumberTooLarge", "<q>&#x110000;</q>",
+       "line 1, column 5: &#x110000; is a number too large for a character (the last is "
+       "&#1114111;, &#x10FFFF;)"},
       {"WrongEndTag", "<q>\n<a></b></q>", "line 2, column 8: </b> where <a> should be closed"},
       {"EndsInsideAnElement", "<q><a>text", "line 1, column 11: the file ends inside <a>"},
       {"EndsInsideCdata", "<q>\n<![CDATA[abc",
@@ -211,6 +217,8 @@ TEST(HtmlText, ReducesMarkupToTheTextAReaderSees) {
        "\u00AB\u0436\u0436\u00BB &lt; "
        "&unknown; a < b"},
       {"x<img src=\"@@PLUGINFILE@@/a.png\">y", "xy"},
+      // 2^32 + 65 wraps around to 'A' in 32 bits: past the last character it is no character.
+      {"&#4294967361;", "&#4294967361;"},
   };
   for (const Case& c : cases) EXPECT_EQ(htmlToText(c.html).text, c.text) << c.html;
   EXPECT_EQ(htmlToText("<img src=a><IMG src=b>").images, 2u);

@@ -83,7 +83,8 @@ std::string decodeHtmlReferences(std::string_view text) {
         int digit = -1;
         if (d >= '0' && d <= '9') digit = d - '0';
         if (hex && lower(d) >= 'a' && lower(d) <= 'f') digit = lower(d) - 'a' + 10;
-        if (digit < 0) good = false;
+        // A number past the last character is none (and would wrap around if read on).
+        if (digit < 0 || value > 0x10FFFF) good = false;
         if (!good) break;
         value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
       }

@@ -3,6 +3,7 @@
 #include <array>
 #include <system_error>
 
+#include "base/excerpt.h"
 #include "base/utf8.h"
 
 namespace trenazher::bank {
@@ -94,20 +95,32 @@ std::optional<SourceError> XmlReader::readReference(std::string& out) {
     const std::string digits = name.substr(hex ? 2 : 1);
     char32_t value = 0;
     bool good = !digits.empty();
+    bool tooLarge = false;
     for (char d : digits) {
       int digit = -1;
       if (d >= '0' && d <= '9') digit = d - '0';
       if (hex && d >= 'a' && d <= 'f') digit = d - 'a' + 10;
       if (hex && d >= 'A' && d <= 'F') digit = d - 'A' + 10;
-      if (digit < 0 || value > 0x10FFFF) {
+      if (digit < 0) {
         good = false;
         break;
       }
+      // Past the last character the digits only tell that the number is too large.
+      if (value > 0x10FFFF) {
+        tooLarge = true;
+        continue;
+      }
       value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
     }
-    if (good && value != 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) {
+    tooLarge = good && (tooLarge || value > 0x10FFFF);
+    if (good && !tooLarge && value != 0 && (value < 0xD800 || value > 0xDFFF)) {
       base::appendUtf8(out, value);
       return std::nullopt;
+    }
+    if (tooLarge) {
+      return SourceError{at, "&" + base::excerpt(name, 40) +
+                                 "; is a number too large for a character (the last is "
+                                 "&#1114111;, &#x10FFFF;)"};
     }
     return SourceError{at, "&" + name + "; is no character"};
   }
