@@ -519,3 +519,31 @@ TEST_F(BankProgram, ImportNamesWideUnicodeAndReadsGiftAndAikenInTheGivenPage) {
     }
   }
 }
+
+// Line ends of a CR alone, as the old Macintosh wrote them, end lines in every source as LF and
+// CR LF do; the lines are counted so.
+TEST_F(BankProgram, ACarriageReturnAloneEndsALine) {
+  const struct {
+    const char* file;
+    std::string text;
+    int status;
+    std::string err;  // a part of stderr
+  } cases[] = {
+      {"mac.csv", "QWEST1,VAR11,VAR21,VAR31,RNQ\rq1,a,b,,1\rq2,a,b,,3\r", 1,
+       "mac.csv: line 3, column 9: RNQ: 3, but the question has 2 variants"},
+      {"mac.txt", "Q1?\rA. a\rB. b\rANSWER: A\r\rQ2?\rA. a\rB. b\rC. c\rD. d\rANSWER: A\r", 3,
+       "mac.txt: line 6: skipped 'Q2?': has 4 answers"},
+      {"mac.gift", "::a::Q1? {=x ~y}\r\r::b::Q2? {=1 ~2 ~3 ~4}\r", 3,
+       "mac.gift: line 3: skipped 'b': has 4 answers"},
+  };
+  for (const auto& c : cases) {
+    write(c.file, c.text);
+    std::filesystem::remove(folder_ / "Q.DBF");
+    const Outcome outcome = run(std::string("import ") + c.file + " Q.DBF");
+    EXPECT_EQ(outcome.status, c.status) << c.file << ": " << outcome.err;
+    EXPECT_NE(outcome.err.find(c.err), std::string::npos) << c.file << ": " << outcome.err;
+    if (c.status == 3) {
+      EXPECT_NE(run("export Q.DBF").out.find("Q1?"), std::string::npos) << c.file;
+    }
+  }
+}

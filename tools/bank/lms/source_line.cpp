@@ -14,6 +14,10 @@ Result<SourceLine> readSourceLine(SourceStream& in, std::size_t held, std::size_
   while ((c = in.get()) >= 0) {
     line.any = true;
     if (c == '\n') break;
+    if (c == '\r') {  // CR LF, or a CR alone as the old Macintosh wrote line ends
+      if (in.peek() == '\n') in.get();
+      break;
+    }
     line.text += static_cast<char>(c);
     if (held + line.text.size() > kMaxQuestionBytes) {
       return SourceError{{questionLine == 0 ? lineNumber : questionLine, 1},

@@ -25,7 +25,8 @@ class SourceStream {
   int get() {
     if (at_ == buffer_.size() && !refill()) return -1;
     const auto byte = static_cast<unsigned char>(buffer_[at_++]);
-    if (byte == '\n') {
+    // A line ends at LF, or at a CR without one (CR LF is one line break, at its LF).
+    if (byte == '\n' || (byte == '\r' && peek() != '\n')) {
       ++line_;
       column_ = 1;
     } else if ((byte & 0xC0) != 0x80) {  // a character starts here

@@ -53,11 +53,13 @@ void CsvReader::takeLf() {
   text_.lineBreakBefore(text_.begin());
 }
 
-bool CsvReader::takeCrLf() {
+void CsvReader::takeCr() {
   text_.skip();
-  if (text_.peek() != '\n') return false;
-  takeLf();
-  return true;
+  if (text_.peek() == '\n') {
+    takeLf();
+  } else {
+    text_.lineBreakBefore(text_.begin());
+  }
 }
 
 bool CsvReader::readQuoted(std::string* cell, SourcePosition opening, bool& rowEnded) {
@@ -91,7 +93,8 @@ bool CsvReader::readQuoted(std::string* cell, SourcePosition opening, bool& rowE
     rowEnded = c == '\n';
     return true;
   }
-  if (c == '\r' && takeCrLf()) {
+  if (c == '\r') {
+    takeCr();
     rowEnded = true;
     return true;
   }
@@ -99,15 +102,12 @@ bool CsvReader::readQuoted(std::string* cell, SourcePosition opening, bool& rowE
   return fail(after, tr("text after the closing quote of a cell"));
 }
 
-bool CsvReader::readCell(std::string* cell, bool withCr, bool& rowEnded) {
+bool CsvReader::readCell(std::string* cell, bool& rowEnded) {
   if (cell != nullptr) cell->clear();
   rowEnded = false;
   const SourcePosition start = text_.position();
   std::size_t length = 0;
-  if (withCr) {
-    static constexpr char kCr = '\r';
-    if (!append(cell, length, &kCr, &kCr + 1, start)) return false;
-  } else if (text_.peek() == '"') {
+  if (text_.peek() == '"') {
     text_.skip();
     return readQuoted(cell, start, rowEnded);
   }
@@ -130,15 +130,9 @@ bool CsvReader::readCell(std::string* cell, bool withCr, bool& rowEnded) {
         rowEnded = true;
         return true;
       case '\r':
-        if (takeCrLf()) {
-          rowEnded = true;
-          return true;
-        }
-        {
-          static constexpr char kCr = '\r';  // a CR of the cell (`run` may be gone)
-          if (!append(cell, length, &kCr, &kCr + 1, start)) return false;
-        }
-        continue;
+        takeCr();
+        rowEnded = true;
+        return true;
       default:  // a quote
         return fail(text_.position(),
                     tr("a quote inside a cell that does not start with one (quote the whole cell "
@@ -151,25 +145,20 @@ bool CsvReader::next(CsvCells& row, std::size_t keep) {
   row.kept = 0;
   row.count = 0;
   if (error_) return false;
-  bool withCr = false;
   for (;;) {  // empty lines
     if (ended()) return false;
     const char c = *text_.begin();
     if (c == '\n') {
       takeLf();
-      continue;
-    }
-    if (c != '\r') break;
-    if (!takeCrLf()) {
-      if (error_) return false;
-      withCr = true;
+    } else if (c == '\r') {
+      takeCr();
+    } else {
       break;
     }
   }
   for (bool rowEnded = false; !rowEnded;) {
     std::string* cell = nullptr;
-    SourcePosition at = text_.position();
-    if (withCr) at.column -= 1;
+    const SourcePosition at = text_.position();
     if (row.count < keep) {
       if (row.cells.size() <= row.kept) row.cells.emplace_back();
       row.cells[row.kept].at = at;
@@ -177,8 +166,7 @@ bool CsvReader::next(CsvCells& row, std::size_t keep) {
       ++row.kept;
     }
     ++row.count;
-    if (!readCell(cell, withCr, rowEnded)) return false;
-    withCr = false;
+    if (!readCell(cell, rowEnded)) return false;
   }
   return true;
 }

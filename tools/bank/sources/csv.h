@@ -46,13 +46,14 @@ class CsvReader {
   bool ended();
   bool fail(SourcePosition at, std::string reason);
   // One cell into `cell` (nullptr: only counted); false at an error. `rowEnded` is set when the
-  // cell is the row's last. `withCr`: the cell starts with a carriage return already read.
-  bool readCell(std::string* cell, bool withCr, bool& rowEnded);
+  // cell is the row's last.
+  bool readCell(std::string* cell, bool& rowEnded);
   bool readQuoted(std::string* cell, SourcePosition opening, bool& rowEnded);
   // At a line break's LF: takes it.
   void takeLf();
-  // At a CR: takes it, and the LF after it when there is one; true when the two end the row.
-  bool takeCrLf();
+  // At a CR: takes it, and the LF after it when there is one. Either ends the row: CR LF as
+  // RFC 4180 writes it, a CR alone as the old Macintosh spreadsheets did.
+  void takeCr();
   bool append(std::string* cell, std::size_t& length, const char* from, const char* to,
               SourcePosition start);
 
