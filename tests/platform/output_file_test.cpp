@@ -142,6 +142,19 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsModeAndALinkGivesItsFilesMode) {
   EXPECT_EQ(contents(outside_.path() / "precious.txt"), "precious");
 }
 
+// A replaced file keeps its owner and group where the process may give them (as root).
+TEST_F(OutputFileTest, AReplacedFileKeepsItsOwnerWhereThatMayBe) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  ASSERT_EQ(::chown((folder() / "old.pic").c_str(), 1234, 5678), 0);
+  ASSERT_EQ(::chmod((folder() / "old.pic").c_str(), 02750), 0);  // chown drops set-id bits
+  ASSERT_TRUE(writeWholeFile(folder() / "old.pic", std::string_view("new"), true));
+  struct stat found {};
+  ASSERT_EQ(::stat((folder() / "old.pic").c_str(), &found), 0);
+  EXPECT_EQ(found.st_uid, 1234u);
+  EXPECT_EQ(found.st_gid, 5678u);
+  EXPECT_EQ(found.st_mode & 07777, 02750u);
+}
+
 // A full disk: in a small tmpfs where the test may mount one, else under a file size limit
 // (which fails the same writes with EFBIG). Either way the old file stays whole, no temporary
 // file stays, and the message gives the system's reason.
