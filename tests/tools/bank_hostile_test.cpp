@@ -21,6 +21,8 @@
 #include "platform/file/output_file.h"
 #include "testing/address_space.h"
 #include "tools/bank/import/bank_import.h"
+#include "tools/bank/table/dbf_writer.h"
+#include "tools/bank/table/recode.h"
 
 namespace trenazher::bank {
 namespace {
@@ -272,6 +274,42 @@ TEST_F(ImportFiles, StopSignalsRemoveTheTemporaryFile) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     EXPECT_EQ(names(), std::vector<std::string>{"bank.csv"}) << signal;
   }
+}
+
+// recode holds one record, not the table (which it once read whole, up to 256 MB): a 70 MB
+// table (a sparse file of blank records) is recoded with the address space grown by 32 MB at most.
+TEST_F(ImportFiles, RecodeHoldsOneRecordWhateverTheTableSize) {
+  if (!testing::kAddressSpaceLimitWorks) {
+    GTEST_SKIP() << "no address space limit under the sanitizer";
+  }
+  const std::vector<TableField> fields = {{"QWEST1", 'C', 100}};
+  constexpr std::uint32_t kRecords = 700'000;  // of 101 bytes
+  const auto table = folder_ / "BIG.DBF";
+  {
+    std::string header = dbfHeader(fields, kRecords, {2024, 5, 17});
+    header[29] = 0x57;  // Windows-1251
+    std::ofstream out(table, std::ios::binary);
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+  }
+  const std::uint64_t size = 32 + 32 + 1 + std::uint64_t{kRecords} * 101 + 1;
+  ASSERT_EQ(::truncate(table.c_str(), static_cast<off_t>(size - 1)), 0);
+  {
+    std::fstream end(table, std::ios::in | std::ios::out | std::ios::binary);
+    end.seekp(static_cast<std::streamoff>(size - 1));
+    end.put('\x1A');
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    testing::limitAddressSpaceGrowth(32u << 20);
+    const auto done = recodeFile(table, folder_ / "OUT.DBF", std::nullopt, false);
+    std::_Exit(done ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(std::filesystem::file_size(folder_ / "OUT.DBF"), size);
+  std::filesystem::remove(folder_ / "OUT.DBF");
 }
 
 }  // namespace

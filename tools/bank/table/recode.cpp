@@ -1,5 +1,7 @@
 #include "tools/bank/table/recode.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -16,8 +18,6 @@ namespace trenazher::bank {
 namespace {
 
 constexpr std::size_t kMarkOffset = 29;
-// As much as the tool holds in memory for one table.
-constexpr std::uint64_t kTableLimitBytes = 256 * 1024 * 1024;
 
 std::string codePoint(char32_t c) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
@@ -28,88 +28,148 @@ std::string codePoint(char32_t c) {
 
 }  // namespace
 
-Result<std::string> recodeTable(std::string_view bytes, const CodePage& from,
-                                const std::string& name, bool allowShort) {
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  auto opened = question_table::DbfReader::open(
-      std::make_unique<question_table::RandomAccessMemory>(std::span(data, bytes.size())), name);
-  if (!opened) return opened.error();
-  const question_table::DbfReader& reader = *opened;
+namespace {
+
+using ReadAt = std::function<int(std::uint64_t offset, std::span<char> out)>;
+using Emit = std::function<Status(std::string_view bytes)>;
+
+// Record `n`'s character fields in CP866, in place; or why one cannot be.
+Status recodeRecord(std::string& record, std::uint32_t n, const question_table::DbfReader& reader,
+                    const CodePage& from, const std::string& name) {
+  for (const question_table::DbfField& field : reader.fields()) {
+    if (field.type != 'C') continue;
+    for (std::uint64_t at = field.offset; at < field.offset + field.length; ++at) {
+      const auto byte = static_cast<std::uint8_t>(record[static_cast<std::size_t>(at)]);
+      if (byte < 0x80) continue;
+      const std::string where =
+          tr("record {1}: field {2}: column {3}: ", n, field.name, at - field.offset + 1);
+      const auto character = from.character(byte);
+      if (!character) {
+        return failure(name, where + tr("byte {1} is no character of {2}", hexByte(byte),
+                                        std::string(from.name)));
+      }
+      // Only CP866's upper half: its low codes are control bytes to a table.
+      const auto code = base::cp866Code(*character);
+      if (!code || *code < 0x80) {
+        std::string shown;
+        base::appendUtf8(shown, *character);
+        return failure(name,
+                       where + tr("'{1}' ({2}) has no CP866 form", shown, codePoint(*character)));
+      }
+      record[static_cast<std::size_t>(at)] = static_cast<char>(*code);
+    }
+  }
+  return {};
+}
+
+// The table `reader` reads, recoded a record at a time: `emit` gets the bytes in file order, so
+// that a table of any size the trainer reads takes the memory of one record. `readAt` reads the
+// table's raw bytes (the header, and what follows the records).
+Status recodeStream(question_table::DbfReader& reader, std::uint64_t size, const ReadAt& readAt,
+                    const CodePage& from, const std::string& name, bool allowShort,
+                    const Emit& emit) {
   const auto cut = shortTableReason(reader);
   if (cut && !allowShort) {
     return failure(name, tr("{1}: give --allow-short to write the {2} records it holds", *cut,
                             reader.recordCount()));
   }
-
-  std::string out(bytes);
-  if (cut) {
-    // The whole records there are, counted in the header, and the end marker after them.
-    out.resize(reader.header().headerLength +
-               std::size_t{reader.recordCount()} * reader.header().recordLength);
-    out += '\x1A';
-    for (int i = 0; i < 4; ++i) {
-      out[4 + static_cast<std::size_t>(i)] = static_cast<char>(reader.recordCount() >> (8 * i));
-    }
-  }
-  out[kMarkOffset] = static_cast<char>(kCp866Mark);
   const std::uint64_t headerLength = reader.header().headerLength;
   const std::uint64_t recordLength = reader.header().recordLength;
-  for (std::uint32_t n = 1; n <= reader.recordCount(); ++n) {
-    const std::uint64_t start = headerLength + (n - 1) * recordLength;
-    for (const question_table::DbfField& field : reader.fields()) {
-      if (field.type != 'C') continue;
-      for (std::uint64_t at = start + field.offset; at < start + field.offset + field.length;
-           ++at) {
-        const auto byte = static_cast<std::uint8_t>(out[static_cast<std::size_t>(at)]);
-        if (byte < 0x80) continue;
-        const std::string where =
-            tr("record {1}: field {2}: column {3}: ", n, field.name, at - start - field.offset + 1);
-        const auto character = from.character(byte);
-        if (!character) {
-          return failure(name, where + tr("byte {1} is no character of {2}", hexByte(byte),
-                                          std::string(from.name)));
-        }
-        // Only CP866's upper half: its low codes are control bytes to a table.
-        const auto code = base::cp866Code(*character);
-        if (!code || *code < 0x80) {
-          std::string shown;
-          base::appendUtf8(shown, *character);
-          return failure(name,
-                         where + tr("'{1}' ({2}) has no CP866 form", shown, codePoint(*character)));
-        }
-        out[static_cast<std::size_t>(at)] = static_cast<char>(*code);
-      }
+  std::string header(static_cast<std::size_t>(headerLength), '\0');
+  if (const int error = readAt(0, header); error != 0) return osFailure(name, error);
+  header[kMarkOffset] = static_cast<char>(kCp866Mark);
+  if (cut) {  // the header counts the whole records there are
+    for (std::size_t i = 0; i < 4; ++i) {
+      header[4 + i] = static_cast<char>(reader.recordCount() >> (8 * i));
     }
   }
+  if (Status emitted = emit(header); !emitted) return emitted;
+  std::string record;
+  for (std::uint32_t n = 1; n <= reader.recordCount(); ++n) {
+    if (Status read = reader.readRecord(n, record); !read) return read.error().about(name);
+    if (Status recoded = recodeRecord(record, n, reader, from, name); !recoded) return recoded;
+    if (Status emitted = emit(record); !emitted) return emitted;
+  }
+  // After the records: the end marker where the table was cut, else what followed them as it was.
+  if (cut) return emit("\x1A");
+  std::string piece;
+  for (std::uint64_t at = headerLength + std::uint64_t{reader.recordCount()} * recordLength;
+       at < size;) {
+    piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size - at, 64 * 1024)));
+    if (const int error = readAt(at, piece); error != 0) return osFailure(name, error);
+    if (Status emitted = emit(piece); !emitted) return emitted;
+    at += piece.size();
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<std::string> recodeTable(std::string_view bytes, const CodePage& from,
+                                const std::string& name, bool allowShort) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::span<const std::uint8_t> span(data, bytes.size());
+  auto opened = question_table::DbfReader::open(
+      std::make_unique<question_table::RandomAccessMemory>(span), name);
+  if (!opened) return opened.error();
+  question_table::RandomAccessMemory raw(span);
+  std::string out;
+  const Status done = recodeStream(
+      *opened, bytes.size(),
+      [&](std::uint64_t offset, std::span<char> into) { return raw.read(offset, into); }, from,
+      name, allowShort,
+      [&](std::string_view piece) -> Status {
+        out += piece;
+        return {};
+      });
+  if (!done) return done.error();
   return out;
 }
 
 Result<std::string> recodeFile(const std::filesystem::path& in, const std::filesystem::path& out,
                                const std::optional<std::string>& from, bool replace,
                                bool allowShort) {
-  auto bytes = platform::readWholeFile(in, kTableLimitBytes);
-  if (!bytes) return bytes.error();
+  auto raw = platform::InputFile::open(in);
+  if (!raw) return raw.error();
+  char markByte = 0;
   const std::uint8_t mark =
-      bytes->size() > kMarkOffset ? static_cast<std::uint8_t>((*bytes)[kMarkOffset]) : 0;
+      raw->size() > kMarkOffset && raw->readAt(kMarkOffset, std::span(&markByte, 1)) == 0
+          ? static_cast<std::uint8_t>(markByte)
+          : 0;
   auto page = pageOfTable(in, mark, from);
   if (!page) return page.error();
-  auto recoded = recodeTable(*bytes, page->page, in.string(), allowShort);
-  if (!recoded) return recoded.error();
-  if (Status written = platform::writeWholeFile(out, *recoded, replace); !written)
-    return written.error();
+  auto opened = question_table::DbfReader::openFile(in);
+  if (!opened) return opened.error();
+  question_table::DbfReader& reader = *opened;
+  const bool cut = shortTableReason(reader).has_value();
+  if (cut && !allowShort) {
+    return failure(in.string(), tr("{1}: give --allow-short to write the {2} records it holds",
+                                   *shortTableReason(reader), reader.recordCount()));
+  }
+  auto file = platform::OutputFile::create(out, replace);
+  if (!file) return file.error().about(out.string());
+  platform::OutputFile& written = **file;
+  Status done = recodeStream(
+      reader, raw->size(),
+      [&](std::uint64_t offset, std::span<char> into) { return raw->readAt(offset, into); },
+      page->page, in.string(), allowShort,
+      [&](std::string_view piece) -> Status {
+        written.buffer() += piece;
+        if (Status flushed = written.written(); !flushed)
+          return flushed.error().about(out.string());
+        return {};
+      });
+  if (done) {
+    done = written.commit();
+    if (!done) done = done.error().about(out.string());
+  }
+  if (!done) return done.error();
   std::string line = tr("{1}: written in CP866 with code page mark 0x26, from {2} in {3}",
                         out.string(), in.string(), std::string(page->page.name));
   if (!page->source.empty()) line += " (" + page->source + ")";
-  const auto countOf = [](std::string_view table) {
-    std::uint32_t count = 0;
-    for (int i = 3; i >= 0 && table.size() >= 8; --i) {
-      count = (count << 8) | static_cast<std::uint8_t>(table[4 + static_cast<std::size_t>(i)]);
-    }
-    return count;
-  };
-  if (countOf(*recoded) != countOf(*bytes)) {
+  if (cut) {
     line += "\n" + tr("warning: {1} is cut short: written with the {2} records it holds",
-                      in.string(), countOf(*recoded));
+                      in.string(), reader.recordCount());
   }
   // GDAL and other GIS tools believe a .cpg file before the mark.
   const auto cpg = pageOfTable(out, 0);

@@ -20,9 +20,10 @@ namespace trenazher::bank {
 Result<std::string> recodeTable(std::string_view bytes, const CodePage& from,
                                 const std::string& name, bool allowShort = false);
 
-// Reads the table `in`, recodes it from `from` (a page name; else the page the table's mark or
-// .cpg file says) and writes `out` through a temporary file and a rename, replacing an existing
-// file only with `replace` (`in` itself included). The lines that say what was done.
+// Reads the table `in` a record at a time, as the trainer does, so that a table of any size
+// takes the memory of one record; recodes it from `from` (a page name; else the page the table's
+// mark or .cpg file says) and writes `out` through a temporary file and a rename, replacing an
+// existing file only with `replace` (`in` itself included). The lines that say what was done.
 Result<std::string> recodeFile(const std::filesystem::path& in, const std::filesystem::path& out,
                                const std::optional<std::string>& from, bool replace,
                                bool allowShort = false);
