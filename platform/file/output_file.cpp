@@ -103,8 +103,8 @@ int renameWithFlags(const char* from, const char* to, unsigned flags) {
 #endif
 }
 #if !defined(RENAME_NOREPLACE)
-constexpr unsigned RENAME_NOREPLACE = 1;
-constexpr unsigned RENAME_EXCHANGE = 2;
+[[maybe_unused]] constexpr unsigned RENAME_NOREPLACE = 1;
+[[maybe_unused]] constexpr unsigned RENAME_EXCHANGE = 2;
 #endif
 
 // Renames without replacing an existing file, where the file system can say so atomically.

@@ -31,7 +31,7 @@ std::string shortName(const std::string& text) {
   return text;
 }
 
-constexpr std::uint64_t kMaxLmsRecords = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kMaxLmsRecords = std::numeric_limits<std::uint32_t>::max();
 
 bool isTaken(const std::filesystem::path& path) {
   std::error_code ignored;
@@ -129,7 +129,7 @@ LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
 
   const auto tableFields = importedTableFields();
   out.buffer() += dbfHeader(tableFields, 0, date);
-  std::uint64_t records = 0;
+  std::size_t records = 0;
   while (true) {
     auto got = next();
     if (!got) return fail(failure(sourceName, got.error().message()));
