@@ -107,8 +107,9 @@ std::string journalRow(const JournalEntry& entry) {
   return joinRow(cells);
 }
 
-Journal::Journal(JournalWriter& writer, std::ostream& errors)
-    : Journal(writer, [&errors](std::string_view line) { errors << line; }) {}
+Journal::Journal(JournalWriter& writer, std::ostream& errors, Notice shown)
+    : Journal(
+          writer, [&errors](std::string_view line) { errors << line; }, std::move(shown)) {}
 
 void Journal::open() {
   write({});
@@ -124,8 +125,10 @@ void Journal::write(std::string_view row) {
   // A spreadsheet reads the file as UTF-8 by its byte order mark.
   static const std::string kHeader = "\xEF\xBB\xBF" + journalHeader();
   if (const Status written = writer_.append(kHeader, row); !written) {
-    report_("trenazher: " +
-            tr("{1}; the trainer goes on without the journal", written.error().message()) + "\n");
+    const std::string text =
+        tr("{1}; the trainer goes on without the journal", written.error().message());
+    report_("trenazher: " + text + "\n");
+    if (shown_) shown_(text);
     failed_ = true;
   }
 }

@@ -42,14 +42,17 @@ class JournalWriter {
 };
 
 // The journal of one run: the first time the journal cannot be written it is named on `errors`
-// (or handed to `report` as a line with its line end), and the lesson goes on without it.
+// (or handed to `report` as a line with its line end), and told to `shown` (the screen's notice),
+// and the lesson goes on without it.
 class Journal final : public SessionObserver {
  public:
   using ErrorReport = std::function<void(std::string_view line)>;
-  Journal(JournalWriter& writer, ErrorReport report)
-      : writer_(writer), report_(std::move(report)) {}
+  // The same text without the program's name and the line end.
+  using Notice = std::function<void(std::string_view text)>;
+  Journal(JournalWriter& writer, ErrorReport report, Notice shown = {})
+      : writer_(writer), report_(std::move(report)), shown_(std::move(shown)) {}
   // Not inline: a program that names no stream (the web page's) links no iostreams.
-  Journal(JournalWriter& writer, std::ostream& errors);
+  Journal(JournalWriter& writer, std::ostream& errors, Notice shown = {});
 
   // Makes the journal at the start, so that a journal that cannot be written shows at once.
   void open();
@@ -64,6 +67,7 @@ class Journal final : public SessionObserver {
 
   JournalWriter& writer_;
   ErrorReport report_;
+  Notice shown_;
   bool failed_ = false;
 };
 

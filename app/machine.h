@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <string_view>
 
 #include "app/key_input.h"
 #include "graphics/call_record.h"
@@ -54,6 +55,8 @@ class Machine final {
   std::int64_t elapsedHundredths();
   // The date and time of day on the platform's clock.
   platform::LocalTime localTime() { return console_.localTime(); }
+  // A problem the run goes on with, shown beside the screen (Display::notice).
+  void notice(std::string_view text) { console_.notice(text); }
 
  private:
   // Times each call and hands its record to the trace observer.

@@ -15,6 +15,7 @@
 #include "graphics/colours.h"
 #include "platform/file/name_resolver.h"
 #include "platform/stop.h"
+#include "question_table/code_pages.h"
 #include "question_table/question_table.h"
 
 #ifndef TRENAZHER_VERSION
@@ -77,10 +78,32 @@ void reportTableError(const Error& error, const std::filesystem::path& folder,
   lastReport = line;
 }
 
+// What the user must know of the run: one line on standard error, and the same beside the
+// screen (a window's title) for whoever sits in front of it.
+void warn(Machine& machine, const std::string& text) {
+  std::fprintf(stderr, "trenazher: %s\n", text.c_str());
+  machine.notice(text);
+}
+
+// What would make the table's texts look otherwise on the screen, which shows them as CP866,
+// than the table says they were written: the warning, or nothing. A mark or .cpg that names no
+// page the trainer knows is left to trenazher-bank check.
+std::optional<std::string> textsWarning(const question_table::QuestionTable& table,
+                                        const std::filesystem::path& folder) {
+  const auto page =
+      question_table::pageOfTable(folder / table.name(), table.reader().header().codePageMark);
+  if (!page || page->page != question_table::windows1251Page()) return std::nullopt;
+  const std::string file = (std::filesystem::path(shownFolder(folder)) / table.name()).string();
+  return tr(
+      "{1} says the texts of {2} are in Windows-1251, but the trainer shows them as CP866: "
+      "trenazher-bank recode rewrites the table in CP866",
+      page->source, file);
+}
+
 // Opens the table, asking whether to try again for as long as it cannot be used. Empty when the
 // user answers N.
-std::optional<question_table::QuestionTable> openTable(ModuleCalls& calls,
-                                                       const std::filesystem::path& folder) {
+std::optional<question_table::QuestionTable> openTable(ModuleCalls& calls, Machine& machine) {
+  const std::filesystem::path& folder = machine.bankFolder();
   TextScreen screen(calls);
   std::string lastReport;
   for (;;) {
@@ -88,7 +111,10 @@ std::optional<question_table::QuestionTable> openTable(ModuleCalls& calls,
     auto opened = openTableFile(folder);
     if (opened) {
       const Status layout = question_table::checkSessionLayout(*opened);
-      if (layout) return std::move(*opened);
+      if (layout) {
+        if (auto warning = textsWarning(*opened, folder)) warn(machine, *warning);
+        return std::move(*opened);
+      }
       message = layout.error().message();
       reportTableError(layout.error(), folder, lastReport);
     } else {
@@ -118,12 +144,10 @@ std::optional<question_table::QuestionTable> openTable(ModuleCalls& calls,
 }
 
 // Without the 640 x 350 mode the menu could never be drawn: say so instead.
-int noGraphicsMode(ModuleCalls& calls, const graphics::raster::AdapterPreset& preset) {
-  const std::string line =
-      "trenazher: " + tr("the adapter preset {1} cannot show the 640 x 350 graphics mode; "
-                         "--adapter names one that can (see --help)",
-                         std::string(preset.name));
-  std::fprintf(stderr, "%s\n", line.c_str());
+int noGraphicsMode(ModuleCalls& calls, Machine& machine) {
+  warn(machine, tr("the adapter preset {1} cannot show the 640 x 350 graphics mode; "
+                   "--adapter names one that can (see --help)",
+                   std::string(machine.adapter().preset().name)));
   calls.SETTMODE(3);
   TextScreen screen(calls);
   screen.write(0, 0, texts::kNoGraphicsMode);
@@ -155,7 +179,7 @@ int runProgram(Machine& machine, const LessonOptions& options, SessionObserver* 
   const graphics::Array X1 = {33, 438, 513}, Y1 = {9, 55, 214};
   const graphics::Array X2 = {288, 634, 637}, Y2 = {55, 100, 258};
 
-  std::optional<question_table::QuestionTable> table = openTable(calls, machine.bankFolder());
+  std::optional<question_table::QuestionTable> table = openTable(calls, machine);
   if (!table) return 0;
   // A table cut short while the trainer runs shows blank questions, as a record it cannot read;
   // standard error says why, once.
@@ -164,7 +188,7 @@ int runProgram(Machine& machine, const LessonOptions& options, SessionObserver* 
   const std::string bank = sessions != nullptr ? shownFolder(machine.bankFolder()) : std::string();
   if (sessions != nullptr) sessions->runStarted();
   calls.SETGRMODE(4);
-  if (calls.GYMAX() < 259) return noGraphicsMode(calls, machine.adapter().preset());
+  if (calls.GYMAX() < 259) return noGraphicsMode(calls, machine);
   calls.LOADHALO("tren.pic");
   LBL(calls);
   int A = 2;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace trenazher::platform {
@@ -73,6 +74,9 @@ class Display {
   virtual void present(const FrameSource& source) = 0;
   // Called after every drawing call; a window may refresh here at its own pace.
   virtual void drawn(const FrameSource& source) { (void)source; }
+  // A short message beside the screen, for whoever watches it: a window shows it in its title
+  // for a few seconds. The caller has said it on standard error already.
+  virtual void notice(std::string_view text) { (void)text; }
 };
 
 // The three interfaces of one platform, often one object.
@@ -95,6 +99,7 @@ class Console {
   std::int32_t timeOfDayHundredths() { return devices_.clock.timeOfDayHundredths(); }
   LocalTime localTime() { return devices_.clock.localTime(); }
   void drawn() { devices_.display.drawn(screen_); }
+  void notice(std::string_view text) { devices_.display.notice(text); }
 
  private:
   Devices devices_;

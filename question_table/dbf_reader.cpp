@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "base/little_endian.h"
+#include "question_table/code_pages.h"
 
 namespace trenazher::question_table {
 namespace {
@@ -17,11 +18,6 @@ constexpr char kEndMarker = 0x1A;
 
 std::uint8_t byteAt(std::span<const char> bytes, std::size_t at) {
   return static_cast<std::uint8_t>(bytes[at]);
-}
-
-std::string hexByte(std::uint8_t value) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[value >> 4] + kDigits[value & 15];
 }
 
 // Version bytes of the dBASE family whose header and descriptors have the dBASE III layout:

@@ -83,7 +83,8 @@ struct TrainerRun {
   int status = 0;
   std::vector<std::string> trace;
   std::int16_t finalMode = 0;
-  std::string topRows;  // the text screen's first two rows at the end, in UTF-8
+  std::string topRows;               // the text screen's first two rows at the end, in UTF-8
+  std::vector<std::string> notices;  // given beside the screen (Display::notice)
 
   bool has(const std::string& line) const {
     for (const auto& l : trace) {
@@ -135,6 +136,7 @@ inline TrainerRun runTrainer(const BankFolder& bank, const std::string& script,
     }
   }
   run.topRows = base::cp866ToUtf8(rows);
+  run.notices = headless.notices();
   return run;
 }
 

@@ -10,7 +10,7 @@ namespace trenazher::app {
 int runLesson(Machine& machine, const LessonCommand& lesson) {
   if (lesson.journal.empty()) return runTrainer(machine, lesson.options);
   FileJournal file(lesson.journal);
-  Journal journal(file, std::cerr);
+  Journal journal(file, std::cerr, [&machine](std::string_view text) { machine.notice(text); });
   return runTrainer(machine, lesson.options, &journal);
 }
 

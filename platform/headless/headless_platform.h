@@ -79,7 +79,10 @@ class HeadlessPlatform final : public KeySource, public Clock, public Display {
   std::int32_t timeOfDayHundredths() override;
   LocalTime localTime() override;
   void present(const FrameSource& source) override;
+  void notice(std::string_view text) override { notices_.emplace_back(text); }
 
+  // The notices given, in order.
+  const std::vector<std::string>& notices() const { return notices_; }
   // The frame as it was last presented, and how many times a frame was presented.
   const Frame& lastFrame() const { return frame_; }
   std::uint64_t presentCount() const { return presents_; }
@@ -108,6 +111,7 @@ class HeadlessPlatform final : public KeySource, public Clock, public Display {
   Frame frame_;
   std::uint64_t frameGeneration_ = ~std::uint64_t{0};
   std::uint64_t presents_ = 0;
+  std::vector<std::string> notices_;
 };
 
 }  // namespace trenazher::platform

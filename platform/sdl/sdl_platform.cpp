@@ -75,6 +75,7 @@ class SdlPlatform::Window {
   bool waitForKey(std::int32_t timeoutHundredths);
   void present(const FrameSource& source);
   void drawn(const FrameSource& source);
+  void notice(std::string_view text);
   void setFirstWaitHandler(std::function<void()> handler) {
     firstWaitHandler_ = std::move(handler);
   }
@@ -278,6 +279,12 @@ void SdlPlatform::Window::drawn(const FrameSource& source) {
   }
 }
 
+void SdlPlatform::Window::notice(std::string_view text) {
+  if (auto title = title_.queue(std::string(text), SDL_GetTicks64())) {
+    SDL_SetWindowTitle(window_.get(), title->c_str());
+  }
+}
+
 void SdlPlatform::Window::show(const FrameSource& source) {
   const bool changed = !hasFrame_ || source.generation() != shownGeneration_;
   if (changed) {
@@ -436,6 +443,9 @@ void SdlPlatform::present(const FrameSource& source) {
 }
 void SdlPlatform::drawn(const FrameSource& source) {
   window_->drawn(source);
+}
+void SdlPlatform::notice(std::string_view text) {
+  window_->notice(text);
 }
 void SdlPlatform::setFirstWaitHandler(std::function<void()> handler) {
   window_->setFirstWaitHandler(std::move(handler));

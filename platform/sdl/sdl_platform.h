@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 #include "platform/platform.h"
@@ -35,6 +36,8 @@ class SdlPlatform final : public KeySource, public Clock, public Display {
   LocalTime localTime() override;
   void present(const FrameSource& source) override;
   void drawn(const FrameSource& source) override;
+  // In the window's title for a few seconds, after any message shown there.
+  void notice(std::string_view text) override;
 
   // Called once, when the program first waits with its screen shown (start-up measurements).
   void setFirstWaitHandler(std::function<void()> handler);

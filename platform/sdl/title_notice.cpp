@@ -9,10 +9,21 @@ std::string TitleNotice::show(const std::string& message, std::uint64_t nowMs) {
   return plain_ + ": " + message;
 }
 
+std::optional<std::string> TitleNotice::queue(const std::string& message, std::uint64_t nowMs) {
+  if (untilMs_) {
+    waiting_.push_back(message);
+    return std::nullopt;
+  }
+  return show(message, nowMs);
+}
+
 std::optional<std::string> TitleNotice::expired(std::uint64_t nowMs) {
   if (!untilMs_ || nowMs < *untilMs_) return std::nullopt;
   untilMs_.reset();
-  return plain_;
+  if (waiting_.empty()) return plain_;
+  std::string next = show(waiting_.front(), nowMs);
+  waiting_.pop_front();
+  return next;
 }
 
 int TitleNotice::waitMs(int waitMs, std::uint64_t nowMs) const {

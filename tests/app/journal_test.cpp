@@ -11,6 +11,7 @@
 
 #include "app/front/file_journal.h"
 #include "app/front/headless_run.h"
+#include "app/front/lesson_run.h"
 #include "testing/fixture_bank.h"
 
 namespace trenazher::testing {
@@ -272,6 +273,27 @@ TEST(FileJournal, ARowThatDoesNotFitLeavesNoPartBehind) {
   app::FileJournal journal(path);
   ASSERT_TRUE(journal.append("H\r\n", "C\r\n"));
   EXPECT_EQ(readFile(path), "H\r\nA\r\nC\r\n");
+}
+
+// The lesson as the front-end runs it: the journal's failure is said beside the screen as well,
+// once, as on standard error.
+TEST(FileJournal, OneThatCannotBeWrittenIsShownBesideTheScreen) {
+  BankFolder folder("journal-shown");
+  writeBank(folder.path(), numberedQuestions(3));
+  app::LessonCommand lesson;
+  lesson.journal = (folder.path() / "journal.csv").string();
+  std::filesystem::create_directory(lesson.journal);  // a folder where the file should be
+  const std::string test = "key Enter\ntype 1\nkey Enter\nkey Esc\nkey Enter\n";
+  platform::HeadlessPlatform headless(
+      platform::parseKeyScript("key Up\n" + test + test + kLeave).value(), 0, true);
+  app::Machine machine({headless, headless, headless}, {}, folder.path());
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(app::runLesson(machine, lesson), 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  const std::string text =
+      lesson.journal + ": cannot open: Is a directory; the trainer goes on without the journal";
+  EXPECT_EQ(said, "trenazher: " + text + "\n");
+  EXPECT_EQ(headless.notices(), std::vector<std::string>{text});
 }
 
 TEST(FileJournal, TwoProcessesAppendWholeRows) {

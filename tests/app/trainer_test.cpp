@@ -289,9 +289,61 @@ TEST(Trainer, AdapterWithoutTheGraphicsModeIsNamedOnStandardError) {
         runTrainer(folder, "key Enter", *graphics::raster::findAdapterPreset(preset));
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(said, "trenazher: the adapter preset " + std::string(preset) +
-                        " cannot show the 640 x 350 graphics mode; --adapter names one that can "
-                        "(see --help)\n");
+    const std::string text = "the adapter preset " + std::string(preset) +
+                             " cannot show the 640 x 350 graphics mode; --adapter names one that "
+                             "can (see --help)";
+    EXPECT_EQ(said, "trenazher: " + text + "\n");
+    EXPECT_EQ(run.notices, std::vector<std::string>{text}) << "and beside the screen";
+  }
+}
+
+// A table that says its texts are Windows-1251 shows them as CP866 all the same (the designed
+// run), but standard error and the window say so once, naming what said it and the table.
+TEST(Trainer, TableMarkedWindows1251IsNamedOnStandardErrorAndBesideTheScreen) {
+  const struct {
+    const char* name;
+    std::uint8_t mark;
+    const char* cpgName;  // nullptr: no .cpg
+    const char* cpg;
+    const char* source;  // nullptr: nothing is said
+  } cases[] = {
+      {"MarkOfWindows1251", 0x57, nullptr, "", "code page mark 0x57"},
+      {"OtherMarkOfWindows1251", 0xC9, nullptr, "", "code page mark 0xC9"},
+      {"CpgBesideAnUnmarkedTable", 0x00, "QWEST.cpg", "1251\r\n", "QWEST.cpg"},
+      {"CpgInAnyLetterCase", 0x00, "qwest.CPG", "ANSI 1251", "qwest.CPG"},
+      {"MarkOfCp866OutweighsTheCpg", 0x26, "QWEST.cpg", "1251", nullptr},
+      {"CpgOfCp866", 0x00, "QWEST.cpg", "866", nullptr},
+      {"CpgThatNamesNoPageIsLeftToCheck", 0x00, "QWEST.cpg", "KOI8-R", nullptr},
+      {"NeitherMarkNorCpg", 0x00, nullptr, "", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BankFolder folder(std::string("page-") + c.name);
+    writeBank(folder.path(), threeQuestions());
+    {
+      std::fstream table(folder.path() / "QWEST.DBF",
+                         std::ios::in | std::ios::out | std::ios::binary);
+      table.seekp(29);
+      table.put(static_cast<char>(c.mark));
+    }
+    if (c.cpgName != nullptr) std::ofstream(folder.path() / c.cpgName) << c.cpg;
+    ::testing::internal::CaptureStderr();
+    const TrainerRun run =
+        runTrainer(folder, std::string("key Up\nkey Enter\nkey Esc\nkey Enter\n") + kLeave);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_GE(run.find("GSAY(2, 30, \"Сколько будет 2 + 2?   "), 0) << "the question is shown";
+    if (c.source == nullptr) {
+      EXPECT_EQ(said, "");
+      EXPECT_TRUE(run.notices.empty());
+      continue;
+    }
+    const std::string text = std::string(c.source) + " says the texts of " +
+                             (folder.path() / "QWEST.DBF").string() +
+                             " are in Windows-1251, but the trainer shows them as CP866: "
+                             "trenazher-bank recode rewrites the table in CP866";
+    EXPECT_EQ(said, "trenazher: " + text + "\n");
+    EXPECT_EQ(run.notices, std::vector<std::string>{text});
   }
 }
 

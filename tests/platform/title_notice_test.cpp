@@ -37,5 +37,26 @@ TEST(TitleNotice, AShownMessageShortensTheWaitToItsEnd) {
   }
 }
 
+// Problems the trainer goes on with come together at its start: each is shown for its time in
+// turn, and a key's answer (Print Screen) is shown at once without losing those still to come.
+TEST(TitleNotice, QueuedMessagesTakeTheirTurns) {
+  constexpr std::uint64_t kShown = TitleNotice::kShownMs;
+  TitleNotice title("trenazher");
+  EXPECT_EQ(title.queue("journal", 100), "trenazher: journal") << "nothing shown: at once";
+  EXPECT_FALSE(title.queue("code page", 200)) << "waits for the journal's message";
+  EXPECT_FALSE(title.queue("adapter", 300));
+  EXPECT_EQ(title.waitMs(-1, 200), static_cast<int>(100 + kShown - 200)) << "wakes for the turn";
+  EXPECT_FALSE(title.expired(100 + kShown - 1));
+  EXPECT_EQ(title.expired(100 + kShown), "trenazher: code page");
+  EXPECT_EQ(title.waitMs(-1, 100 + kShown), static_cast<int>(kShown)) << "a whole turn";
+  EXPECT_EQ(title.show("saved a.png", 100 + kShown + 10), "trenazher: saved a.png");
+  EXPECT_FALSE(title.expired(100 + 2 * kShown)) << "the key's answer has its own time";
+  EXPECT_EQ(title.expired(100 + 2 * kShown + 10), "trenazher: adapter");
+  EXPECT_EQ(title.expired(100 + 3 * kShown + 10), "trenazher");
+  EXPECT_FALSE(title.expired(100 + 4 * kShown)) << "put back once";
+  EXPECT_EQ(title.waitMs(-1, 100 + 4 * kShown), -1);
+  EXPECT_EQ(title.queue("later", 100 + 4 * kShown), "trenazher: later") << "shown at once again";
+}
+
 }  // namespace
 }  // namespace trenazher::platform::sdl

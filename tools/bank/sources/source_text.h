@@ -14,6 +14,7 @@
 #include "base/result.h"
 #include "platform/file/input_file.h"
 #include "tools/bank/sources/source_bytes.h"
+#include "tools/bank/table/code_pages.h"
 
 namespace trenazher::bank {
 
@@ -44,8 +45,6 @@ inline constexpr std::size_t kMaxCellCharacters = 4096;
 std::string inQuotes(std::string_view cp866, char mark = '\'');
 // The same without the quotes.
 std::string excerpt(std::string_view cp866);
-
-struct CodePage;
 
 class SourceText {
  public:

@@ -1,58 +1,25 @@
 #pragma once
-// The single-byte code pages a dBASE table's texts may be in, and how a table says which: the
-// language-driver mark in header byte 29, or, where that is 0, a .cpg file beside the table
-// (GIS tools write the page there). The trainer reads every table as CP866; the bank tools read
-// and recode the others.
+// The code pages of the bank tools: the pages and how a table says its own (shared with the
+// trainer, in question_table), the texts of a page as UTF-8, and the guess that CP866-marked
+// texts are rather Windows-1251.
 
-#include <array>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "base/result.h"
+#include "question_table/code_pages.h"
 
 namespace trenazher::bank {
 
-struct CodePage {
-  std::string_view name;                            // "CP866", "Windows-1251"
-  const std::array<char32_t, 128>* high = nullptr;  // bytes 0x80 to 0xFF; 0 where it has none
-
-  // The character of a byte; nothing when the page has none.
-  std::optional<char32_t> character(std::uint8_t byte) const;
-  bool operator==(const CodePage& other) const { return name == other.name; }
-};
-
-const CodePage& cp866Page();
-const CodePage& windows1251Page();
-
-// "0x57": how messages show a byte.
-std::string hexByte(unsigned value);
-
-// The mark that import and recode write: 0x26, dBASE's mark for CP866.
-inline constexpr std::uint8_t kCp866Mark = 0x26;
-
-// The page a mark names: 0x26 and 0x65 CP866, 0x57 and 0xC9 Windows-1251, 0x01 CP437,
-// 0x02 CP850, 0x03 Windows-1252. Nothing for 0 and for marks not known here.
-std::optional<CodePage> pageOfMark(std::uint8_t mark);
-
-// A page by the names .cpg files and people give it: "CP1251", "1251", "windows-1251",
-// "ANSI 1251", "866", "IBM866", "LDID/38". UTF-8, which is no single-byte page, and unknown
-// names fail with the reason.
-Result<CodePage> pageNamed(std::string_view name);
-
-// The page a table's texts are in, and what said so ("code page mark 0x57", "QWEST.cpg",
-// "--encoding"; empty when nothing did and CP866 is taken).
-struct TablePage {
-  CodePage page;
-  std::string source;
-};
-
-// `encoding` (a page name) overrides everything; else the mark when it names a page; else the
-// .cpg file beside the table (its name found as the trainer finds files); else CP866.
-Result<TablePage> pageOfTable(const std::filesystem::path& table, std::uint8_t mark,
-                              const std::optional<std::string>& encoding = std::nullopt);
+using question_table::CodePage;
+using question_table::cp866Page;
+using question_table::hexByte;
+using question_table::kCp866Mark;
+using question_table::pageNamed;
+using question_table::pageOfMark;
+using question_table::pageOfTable;
+using question_table::TablePage;
+using question_table::windows1251Page;
 
 // Bytes in the page as UTF-8; a byte the page has no character for becomes U+FFFD.
 std::string decodeText(const CodePage& page, std::string_view bytes);

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace trenazher::bank::code_page_tables {
+namespace trenazher::question_table::code_page_tables {
 
 // CP437
 inline constexpr std::array<char32_t, 128> kCp437 = {
@@ -66,4 +66,4 @@ inline constexpr std::array<char32_t, 128> kCp1252 = {
     0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
 };
 
-}  // namespace trenazher::bank::code_page_tables
+}  // namespace trenazher::question_table::code_page_tables
