@@ -70,6 +70,16 @@ Size fittingWindowSize(int usableWidth, int usableHeight, const Borders& borders
   return Size{fit.w, fit.h};
 }
 
+Rect fittingWindow(const Rect& usable, const Borders& borders, int frameWidth, int frameHeight,
+                   bool monitorShape) {
+  const Size size =
+      fittingWindowSize(usable.w, usable.h, borders, frameWidth, frameHeight, monitorShape);
+  const int outerWidth = size.w + borders.left + borders.right;
+  const int outerHeight = size.h + borders.top + borders.bottom;
+  return Rect{usable.x + std::max(0, (usable.w - outerWidth) / 2) + borders.left,
+              usable.y + std::max(0, (usable.h - outerHeight) / 2) + borders.top, size.w, size.h};
+}
+
 Frame aspectCorrected(const Frame& frame) {
   if (frame.width <= 0 || frame.height <= 0) return frame;
   Frame out;

@@ -43,6 +43,7 @@ Size windowSize(int scale, int frameWidth, int frameHeight, bool monitorShape);
 // The frame the desktop draws around a window: its title bar and edges (0 where unknown).
 struct Borders {
   int top = 0, left = 0, bottom = 0, right = 0;
+  friend bool operator==(const Borders&, const Borders&) = default;
 };
 
 // The window's size when no scale is asked for: the largest that fits, with its borders, a
@@ -52,6 +53,12 @@ struct Borders {
 // multiple of the frame, at least 1.
 Size fittingWindowSize(int usableWidth, int usableHeight, const Borders& borders, int frameWidth,
                        int frameHeight, bool monitorShape);
+
+// The window of fittingWindowSize in the desktop's usable area `usable` (where the desktop's
+// panels leave room): the position of its inside, so that it and its frame are centred in the
+// area; where the window is larger than the area, its frame's top left corner is the area's.
+Rect fittingWindow(const Rect& usable, const Borders& borders, int frameWidth, int frameHeight,
+                   bool monitorShape);
 
 // The height of a picture `width` square pixels wide in the monitor's 4:3 shape, which every
 // screen fills: 480 for 640, 240 for 320.

@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/title_notice.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/window_manager.h"
 
 namespace trenazher::platform::sdl {
 namespace {
@@ -87,8 +88,10 @@ class SdlPlatform::Window {
   void upload();
   void draw();
   SDL_Texture* prescaled(int w, int h);
+  Borders borders();
   void fitDesktop();
   void toggleFullscreen();
+  void coverDisplay(bool cover);
   void saveScreen();
 
   WindowOptions options_;
@@ -110,6 +113,14 @@ class SdlPlatform::Window {
   bool fullscreen_ = false;
   bool needsRedraw_ = false;
   bool closed_ = false;
+  // The window is sized to the desktop until the user sizes it (or takes it to full screen),
+  // again whenever the window manager tells another frame; fitted_ is the size it was given.
+  bool autoFit_ = false;
+  std::optional<Borders> fittedBorders_;
+  Size fitted_;
+  // Full screen made by covering the display, where the desktop does not make it: the window's
+  // place before.
+  std::optional<SDL_Rect> coveredFrom_;
   Uint64 lastPresentMs_ = 0;
   Uint64 lastPumpMs_ = 0;
 
@@ -136,7 +147,8 @@ Status SdlPlatform::Window::open() {
       SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) return failure("", SDL_GetError());
-  if (options_.scale <= 0) fitDesktop();
+  autoFit_ = options_.scale <= 0;
+  if (autoFit_) fitDesktop();
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_) return failure("", SDL_GetError());
@@ -152,26 +164,32 @@ Status SdlPlatform::Window::open() {
   return {};
 }
 
-void SdlPlatform::Window::fitDesktop() {
-  // The desktop the window opened on, less its panels; the frame where the desktop tells it
-  // (a window manager may not before the window is first shown).
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+Borders SdlPlatform::Window::borders() {
   Borders borders;
   if (SDL_GetWindowBordersSize(window_.get(), &borders.top, &borders.left, &borders.bottom,
                                &borders.right) != 0) {
     borders = Borders{};
   }
-  const Size size = fittingWindowSize(usable.w, usable.h, borders, kStartWidth, kStartHeight,
-                                      options_.monitorShape);
-  if (!options_.monitorShape) scale_ = std::max(1, size.w / kStartWidth);
-  int w = 0, h = 0;
+  return borders;
+}
+
+void SdlPlatform::Window::fitDesktop() {
+  // The desktop the window opened on, less its panels, and the frame the window manager tells
+  // (which many tell only once the window is shown).
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+  const Borders frame = borders();
+  fittedBorders_ = frame;
+  const Rect fit = fittingWindow({usable.x, usable.y, usable.w, usable.h}, frame, kStartWidth,
+                                 kStartHeight, options_.monitorShape);
+  if (!options_.monitorShape) scale_ = std::max(1, fit.w / kStartWidth);
+  fitted_ = {fit.w, fit.h};
+  int w = 0, h = 0, x = 0, y = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
-  if (w == size.w && h == size.h) return;
-  SDL_SetWindowSize(window_.get(), size.w, size.h);
-  SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  SDL_GetWindowPosition(window_.get(), &x, &y);
+  if (w != fit.w || h != fit.h) SDL_SetWindowSize(window_.get(), fit.w, fit.h);
+  if (x != fit.x || y != fit.y) SDL_SetWindowPosition(window_.get(), fit.x, fit.y);
 }
 
 void SdlPlatform::Window::handleEvent(const SDL_Event& event) {
@@ -183,6 +201,13 @@ void SdlPlatform::Window::handleEvent(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           closed_ = true;
+          break;
+        case SDL_WINDOWEVENT_RESIZED:
+          // Another size than the one given: the user's, which the window keeps.
+          if (event.window.data1 != fitted_.w || event.window.data2 != fitted_.h) {
+            autoFit_ = false;
+          }
+          needsRedraw_ = true;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -231,6 +256,7 @@ void SdlPlatform::Window::pumpEvents() {
   while (SDL_PollEvent(&event)) handleEvent(event);
   translator_.endOfBatch();
   if (closed_) throw Stopped{StopReason::windowClosed};
+  if (autoFit_ && visible_ && borders() != fittedBorders_) fitDesktop();
   if (needsRedraw_ && hasFrame_) draw();
 }
 
@@ -304,8 +330,10 @@ void SdlPlatform::Window::show(const FrameSource& source) {
   if (!visible_) {
     SDL_ShowWindow(window_.get());
     visible_ = true;
-    // Many window managers tell the frame only once the window is shown.
-    if (options_.scale <= 0) fitDesktop();
+    // Many window managers tell the frame only once the window is shown: SDL reads it from
+    // the events that follow.
+    SDL_PumpEvents();
+    if (autoFit_) fitDesktop();
   }
   draw();
 }
@@ -383,9 +411,37 @@ void SdlPlatform::Window::draw() {
 
 void SdlPlatform::Window::toggleFullscreen() {
   fullscreen_ = !fullscreen_;
-  SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  autoFit_ = false;
+  if (coveredFrom_ || (fullscreen_ && !desktopMakesFullscreen(window_.get()))) {
+    coverDisplay(fullscreen_);
+  } else {
+    SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
   SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
   needsRedraw_ = true;
+}
+
+void SdlPlatform::Window::coverDisplay(bool cover) {
+  SDL_Window* window = window_.get();
+  if (!cover) {
+    SDL_SetWindowSize(window, coveredFrom_->w, coveredFrom_->h);
+    SDL_SetWindowPosition(window, coveredFrom_->x, coveredFrom_->y);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    coveredFrom_.reset();
+    return;
+  }
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0) {
+    fullscreen_ = false;
+    return;
+  }
+  SDL_Rect from{};
+  SDL_GetWindowPosition(window, &from.x, &from.y);
+  SDL_GetWindowSize(window, &from.w, &from.h);
+  coveredFrom_ = from;
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  SDL_SetWindowPosition(window, bounds.x, bounds.y);
+  SDL_SetWindowSize(window, bounds.w, bounds.h);
 }
 
 void SdlPlatform::Window::saveScreen() {

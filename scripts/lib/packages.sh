@@ -4,7 +4,7 @@
 # What building the trainer and the tools takes: all that scripts/run installs.
 trenazher_build_packages=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libpng-dev libcli11-dev gettext
+  libsdl2-dev libx11-dev libpng-dev libcli11-dev gettext  # Xlib: whether a window manager runs
   libjpeg62-turbo-dev libgif-dev  # the drawings trenazher-picture encode reads
 )
 # The web page's build (scripts/web build) and its browser tests (scripts/web prepare); scripts/run

@@ -12,6 +12,10 @@ void PrintTo(const Presentation& p, std::ostream* out) {
        << (p.smooth ? ", smoothed" : ", sharp");
 }
 
+void PrintTo(const Rect& r, std::ostream* out) {
+  *out << "{" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << "}";
+}
+
 namespace {
 
 struct GeometryCase {
@@ -104,6 +108,7 @@ constexpr int kPanel = 27;
 constexpr Borders kFrame{30, 0, 0, 0};
 constexpr Borders kEdged{30, 1, 1, 1};
 constexpr Borders kUntold{};
+constexpr Borders kOpenbox{20, 1, 5, 1};
 
 struct FitCase {
   const char* name;
@@ -126,6 +131,10 @@ const FitCase kFits[] = {
     {"SvgaFitsByItsHeight", 800, 600 - kPanel, kFrame, true, {724, 543}},
     {"XgaFitsByItsHeight", 1024, 768 - kPanel, kFrame, true, {948, 711}},
     {"WideLaptopFitsByItsHeight", 1366, 768 - kPanel, kFrame, true, {948, 711}},
+    // A title bar of 20 and edges of 1 and 5 (openbox), no panel: 768 lines would not fit.
+    {"WideLaptopLeavesRoomForTheTitleBar", 1366, 768, kOpenbox, true, {990, 743}},
+    {"XgaLeavesRoomForTheTitleBar", 1024, 768, kOpenbox, true, {990, 743}},
+    {"WideEdgesNarrowTheWindow", 1000, 768, Borders{20, 40, 5, 40}, true, {920, 690}},
     {"OneLineShortOfTwiceIsNotTwice", 1280, 959, kUntold, true, {1278, 959}},
     {"DesktopSmallerThanTheMonitorShrinks", 640, 480 - kPanel, kFrame, true, {564, 423}},
     {"NoUsableAreaFallsBackToOnce", 0, 0, kUntold, true, {640, 480}},
@@ -140,6 +149,29 @@ TEST(SdlPresentation, DefaultWindowFitsTheDesktop) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(fittingWindowSize(c.usableWidth, c.usableHeight, c.borders, 640, 350, c.monitorShape),
               c.window);
+  }
+}
+
+// Where the window goes: its inside, so that it and its frame sit centred in the usable area,
+// below a panel at the top and on a second screen to the right.
+TEST(SdlPresentation, DefaultWindowSitsInTheUsableArea) {
+  const struct {
+    const char* name;
+    Rect usable;
+    Borders borders;
+    bool monitorShape;
+    Rect window;
+  } cases[] = {
+      {"TitleBarBelowTheScreensTop", {0, 0, 1366, 768}, kOpenbox, true, {188, 20, 990, 743}},
+      {"BelowAPanelAtTheTop", {0, 27, 1366, 741}, kOpenbox, true, {206, 47, 954, 716}},
+      {"NoFrameOnABareServer", {0, 0, 1366, 768}, kUntold, true, {171, 0, 1024, 768}},
+      {"OnTheSecondScreen", {1920, 0, 1280, 1024}, kFrame, true, {1920, 47, 1280, 960}},
+      // Square pixels never go below once: the frame's corner stays on the area.
+      {"TooLargeKeepsTheFrameOnTheArea", {0, 0, 600, 370}, kFrame, false, {0, 30, 640, 350}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fittingWindow(c.usable, c.borders, 640, 350, c.monitorShape), c.window);
   }
 }
 
