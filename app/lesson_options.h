@@ -14,6 +14,9 @@ struct LessonOptions {
   bool once = false;
   // The student's name for the journal, in UTF-8.
   std::string student;
+  // The bank as the journal names it, in UTF-8 (the web page's chosen folder, whose path the
+  // browser keeps to itself); empty: the bank folder's path.
+  std::string bank;
 };
 
 // The limit of a key wait that would end after `seconds`: none at all for a patient lesson.

@@ -185,7 +185,8 @@ int runProgram(Machine& machine, const LessonOptions& options, SessionObserver* 
   // standard error says why, once.
   table->onUnreadableRecord(
       [](const std::string& text) { std::fprintf(stderr, "trenazher: %s\n", text.c_str()); });
-  const std::string bank = sessions != nullptr ? shownFolder(machine.bankFolder()) : std::string();
+  std::string bank = options.bank;
+  if (bank.empty() && sessions != nullptr) bank = shownFolder(machine.bankFolder());
   if (sessions != nullptr) sessions->runStarted();
   calls.SETGRMODE(4);
   if (calls.GYMAX() < 259) return noGraphicsMode(calls, machine);

@@ -27,9 +27,11 @@ trenazher::app::LessonOptions* lesson = nullptr;
 
 // Runs the trainer in `folder` until it ends (its exit status) or the page stops it (-1). Each
 // session that ends is told to the page, and adds its row to the page's journal unless `journal`
-// is 0; `student` is UTF-8.
+// is 0; `student` is UTF-8, and so is `bank`, the bank as the journal names it (the chosen
+// folder's own name; empty: `folder`).
 extern "C" EMSCRIPTEN_KEEPALIVE int trenazher_web_run(const char* folder, int patient, int once,
-                                                      const char* student, int journal) {
+                                                      const char* student, int journal,
+                                                      const char* bank) {
   using namespace trenazher;
   std::error_code error;
   if (folder == nullptr || !std::filesystem::is_directory(folder, error)) {
@@ -42,6 +44,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int trenazher_web_run(const char* folder, int pa
   options.patient = patient != 0;
   options.once = once != 0;
   options.student = student != nullptr ? student : "";
+  options.bank = bank != nullptr ? bank : "";
   app::web::BrowserJournal stored;
   std::optional<app::Journal> kept;
   if (journal != 0) {

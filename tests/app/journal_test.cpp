@@ -180,6 +180,25 @@ TEST(Journal, OnlySessionsTheStudentAnsweredAreResults) {
   }
 }
 
+// The web page names the bank by the chosen folder's own name, which is all the browser tells
+// of it; without a name the bank is the folder's path (above).
+TEST(Journal, TheBankAsTheLessonNamesIt) {
+  BankFolder folder("journal-named");
+  writeBank(folder.path(), numberedQuestions(3));
+  MemoryJournal memory;
+  std::ostringstream errors;
+  app::Journal journal(memory, errors);
+  app::LessonOptions options;
+  options.bank = "Физика 9";
+  const TrainerRun run = runTrainer(
+      folder, std::string("key Up\nkey Enter\ntype 1\nkey Enter\nkey Esc\nkey Enter\n") + kLeave,
+      {}, {}, options, &journal);
+  EXPECT_EQ(run.status, 0);
+  const auto rows = readCsv(std::string_view(memory.text).substr(kByteOrderMark.size()));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1][3], "Физика 9");
+}
+
 TEST(Journal, NamesAndFoldersStayText) {
   const struct {
     const char* name;

@@ -291,8 +291,9 @@ const cases = {
   },
 
   // The lesson's settings from the address: with ?patient the menu does not choose by itself
-  // over a minute, and the test session that the keys run is the one row of the downloaded
-  // journal, with the student's name and the cells the desktop trainer writes for the same keys.
+  // over a minute, and the test session that the keys then run on a chosen copy of the sample
+  // is the one row of the downloaded journal, with the student's name, the chosen folder's name
+  // and the cells the desktop trainer writes for the same keys.
   async lesson_settings_and_journal(browser, url, work, failures) {
     const student = 'Иванова Анна';
     const minute = [{ wait: 60 }];
@@ -313,6 +314,11 @@ const cases = {
     if (after[0] !== before[0] || after[1] !== before[1]) {
       failures.push('the menu changed over a minute with ?patient (' + before[0] + ' -> ' + after[0] + ' frames)');
     }
+    const chosen = path.join(work, 'Физика 9');
+    copyBank(sampleDir, chosen, fs.readdirSync(sampleDir).filter((n) => /\.(dbf|pic)$/i.test(n)));
+    await session.page.setInputFiles('#bank-input', chosen);
+    await until(session.page, 'the chosen bank', () => window.trenazher.bankName === 'Физика 9' &&
+                window.trenazher.running && window.trenazher.waiting);
     await walk(session, keys, {}, failures);
     const [download] = await Promise.all([session.page.waitForEvent('download'), session.page.click('#journal')]);
     const file = path.join(work, download.suggestedFilename());
@@ -327,7 +333,7 @@ const cases = {
     }
     if (got[0].join(',') !== want[0].join(',')) failures.push('header: ' + got[0].join(','));
     const row = got[1];
-    if (row[0] !== '2024-01-02' || row[2] !== student || row[3] !== '/sample' || row[4] !== 'тестирование') {
+    if (row[0] !== '2024-01-02' || row[2] !== student || row[3] !== 'Физика 9' || row[4] !== 'тестирование') {
       failures.push('row: ' + row.slice(0, 7).join(','));
     }
     // The date is the page's and the bank's folder differs; the rest is the same.

@@ -468,8 +468,9 @@
     // Inside a learning platform the platform keeps the results, the browser none.
     const journal = inPlatform ? 0 : 1;
     runDone = Module.ccall('trenazher_web_run', 'number',
-                           ['string', 'number', 'number', 'string', 'number'],
-                           [folder, patient, once, student, journal], { async: true });
+                           ['string', 'number', 'number', 'string', 'number', 'string'],
+                           [folder, patient, once, student, journal, state.bankName || 'образец'],
+                           { async: true });
     const status = await runDone;
     runDone = null;
     platform = 0;
