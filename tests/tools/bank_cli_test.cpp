@@ -89,10 +89,11 @@ TEST_F(BankProgram, CheckExitsZeroOneOrTwo) {
             "variants: give 1 to 2\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "BAD.DBF"));
   Outcome kept = run("import --keep-faults bad.csv BAD.DBF");
-  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_EQ(kept.status, 4) << kept.err;
   EXPECT_EQ(kept.out,
             "BAD.DBF: record 2: RNQ: 3, but the question has 2 variants\n"
-            "BAD.DBF: 2 questions, 0 pictures, 1 error, 0 warnings\n");
+            "BAD.DBF: 2 questions, 0 pictures, 1 error, 0 warnings; written with its errors "
+            "(--keep-faults)\n");
   Outcome faulty = run("check BAD.DBF");
   EXPECT_EQ(faulty.status, 1);
   EXPECT_EQ(faulty.out,
@@ -121,7 +122,8 @@ TEST_F(BankProgram, ImportReadsASpreadsheetsSourceWhenToldItsCodePage) {
   Outcome read = run("import --encoding CP1251 sheet.csv QWEST.DBF");
   EXPECT_EQ(read.status, 0) << read.err;
   const std::string exported = run("export QWEST.DBF").out;
-  EXPECT_EQ(exported.substr(exported.find('\n') + 1), "Да?,Да,Нет,,1\r\n");
+  // The fields the source does not give follow, blank.
+  EXPECT_EQ(exported.substr(exported.find('\n') + 1), "Да?,Да,Нет,,1,,,,,,,,,,\r\n");
 
   write("faults.csv", header + "a;b;c;;3\r\na;b;c;d;0\r\n");
   Outcome faults = run("import --separator ';' faults.csv FAULTS.DBF");
@@ -138,21 +140,135 @@ TEST_F(BankProgram, ImportReadsASpreadsheetsSourceWhenToldItsCodePage) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "OTHER.DBF"));
 }
 
+// The new bank is checked before it is written: an error keeps it from being written, and the
+// summary and the status say so; --keep-faults writes it with a status of its own.
 TEST_F(BankProgram, ImportEndsWithTheCheckOfTheNewBankAndCheckTakesTheFolder) {
   std::filesystem::create_directory(folder_ / "mybank");
   write("mybank/tren.pic", screenPicture());
   write("bank.csv", kGoodBank + "Вопрос,,да,,нет,,,,,,,,,P.PIC,1\r\n");
-  const Outcome imported = run("import bank.csv mybank/QWEST.DBF");
-  EXPECT_EQ(imported.status, 0) << imported.err;
-  EXPECT_EQ(imported.out,
+  const Outcome refused = run("import bank.csv mybank/QWEST.DBF");
+  EXPECT_EQ(refused.status, 1) << refused.err;
+  EXPECT_EQ(refused.out,
             "mybank/QWEST.DBF: record 2: PICT: picture P.PIC is missing\n"
-            "mybank/QWEST.DBF: 2 questions, 1 picture, 1 error, 0 warnings\n");
+            "mybank/QWEST.DBF: 2 questions, 1 picture, 1 error, 0 warnings; not written: mend "
+            "the errors, or give --keep-faults to write it as it is\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "mybank/QWEST.DBF"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_ / "mybank"), {}), 1);
+
+  const Outcome kept = run("import --keep-faults bank.csv mybank/QWEST.DBF");
+  EXPECT_EQ(kept.status, 4) << kept.err;
   const Outcome checked = run("check mybank");
   EXPECT_EQ(checked.status, 1);
   EXPECT_EQ(checked.out,
             "mybank/QWEST.DBF: record 2: PICT: picture P.PIC is missing\n"
             "mybank/QWEST.DBF: 2 records, 1 error, 0 warnings\n");
+  // An import that is refused leaves the table there as it was.
+  const Outcome again = run("import --force bank.csv mybank/QWEST.DBF");
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(run("check mybank").out, checked.out);
 }
+
+// What import says and does, by the source: its status, what it prints and whether the table is
+// there after it.
+struct ImportCase {
+  const char* name;
+  std::string source;   // bank.csv, or bank.json when it starts with '{'
+  std::string options;  // before the source
+  int status;
+  std::string out;       // standard output, whole
+  std::string err;       // standard error, whole
+  std::string exported;  // export's rows after the header, when the table is written
+};
+void PrintTo(const ImportCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::string kAdded =
+    "QWEST.DBF: added blank, as the source does not give them: QWEST2, VAR12, VAR22, VAR31, "
+    "VAR32, ANSW1, ANSW2, ANSW3, ANSW4, ANSW5, PICT\n";
+const std::string kNoPicture =
+    "QWEST.DBF: warning: the screen picture tren.pic is missing, so the menu is drawn on an "
+    "empty screen\n";
+
+const ImportCase kImportCases[] = {
+    {"MissingStandardFieldsAddedBlank", "QWEST1,VAR11,VAR21,RNQ\r\nДа?,1. да,2. нет,1\r\n", "", 0,
+     kAdded + kNoPicture + "QWEST.DBF: 1 question, 0 pictures, 0 errors, 1 warning\n", "",
+     "Да?,1. да,2. нет,1,,,,,,,,,,,\r\n"},
+    {"NoRnqIsNamed", "QWEST1,VAR11,VAR21\r\nДа?,1. да,2. нет\r\n", "", 1, "",
+     "trenazher-bank: bank.csv: line 1, column 1: the source has no RNQ: give each question the "
+     "number of its right variant in a column RNQ (or --keep-faults writes it blank)\n",
+     ""},
+    {"TypographyReplacedAndCounted",
+     "QWEST1,VAR11,VAR21,RNQ\r\n«Да» — „нет“…,1. “да”,2.\u00A0‘нет’ – № 5,1\r\n", "", 0,
+     kAdded +
+         "QWEST.DBF: replaced: « » „ “ ” → \" (6), ‘ ’ → ' (2), — – → - (2), … → ... (1), "
+         "no-break space → space (1)\n" +
+         kNoPicture + "QWEST.DBF: 1 question, 0 pictures, 0 errors, 1 warning\n",
+     "", "\"\"\"Да\"\" - \"\"нет\"\"...\",\"1. \"\"да\"\"\",2. 'нет' - № 5,1,,,,,,,,,,,\r\n"},
+    {"TypographyInJsonStrings",
+     R"({"records": [{"QWEST1": "«Да»", "VAR11": "1. а", "VAR21": "2. б", "RNQ": 1}]})", "", 0,
+     kAdded + "QWEST.DBF: replaced: « » → \" (2)\n" + kNoPicture +
+         "QWEST.DBF: 1 question, 0 pictures, 0 errors, 1 warning\n",
+     "", "\"\"\"Да\"\"\",1. а,2. б,1,,,,,,,,,,,\r\n"},
+    // Every problem in one run, in order, at its column (the ellipsis counts as one).
+    {"StrictRefusesTypographyAndReadsOn",
+     "QWEST1,VAR11,VAR21,RNQ\r\nВопрос… «да»,1. а,2. б,1\r\n"
+     "x,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\r\nq,1. a,2. b,два\r\n",
+     "--strict", 1, "",
+     "trenazher-bank: bank.csv: line 2, column 7: '…' (U+2026) is a word processor's typography: "
+     "write '...' (without --strict import does)\n"
+     "trenazher-bank: bank.csv: line 2, column 9: '«' (U+00AB) is a word processor's typography: "
+     "write '\"' (without --strict import does)\n"
+     "trenazher-bank: bank.csv: line 2, column 12: '»' (U+00BB) is a word processor's "
+     "typography: write '\"' (without --strict import does)\n"
+     "trenazher-bank: bank.csv: line 3, column 1: the row has 17 cells, the header row 4: give "
+     "every field a cell, an empty one where it is blank\n"
+     "trenazher-bank: bank.csv: line 4, column 13: RNQ: 'два' is not a number\n",
+     ""},
+    {"NoCp866FormNamedAndReadOn",
+     "QWEST1,VAR11,VAR21,RNQ\r\nЦена… 5 €,1. а,2. б,1\r\nq,1. a,2. b,два\r\n", "", 1, "",
+     "trenazher-bank: bank.csv: line 2, column 9: '€' (U+20AC) has no CP866 form\n"
+     "trenazher-bank: bank.csv: line 3, column 13: RNQ: 'два' is not a number\n",
+     ""},
+    {"QuotedSemicolonHeader",
+     "\"QWEST1\";\"VAR11\";\"VAR21\";\"RNQ\"\r\n\"Да?\";\"1. да\";\"2. нет\";\"1\"\r\n", "", 0,
+     kAdded + kNoPicture + "QWEST.DBF: 1 question, 0 pictures, 0 errors, 1 warning\n", "",
+     "Да?,1. да,2. нет,1,,,,,,,,,,,\r\n"},
+    {"UnreadableHeaderSuggestsTheSeparator", "\"QWEST1\";\"VAR11\"x;RNQ\r\n", "", 1, "",
+     "trenazher-bank: bank.csv: line 1, column 9: text after the closing quote of a cell (if the "
+     "cells are separated by semicolons, give --separator ';')\n",
+     ""},
+    {"RnqAsTextNamedWithTheFix", "QWEST1,VAR11,VAR21,RNQ:C:1\r\nДа?,1. да,2. нет,1\r\n",
+     "--keep-faults", 4,
+     kAdded +
+         "QWEST.DBF: field RNQ is not a numeric field: its numbers are stored as text; make the "
+         "table again with ogr2ogr -oo AUTODETECT_TYPE=YES, or export it, write RNQ:N:1 for "
+         "RNQ:C:1 in the header and import it\n" +
+         kNoPicture +
+         "QWEST.DBF: 1 question, 0 pictures, 1 error, 1 warning; written with its errors "
+         "(--keep-faults)\n",
+     "", "Да?,1. да,2. нет,1,,,,,,,,,,,\r\n"},
+};
+
+class ImportOutcomes : public BankProgram, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(ImportOutcomes, StatusOutputAndTableAgree) {
+  const ImportCase& c = GetParam();
+  const std::string source = c.source.starts_with('{') ? "bank.json" : "bank.csv";
+  write(source, c.source);
+  const Outcome imported = run("import " + c.options + " " + source + " QWEST.DBF");
+  EXPECT_EQ(imported.status, c.status);
+  EXPECT_EQ(imported.out, c.out);
+  EXPECT_EQ(imported.err, c.err);
+  const bool written = c.status == 0 || c.status == 4;
+  ASSERT_EQ(std::filesystem::exists(folder_ / "QWEST.DBF"), written);
+  if (!written) return;
+  const std::string exported = run("export QWEST.DBF").out;
+  EXPECT_EQ(exported.substr(exported.find('\n') + 1), c.exported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportOutcomes, ::testing::ValuesIn(kImportCases),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(BankProgram, ExportWritesToStandardOutput) {
   write("bank.csv", kGoodBank);
@@ -391,7 +507,7 @@ TEST_F(BankProgram, FullStandardOutputIsAFailure) {
   write("bank.csv", kGoodBank);
   ASSERT_EQ(run("import bank.csv QWEST.DBF").status, 0);
   write("bad.csv", kGoodBank + "Вопрос,,да,,нет,,,,,,,,,,3\r\n");
-  ASSERT_EQ(run("import --keep-faults bad.csv BAD.DBF").status, 0);
+  ASSERT_EQ(run("import --keep-faults bad.csv BAD.DBF").status, 4);
   for (const char* command :
        {"check", "check BAD.DBF", "export QWEST.DBF", "export --format json QWEST.DBF", "--help",
         "check --help", "import --force bank.csv NEW.DBF"}) {

@@ -125,9 +125,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "от 1 до 2",
                      "QWEST1,RNQ,VAR11,VAR21,VAR31\nQ,7,a,b,\n"},
         LanguageCase{"BankImportSummary", "tools/bank/trenazher-bank import source.csv QWEST.DBF",
-                     0, "QWEST.DBF: 1 question, 0 pictures, 10 errors, 1 warning",
-                     "QWEST.DBF: 1 вопрос, 0 картинок, 10 ошибок, 1 предупреждение",
-                     "QWEST1,RNQ,VAR11,VAR21,VAR31\nQ,1,a,b,\n"},
+                     1,
+                     "QWEST.DBF: 1 question, 1 picture, 1 error, 1 warning; not written: mend the "
+                     "errors, or give --keep-faults to write it as it is",
+                     "QWEST.DBF: 1 вопрос, 1 картинка, 1 ошибка, 1 предупреждение; не записана: "
+                     "исправьте ошибки или дайте --keep-faults, чтобы записать её как есть",
+                     "QWEST1,RNQ,VAR11,VAR21,PICT\nQ,1,a,b,P.PIC\n"},
+        LanguageCase{"BankImportReplaced", "tools/bank/trenazher-bank import source.csv QWEST.DBF",
+                     0, "replaced: « » → \" (2)", "заменено: « » → \" (2)",
+                     "QWEST1,RNQ,VAR11,VAR21\n«Q»,1,1. a,2. b\n"},
         LanguageCase{"BankExportNotes",
                      "tools/bank/trenazher-bank export --format aiken @SOURCE@/sample/QWEST.DBF", 0,
                      "9 records' pictures are not kept: Aiken has none",

@@ -10,8 +10,12 @@ format=$1 bank=$2 source=$3
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# gift_marks.csv holds a question without a right answer on purpose: export must say so.
-"$bank" import --keep-faults "$source/tests/fixtures/platform/gift_marks.csv" "$work/MARKS.DBF"
+# gift_marks.csv holds a question without a right answer on purpose: export must say so. Its
+# import writes it with that error, status 4.
+status=0
+"$bank" import --keep-faults "$source/tests/fixtures/platform/gift_marks.csv" "$work/MARKS.DBF" ||
+  status=$?
+[ "$status" -eq 4 ]
 tables=("$source/sample/QWEST.DBF" "$work/MARKS.DBF")
 
 if [ "$format" = gift ]; then

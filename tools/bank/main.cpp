@@ -38,6 +38,7 @@ enum ExitStatus : int {
   kUnreadable = 2,   // the table cannot be read
   kWrongUsage = 2,   // the command line is refused
   kSomeSkipped = 3,  // import from a learning platform: written, with questions skipped
+  kFaultsKept = 4,   // import --keep-faults: written, and the check of it found errors
   kCannotWrite = 2,  // check, export: standard output cannot be written
 };
 
@@ -57,38 +58,55 @@ int fail(const std::string& message, int status = kUnreadable) {
   return status;
 }
 
+// What the check of a bank found.
+struct CheckCounts {
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+  std::string summary;  // "QWEST.DBF: 5 records, 0 errors, 1 warning" (checkSummaryLine)
+};
+
+// Checks the bank of the table `reader` reads, its pictures in `folder`, and prints its findings
+// to `out`, one a line; the summary is left to the caller.
+Result<CheckCounts> checkAndTell(question_table::DbfReader& reader,
+                                 const std::filesystem::path& folder, bank::FileOutput& out,
+                                 bool afterImport) {
+  CheckCounts counts;
+  // Each finding goes out as it is made; a failed write stops the check.
+  const bank::CheckSummary summary =
+      bank::checkBank(reader, folder, [&](const bank::Finding& finding) {
+        out.write(bank::formatFinding(reader.name(), finding));
+        out.write("\n");
+        (finding.severity == bank::Severity::kError ? counts.errors : counts.warnings) += 1;
+        return !out.failed();
+      });
+  if (!summary.read) return summary.read.error();
+  counts.summary = bank::checkSummaryLine(reader.name(), reader.recordCount(), summary,
+                                          counts.errors, counts.warnings, afterImport);
+  return counts;
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& table) {
+  return table.has_parent_path() ? table.parent_path() : std::filesystem::path(".");
+}
+
 // Checks the bank of the table at `given` and prints its findings, then a summary line:
-// "QWEST.DBF: 5 records, 0 errors, 1 warning", or after an import
-// "QWEST.DBF: 5 questions, 2 pictures, 0 errors, 1 warning".
-int runCheck(const std::filesystem::path& given, bool afterImport = false) {
+// "QWEST.DBF: 5 records, 0 errors, 1 warning".
+int runCheck(const std::filesystem::path& given) {
   const auto found = bank::findTable(given);
   if (!found) return fail(found.error().message());
   const std::filesystem::path& path = *found;
   auto opened = question_table::DbfReader::openFile(path);
   if (!opened) return fail(opened.error().message());
   question_table::DbfReader& reader = *opened;
-  const std::filesystem::path folder =
-      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   bank::FileOutput out(STDOUT_FILENO, "standard output");
-  std::size_t errors = 0;
-  std::size_t warnings = 0;
-  // Each finding goes out as it is made; a failed write stops the check.
-  const bank::CheckSummary summary =
-      bank::checkBank(reader, folder, [&](const bank::Finding& finding) {
-        out.write(bank::formatFinding(reader.name(), finding));
-        out.write("\n");
-        (finding.severity == bank::Severity::kError ? errors : warnings) += 1;
-        return !out.failed();
-      });
-  if (!summary.read) {
+  const auto counts = checkAndTell(reader, folderOf(path), out, false);
+  if (!counts) {
     (void)out.flush();
-    return fail(summary.read.error().message());
+    return fail(counts.error().message());
   }
-  out.write(bank::checkSummaryLine(reader.name(), reader.recordCount(), summary, errors, warnings,
-                                   afterImport) +
-            "\n");
+  out.write(counts->summary + "\n");
   if (Status written = out.flush(); !written) return fail(written.error().message(), kCannotWrite);
-  return errors > 0 ? kProblems : kClean;
+  return counts->errors > 0 ? kProblems : kClean;
 }
 
 // Standard output is the table itself (`export T.DBF >> T.DBF`): the export would grow the
@@ -179,13 +197,18 @@ struct ImportChoices {
   std::string format;
   bool force = false;
   bool keepFaults = false;
+  bool strict = false;
   std::optional<std::string> separator;
   std::optional<std::string> encoding;
 };
 
 // The options that say how a CSV or JSON source is read, or why they cannot be.
 Result<bank::SourceOptions> sourceOptions(const ImportChoices& choices) {
-  return bank::sourceOptionsOf(choices.encoding, choices.separator, choices.keepFaults);
+  auto options = bank::sourceOptionsOf(choices.encoding, choices.separator, choices.keepFaults);
+  if (!options) return options;
+  options->strict = choices.strict;
+  options->addMissingFields = true;
+  return options;
 }
 
 int runImport(const std::filesystem::path& source, const ImportChoices& choices,
@@ -214,18 +237,66 @@ int runImport(const std::filesystem::path& source, const ImportChoices& choices,
   }
   const auto options = sourceOptions(choices);
   if (!options) return fail(options.error().message(), kWrongUsage);
-  if (Status imported = bank::importBank(source, *format, table, force, today(), *options);
-      !imported) {
+  // The bank is checked as check would check it before it is written: with an error it is
+  // not written (--keep-faults writes it, with a status of its own), and the summary says so.
+  bank::FileOutput out(STDOUT_FILENO, "standard output");
+  int status = kClean;
+  std::optional<CheckCounts> checked;
+  std::optional<Error> checkFailed;
+  bank::ImportReport report;
+  // What the import did besides taking the source as it stands comes first.
+  const auto tellReport = [&]() {
+    const std::string name = table.string();
+    if (!report.addedFields.empty()) {
+      std::string added;
+      for (const std::string& field : report.addedFields) {
+        added += (added.empty() ? "" : ", ") + field;
+      }
+      out.write(name + ": " + tr("added blank, as the source does not give them: {1}", added) +
+                "\n");
+    }
+    if (!report.replacements.empty()) {
+      out.write(name + ": " + tr("replaced: {1}", report.replacements) + "\n");
+    }
+  };
+  const bank::TableVet vet = [&](question_table::DbfReader& reader) {
+    tellReport();
+    auto counts = checkAndTell(reader, folderOf(table), out, true);
+    if (!counts) {
+      checkFailed = counts.error();
+      return false;
+    }
+    checked = std::move(*counts);
+    if (checked->errors == 0) return true;
+    status = choices.keepFaults ? kFaultsKept : kProblems;
+    return choices.keepFaults;
+  };
+  const Status imported =
+      bank::importBank(source, *format, table, force, today(), *options, vet, &report);
+  if (!imported) {
+    (void)out.flush();
     return fail(imported.error().message(), kProblems);
   }
-  // The table is written; what the trainer would make of the bank is told, not refused. A
-  // report that could not be told (standard output on a full disk) is a failure all the same.
-  const int checked = runCheck(table, true);
-  return checked == kProblems ? kClean : checked;
+  if (checkFailed) {
+    (void)out.flush();
+    return fail(checkFailed->message(), kProblems);
+  }
+  std::string summary = checked->summary;
+  if (status == kProblems) {
+    summary +=
+        "; " + tr("not written: mend the errors, or give --keep-faults to write it as it is");
+  } else if (status == kFaultsKept) {
+    summary += "; " + tr("written with its errors (--keep-faults)");
+  }
+  out.write(summary + "\n");
+  if (Status written = out.flush(); !written) return fail(written.error().message(), kCannotWrite);
+  return status;
 }
 
 constexpr const char* kImportLayout = trNoop(R"(
-The source is UTF-8 (or as --encoding says); every text must have a CP866 form.
+The source is UTF-8 (or as --encoding says); every text must have a CP866 form, but a word
+processor's « » „ “ ” ‘ ’ — – … and no-break space become " ' - ... and a space (--strict
+refuses them). A question bank needs only the fields it uses: the others are added blank.
 CSV (RFC 4180): the first row names the fields, a cell each, as NAME[:TYPE[:LENGTH[:DECIMALS]]],
 e.g. QWEST1:C:78 or RNQ:N:1; every other row is a record. Cells are separated by commas, or
 semicolons as a spreadsheet in a Russian locale writes them (found from the header row). JSON: {"fields": [{"name": "QWEST1",
@@ -306,13 +377,19 @@ int run(int argc, char** argv) {
          "from a learning platform's questions (Moodle XML, GIFT, Aiken): each single-answer "
          "multiple-choice question with 2 or 3 answers becomes a record laid out for the screen, "
          "a Moodle XML picture a question picture beside the table; everything else is skipped "
-         "and listed. Exit status: 0 done, 1 nothing written, 2 wrong usage, 3 written with "
-         "questions skipped."));
+         "and listed. Before a CSV or JSON source's table is written it is checked as check "
+         "would check it. Exit status: 0 done, 1 nothing written (the source or the check found "
+         "errors), 2 wrong usage, 3 written with questions skipped, 4 written with errors "
+         "(--keep-faults)."));
   importCommand->add_flag("--force", importChoices.force, tr("Replace the table if it exists"));
+  importCommand->add_flag(
+      "--strict", importChoices.strict,
+      tr("CSV, JSON: refuse a word processor's typography (« » „ “ ” ‘ ’ — – … and the no-break "
+         "space) instead of writing its plain form"));
   importCommand->add_flag("--keep-faults", importChoices.keepFaults,
                           tr("Write a question bank even with a blank RNQ, an RNQ that is none of "
-                             "the question's variants or a line wider than the screen (check then "
-                             "names them)"));
+                             "the question's variants, a line wider than the screen or anything "
+                             "else the check names an error (exit status 4 then)"));
   importCommand
       ->add_option("--separator", importChoices.separator,
                    tr("CSV: the character between cells, ',' or ';' (default: the one the header "

@@ -174,6 +174,15 @@ class Checker {
 
   void checkTable() {
     for (std::string& problem : question_table::sessionLayoutProblems(reader_.fields())) {
+      const question_table::DbfField* rnq = reader_.findField("RNQ");
+      if (rnq != nullptr && rnq->type == 'C' && problem.find("RNQ") != std::string::npos) {
+        // As GDAL writes a table from a CSV without type detection.
+        problem +=
+            tr(": its numbers are stored as text; make the table again with ogr2ogr -oo "
+               "AUTODETECT_TYPE=YES, or export it, write RNQ:N:{1} for RNQ:C:{1} in the "
+               "header and import it",
+               static_cast<int>(rnq->length));
+      }
       add(Severity::kError, 0, std::move(problem));
     }
     for (const question_table::DbfNote& note : reader_.notes())

@@ -1,7 +1,12 @@
 #include "tools/bank/import/bank_import.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -11,6 +16,9 @@
 #include "platform/file/output_file.h"
 #include "question_table/dbf_reader.h"
 #include "question_table/dbf_values.h"
+#include "question_table/random_access_source.h"
+#include "question_table/session_layout.h"
+#include "tools/bank/lms/question_record.h"
 #include "tools/bank/sources/source_problems.h"
 #include "tools/bank/sources/source_rules.h"
 #include "tools/bank/table/code_pages.h"
@@ -227,6 +235,167 @@ class TableBuilder {
   std::size_t recordLength_ = 1;  // the deletion flag
 };
 
+// A question bank's source with the session fields it lacks added, blank, as wide as the
+// screen takes them: a source needs only the fields it uses. A source that names no session
+// field is no question bank and stays as it is.
+class CompletedRecords final : public SourceRecords {
+ public:
+  CompletedRecords(SourceRecords& inner, bool keepFaults, ImportReport* report)
+      : inner_(inner), keepFaults_(keepFaults), report_(report) {}
+
+  std::optional<SourceError> readColumns(std::vector<SourceColumn>& columns) override {
+    if (auto error = inner_.readColumns(columns)) return error;
+    given_ = columns.size();
+    const auto names = [&](std::string_view field) {
+      return std::any_of(columns.begin(), columns.begin() + static_cast<long>(given_),
+                         [&](const SourceColumn& column) {
+                           return question_table::sameFieldName(column.name, field);
+                         });
+    };
+    if (std::none_of(question_table::kSessionFields.begin(), question_table::kSessionFields.end(),
+                     names)) {
+      return std::nullopt;
+    }
+    if (!names("RNQ") && !keepFaults_) {
+      return SourceError{columns.front().at,
+                         tr("the source has no RNQ: give each question the number of its right "
+                            "variant in a column RNQ (or --keep-faults writes it blank)")};
+    }
+    for (const TableField& field : importedTableFields()) {
+      if (names(field.name)) continue;
+      SourceColumn added;
+      added.name = field.name;
+      added.type = field.type;
+      added.length = field.length;
+      added.at = columns.front().at;
+      columns.push_back(std::move(added));
+      if (report_ != nullptr) report_->addedFields.push_back(field.name);
+    }
+    total_ = columns.size();
+    return std::nullopt;
+  }
+  bool next(std::vector<SourceValue>& values) override {
+    if (!inner_.next(values)) return false;
+    if (total_ > given_) {
+      const SourcePosition at = values.empty() ? SourcePosition{} : values.front().at;
+      values.resize(total_);
+      for (std::size_t c = given_; c < total_; ++c) {
+        values[c].text.clear();
+        values[c].at = at;
+      }
+    }
+    return true;
+  }
+  const std::optional<SourceError>& error() const override { return inner_.error(); }
+  void rewind() override { inner_.rewind(); }
+
+ private:
+  SourceRecords& inner_;
+  bool keepFaults_;
+  ImportReport* report_;
+  std::size_t given_ = 0;
+  std::size_t total_ = 0;
+};
+
+// A table built before it is written: an unnamed temporary file, gone with the object (and
+// with the program, however it ends), read back for the check before it is copied to its place.
+class ScratchTable final : public question_table::RandomAccessSource {
+ public:
+  static Result<std::unique_ptr<ScratchTable>> create() {
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) {
+      const int error = errno;
+      return Error{"", tr("cannot make a temporary file: {1}", std::strerror(error)), error};
+    }
+    return std::unique_ptr<ScratchTable>(new ScratchTable(file));
+  }
+  ScratchTable(const ScratchTable&) = delete;
+  ScratchTable& operator=(const ScratchTable&) = delete;
+  ~ScratchTable() override { std::fclose(file_); }
+
+  std::string& buffer() { return buffer_; }
+  Status written() { return buffer_.size() >= kBufferSize ? flush() : Status{}; }
+  Status flush() {
+    if (Status done = writeAt(size_, buffer_); !done) return done;
+    size_ += buffer_.size();
+    buffer_.clear();
+    return {};
+  }
+  Status writeAt(std::uint64_t offset, std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t wrote = ::pwrite(fd(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) {
+        const int error = wrote < 0 ? errno : EIO;
+        return Error{"", tr("cannot write a temporary file: {1}", std::strerror(error)), error};
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(wrote));
+      offset += static_cast<std::uint64_t>(wrote);
+    }
+    return {};
+  }
+  Status restart() {
+    buffer_.clear();
+    size_ = 0;
+    if (::ftruncate(fd(), 0) != 0) {
+      const int error = errno;
+      return Error{"", tr("cannot write a temporary file: {1}", std::strerror(error)), error};
+    }
+    return {};
+  }
+
+  std::uint64_t size() const override { return size_; }
+  int read(std::uint64_t offset, std::span<char> out) override {
+    while (!out.empty()) {
+      const ssize_t got = ::pread(fd(), out.data(), out.size(), static_cast<off_t>(offset));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return errno;
+      if (got == 0) return EIO;
+      out = out.subspan(static_cast<std::size_t>(got));
+      offset += static_cast<std::uint64_t>(got);
+    }
+    return 0;
+  }
+
+  // Every byte, in order, into the table file.
+  Status copyTo(platform::OutputFile& table) {
+    constexpr std::size_t kPiece = 1 << 16;
+    for (std::uint64_t at = 0; at < size_;) {
+      const std::size_t piece =
+          static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size_ - at));
+      std::string& out = table.buffer();
+      const std::size_t start = out.size();
+      out.resize(start + piece);
+      if (const int error = read(at, std::span<char>(out.data() + start, piece)); error != 0) {
+        return Error{"", tr("cannot read a temporary file: {1}", std::strerror(error)), error};
+      }
+      if (Status written = table.written(); !written) return written;
+      at += piece;
+    }
+    return {};
+  }
+
+ private:
+  static constexpr std::size_t kBufferSize = 1 << 20;
+  explicit ScratchTable(std::FILE* file) : file_(file) {}
+  int fd() const { return ::fileno(file_); }
+
+  std::FILE* file_;
+  std::string buffer_;
+  std::uint64_t size_ = 0;
+};
+
+// The scratch table read by a DbfReader, which owns its source, while the import keeps it.
+class BorrowedSource final : public question_table::RandomAccessSource {
+ public:
+  explicit BorrowedSource(question_table::RandomAccessSource& source) : source_(source) {}
+  std::uint64_t size() const override { return source_.size(); }
+  int read(std::uint64_t offset, std::span<char> out) override { return source_.read(offset, out); }
+
+ private:
+  question_table::RandomAccessSource& source_;
+};
+
 // Where the records of a table go.
 class TableSink {
  public:
@@ -330,9 +499,9 @@ class MemorySink final : public TableSink {
   BuiltTable& table_;
 };
 
-class FileSink final : public TableSink {
+class ScratchSink final : public TableSink {
  public:
-  FileSink(platform::OutputFile& file, TableDate date) : file_(file), date_(date) {}
+  ScratchSink(ScratchTable& file, TableDate date) : file_(file), date_(date) {}
   Status begin(const std::vector<TableField>& fields) override {
     fields_ = fields;
     file_.buffer() += dbfHeader(fields_, 0, date_);
@@ -348,34 +517,44 @@ class FileSink final : public TableSink {
   }
   Status finish(const std::vector<TableField>& fields, std::uint32_t count) override {
     file_.buffer() += kDbfEnd;
-    if (Status header = file_.writeAt(0, dbfHeader(fields, count, date_)); !header) return header;
-    return file_.commit();
+    if (Status flushed = file_.flush(); !flushed) return flushed;
+    return file_.writeAt(0, dbfHeader(fields, count, date_));
   }
 
  private:
-  platform::OutputFile& file_;
+  ScratchTable& file_;
   TableDate date_;
   std::vector<TableField> fields_;
 };
 
 std::unique_ptr<SourceRecords> recordsOf(SourceFormat format, SourceText& text,
                                          const SourceOptions& options, SourceProblems& problems) {
+  text.reportTo(&problems, options.strict);
   return format == SourceFormat::kCsv ? csvRecords(text, options.separator, &problems)
                                       : jsonRecords(text);
+}
+
+// The records, with the fields a question bank lacks when the options ask for them.
+Status buildFrom(SourceRecords& records, TableSink& sink, const SourceOptions& options,
+                 SourceProblems& problems, ImportReport* report) {
+  if (!options.addMissingFields) return build(records, sink, options.keepFaults, problems);
+  CompletedRecords completed(records, options.keepFaults, report);
+  return build(completed, sink, options.keepFaults, problems);
 }
 
 }  // namespace
 
 Result<BuiltTable> buildTable(SourceFormat format, std::string_view bytes,
-                              const SourceOptions& options) {
+                              const SourceOptions& options, ImportReport* report) {
   SourceText text = SourceText::ofBytes(bytes, options.page ? &*options.page : nullptr);
   SourceProblems problems;
   const auto records = recordsOf(format, text, options, problems);
   BuiltTable table;
   MemorySink sink(table);
-  const Status built = build(*records, sink, options.keepFaults, problems);
+  const Status built = buildFrom(*records, sink, options, problems, report);
   if (!problems.empty()) return failure("", problems.describe(""));
   if (!built) return built.error();
+  if (report != nullptr) report->replacements = text.replacements().describe();
   return table;
 }
 
@@ -389,7 +568,7 @@ std::optional<SourceFormat> formatOfSource(const std::filesystem::path& path) {
 
 Status importBank(const std::filesystem::path& source, SourceFormat format,
                   const std::filesystem::path& table, bool replace, TableDate date,
-                  const SourceOptions& options) {
+                  const SourceOptions& options, const TableVet& vet, ImportReport* report) {
   const std::string sourceName = source.string();
   const std::string tableName = table.string();
   // The source is read twice, so it must be a file that ends and stays: a regular file.
@@ -401,14 +580,26 @@ Status importBank(const std::filesystem::path& source, SourceFormat format,
   auto file = platform::OutputFile::create(table, replace);
   if (!file) return file.error().about(tableName);
 
+  auto scratch = ScratchTable::create();
+  if (!scratch) return scratch.error().about(tableName);
+
   SourceText text = SourceText::ofFile(*input, options.page ? &*options.page : nullptr);
   SourceProblems problems;
   const auto records = recordsOf(format, text, options, problems);
-  FileSink sink(**file, date);
-  const Status built = build(*records, sink, options.keepFaults, problems);
+  ScratchSink sink(**scratch, date);
+  const Status built = buildFrom(*records, sink, options, problems, report);
   // Unfinished, the table file goes with its object, leaving any table there as it was.
   if (!problems.empty()) return failure("", problems.describe(sourceName));
   if (!built) return built.error().about(tableName);
+  if (report != nullptr) report->replacements = text.replacements().describe();
+  if (vet) {
+    auto reader =
+        question_table::DbfReader::open(std::make_unique<BorrowedSource>(**scratch), tableName);
+    if (!reader) return reader.error();
+    if (!vet(*reader)) return {};
+  }
+  if (Status copied = (*scratch)->copyTo(**file); !copied) return copied.error().about(tableName);
+  if (Status committed = (*file)->commit(); !committed) return committed.error().about(tableName);
   return {};
 }
 

@@ -6,6 +6,7 @@
 // written a record at a time: memory holds one record, whatever the number.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "question_table/dbf_reader.h"
 #include "tools/bank/sources/source_records.h"
 #include "tools/bank/sources/source_text.h"
 #include "tools/bank/table/code_pages.h"
@@ -33,6 +35,10 @@ struct SourceOptions {
   std::optional<char> separator;  // CSV: ',' or ';'; without it, the one the header row uses
   std::optional<CodePage> page;   // the source's single-byte code page; without it, UTF-8
   bool keepFaults = false;        // build even what the trainer would show or judge wrongly
+  bool strict = false;  // refuse a word processor's typography instead of writing its plain form
+  // A question bank (a source that names one of the session fields) gets the session fields it
+  // lacks, blank and as wide as the screen takes them (importedTableFields).
+  bool addMissingFields = false;
 };
 
 // The options --encoding (UTF-8 or a code page's name), --separator and --keep-faults give, or
@@ -40,22 +46,34 @@ struct SourceOptions {
 Result<SourceOptions> sourceOptionsOf(const std::optional<std::string>& encoding,
                                       const std::optional<std::string>& separator, bool keepFaults);
 
+// What an import did besides taking the source as it stands.
+struct ImportReport {
+  std::vector<std::string> addedFields;  // in the order of the session fields
+  std::string replacements;              // Replacements::describe(); empty when none
+};
+
+// Looks at the table built, before it is written: false keeps it from being written.
+using TableVet = std::function<bool(question_table::DbfReader& table)>;
+
 // The table a source builds, in memory, or everything wrong with it (the first
 // kShownProblems, one a line, then their count): checks names, types, lengths and values,
 // gives each field its length, and holds a question bank to the rules of the screen
 // (QuestionRules) unless told to keep its faults.
 Result<BuiltTable> buildTable(SourceFormat format, std::string_view bytes,
-                              const SourceOptions& options = {});
+                              const SourceOptions& options = {}, ImportReport* report = nullptr);
 
 // The format a source's extension names (.csv or .json, any letter case).
 std::optional<SourceFormat> formatOfSource(const std::filesystem::path& path);
 
 // Reads the source, builds the table and writes it; nothing is written when anything is wrong
-// in the source. The error names the source at every line for what is wrong in it (the first
-// kShownProblems, then their count), and the table for what went wrong writing it. The
-// source must be a regular file, and not the table itself.
+// in the source, or when `vet` turns the table down (it is given the table built, under the
+// name `table`, before anything is written there). The error names the source at every line
+// for what is wrong in it (the first kShownProblems, then their count), and the table for what
+// went wrong writing it; a table turned down is no error. The source must be a regular file,
+// and not the table itself.
 Status importBank(const std::filesystem::path& source, SourceFormat format,
                   const std::filesystem::path& table, bool replace, TableDate date,
-                  const SourceOptions& options = {});
+                  const SourceOptions& options = {}, const TableVet& vet = {},
+                  ImportReport* report = nullptr);
 
 }  // namespace trenazher::bank

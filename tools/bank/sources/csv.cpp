@@ -70,6 +70,11 @@ bool CsvReader::readQuoted(std::string* cell, SourcePosition opening, bool& rowE
     if (!append(cell, length, text_.begin(), run, opening)) return false;
     text_.advanceTo(run);
     if (run == text_.end()) continue;
+    if (*run == '"' && text_.isReplacedQuote(run)) {
+      if (!append(cell, length, run, run + 1, opening)) return false;
+      text_.skip();
+      continue;
+    }
     text_.skip();
     if (*run == '\n') {
       text_.lineBreakBefore(text_.begin());
@@ -107,7 +112,7 @@ bool CsvReader::readCell(std::string* cell, bool& rowEnded) {
   rowEnded = false;
   const SourcePosition start = text_.position();
   std::size_t length = 0;
-  if (text_.peek() == '"') {
+  if (text_.peek() == '"' && !text_.isReplacedQuote(text_.begin())) {
     text_.skip();
     return readQuoted(cell, start, rowEnded);
   }
@@ -134,6 +139,11 @@ bool CsvReader::readCell(std::string* cell, bool& rowEnded) {
         rowEnded = true;
         return true;
       default:  // a quote
+        if (text_.isReplacedQuote(run)) {
+          if (!append(cell, length, run, run + 1, start)) return false;
+          text_.skip();
+          continue;
+        }
         return fail(text_.position(),
                     tr("a quote inside a cell that does not start with one (quote the whole cell "
                        "and write the quote twice)"));

@@ -159,7 +159,10 @@ bool JsonReader::readString(std::string& out) {
     if (text_.atEnd()) return fail(start, "the string that starts here is never closed");
     const char* at = text_.begin();
     const char* end = text_.end();
-    while (at != end && *at != '"' && *at != '\\' && static_cast<unsigned char>(*at) >= 0x20) ++at;
+    while (at != end && (*at != '"' || text_.isReplacedQuote(at)) && *at != '\\' &&
+           static_cast<unsigned char>(*at) >= 0x20) {
+      ++at;
+    }
     out.append(text_.begin(), at);
     text_.advanceTo(at);
     if (out.size() > kMaxCellCharacters)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "base/messages.h"
 #include "question_table/dbf_reader.h"
 #include "question_table/session_layout.h"
 #include "tools/bank/sources/csv.h"
@@ -109,8 +110,22 @@ class CsvRecords final : public SourceRecords {
 
   std::optional<SourceError> readColumns(std::vector<SourceColumn>& columns) override {
     if (!reader_->next(row_, kMaxFields + 1)) {
-      if (!reader_->error()) error_ = SourceError{{}, "no header row naming the fields"};
-      return error();
+      if (!reader_->error()) {
+        error_ = SourceError{{}, tr("no header row naming the fields")};
+        return error();
+      }
+      if (given_) return error();
+      // "QWEST1";"QWEST2";... as an office program saves with every cell quoted: the quotes
+      // hide the semicolons from the look at the header's single cell below.
+      SourceError unread = *reader_->error();
+      separator_ = ';';
+      rewind();
+      if (error() || row_.count < 2) {
+        separator_ = ',';
+        unread.reason += tr(" (if the cells are separated by semicolons, give --separator ';')");
+        error_ = std::move(unread);
+        return error();
+      }
     }
     if (!given_ && row_.count == 1 && row_.cells[0].text.find(';') != std::string::npos) {
       separator_ = ';';  // a spreadsheet's CSV in a Russian locale
@@ -130,11 +145,14 @@ class CsvRecords final : public SourceRecords {
     if (row_.count > kMaxFields)
       return error_ = SourceError{row_.cells[kMaxFields].at, kTooManyFields};
     if (std::size_t bad = 0; !looksLikeHeader(row_, bad)) {
-      return error_ = SourceError{
-                 row_.cells[0].at,
-                 "the first row is not a header row: " + inQuotes(row_.cells[bad].text) +
-                     " is no field name; the header row names the fields, e.g. " +
-                     questionHeader(separator_)};
+      std::string reason =
+          tr("the first row is not a header row: {1} is no field name; the header row names the "
+             "fields, e.g. {2}",
+             inQuotes(row_.cells[bad].text), questionHeader(separator_));
+      if (separator_ == ',' && holds(';')) {
+        reason += tr(" (if the cells are separated by semicolons, give --separator ';')");
+      }
+      return error_ = SourceError{row_.cells[0].at, std::move(reason)};
     }
     columns.resize(row_.kept);
     for (std::size_t c = 0; c < row_.kept; ++c) {

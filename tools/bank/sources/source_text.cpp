@@ -1,12 +1,17 @@
 #include "tools/bank/sources/source_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <span>
 
 #include "base/cp866.h"
 #include "base/excerpt.h"
 #include "base/messages.h"
+#include "base/utf8.h"
+#include "tools/bank/sources/source_problems.h"
 #include "tools/bank/table/code_pages.h"
 
 namespace trenazher::bank {
@@ -45,7 +50,97 @@ std::string notUtf8(std::string_view rest) {
                           "the source as UTF-8");
 }
 
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+
+// The typographic characters in the order the summary gives them, each group of one plain form
+// together.
+struct Typographic {
+  char32_t character;
+  std::string_view plain;
+};
+constexpr std::array<Typographic, 11> kTypographic = {{
+    {U'\u00AB', "\""},
+    {U'\u00BB', "\""},
+    {U'\u201E', "\""},
+    {U'\u201C', "\""},
+    {U'\u201D', "\""},
+    {U'\u2018', "'"},
+    {U'\u2019', "'"},
+    {U'\u2014', "-"},
+    {U'\u2013', "-"},
+    {U'\u2026', "..."},
+    {U'\u00A0', " "},
+}};
+
+std::string utf8Of(char32_t character) {
+  std::string text;
+  const auto code = static_cast<std::uint32_t>(character);
+  if (code < 0x800) {
+    text += static_cast<char>(0xC0 | (code >> 6));
+  } else {
+    text += static_cast<char>(0xE0 | (code >> 12));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  }
+  text += static_cast<char>(0x80 | (code & 0x3F));
+  return text;
+}
+
+// Why --strict refuses a typographic character.
+std::string strictReason(char32_t character, std::string_view plain) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+  return tr(
+      "'{1}' ({2}) is a word processor's typography: write '{3}' (without --strict import "
+      "does)",
+      utf8Of(character), code, plain);
+}
+
 }  // namespace
+
+std::optional<std::string_view> Replacements::plainForm(char32_t character) {
+  for (const Typographic& typographic : kTypographic) {
+    if (typographic.character == character) return typographic.plain;
+  }
+  return std::nullopt;
+}
+
+void Replacements::count(char32_t character) {
+  ++total_;
+  for (auto& [seen, times] : counts_) {
+    if (seen == character) {
+      ++times;
+      return;
+    }
+  }
+  counts_.emplace_back(character, 1);
+}
+
+void Replacements::clear() {
+  counts_.clear();
+  total_ = 0;
+}
+
+std::string Replacements::describe() const {
+  std::string text;
+  for (std::size_t i = 0; i < kTypographic.size();) {
+    const std::string_view plain = kTypographic[i].plain;
+    std::string seen;
+    std::size_t times = 0;
+    for (; i < kTypographic.size() && kTypographic[i].plain == plain; ++i) {
+      for (const auto& [character, count] : counts_) {
+        if (character != kTypographic[i].character) continue;
+        if (!seen.empty()) seen += ' ';
+        seen += utf8Of(character);
+        times += count;
+      }
+    }
+    if (times == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += plain == " " ? tr("no-break space → space ({1})", times)
+                         : seen + " → " + std::string(plain) + " (" + std::to_string(times) + ")";
+  }
+  return text;
+}
 
 std::string describePosition(SourcePosition at) {
   return tr("line {1}, column {2}", at.line, at.column);
@@ -82,6 +177,36 @@ void SourceText::rewind() {
   line_ = 1;
   lineStart_ = 0;
   failure_.reset();
+  replacements_.clear();
+  pending_.clear();
+  extras_.clear();
+  quotes_.clear();
+}
+
+void SourceText::reportTo(SourceProblems* problems, bool strict) {
+  problems_ = problems;
+  strict_ = strict;
+}
+
+SourcePosition SourceText::positionAt(std::size_t offset) const {
+  std::size_t column = offset - lineStart_ + 1;
+  // What a replacement added before `offset` on this line is no column of the source.
+  column -= static_cast<std::size_t>(std::lower_bound(extras_.begin(), extras_.end(), offset) -
+                                     extras_.begin());
+  return {line_, column};
+}
+
+void SourceText::tellPending(std::size_t offset) {
+  std::size_t told = 0;
+  for (; told < pending_.size() && pending_[told].offset < offset; ++told) {
+    problems_->add(SourceError{positionAt(pending_[told].offset), pending_[told].reason});
+  }
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(told));
+}
+
+void SourceText::dropExtrasBefore(std::size_t offset) {
+  extras_.erase(extras_.begin(), std::lower_bound(extras_.begin(), extras_.end(), offset));
+  quotes_.erase(quotes_.begin(), std::lower_bound(quotes_.begin(), quotes_.end(), offset));
 }
 
 bool SourceText::readRaw() {
@@ -106,6 +231,40 @@ bool SourceText::convertUtf8(std::string& out) {
   }
   const std::size_t whole = sourceEnded_ ? raw_.size() : wholeSequences(raw_);
   const std::string_view utf8 = std::string_view(raw_).substr(0, whole);
+  if (problems_ != nullptr) {
+    // Where the piece being made will start among the characters of the text.
+    const std::size_t first = pieceOffset_ + pieceSize_;
+    out.clear();
+    for (std::string_view rest = utf8; !rest.empty();) {
+      std::size_t good = base::cp866ConvertibleLength(rest);
+      good = std::min(good, rest.substr(0, good).find(kNoBreakSpace));  // CP866 has it, as 0xFF
+      out += base::utf8ToCp866(rest.substr(0, good)).value();
+      if (good == rest.size()) break;
+      const auto decoded = base::decodeUtf8(rest, good);
+      if (!decoded) {
+        failure_ = notUtf8(rest.substr(good));
+        raw_.clear();
+        return false;
+      }
+      const std::optional<std::string_view> plain = Replacements::plainForm(decoded->value);
+      if (plain && !strict_) {
+        replacements_.count(decoded->value);
+        for (std::size_t extra = 1; extra < plain->size(); ++extra) {
+          extras_.push_back(first + out.size() + extra);
+        }
+        if (*plain == "\"") quotes_.push_back(first + out.size());
+        out += *plain;
+      } else {
+        std::string reason =
+            plain ? strictReason(decoded->value, *plain) : base::noCp866Form(decoded->value);
+        pending_.push_back({first + out.size(), std::move(reason)});
+        out += '?';
+      }
+      rest.remove_prefix(good + decoded->length);
+    }
+    raw_.erase(0, whole);
+    return true;
+  }
   auto converted = base::utf8ToCp866(utf8);
   if (converted) {
     out = std::move(converted).value();
@@ -131,10 +290,31 @@ bool SourceText::convertPage(std::string& out) {
     }
   }
   started_ = true;
+  const std::size_t first = pieceOffset_ + pieceSize_;
   for (const char c : raw_) {
     const auto byte = static_cast<std::uint8_t>(c);
     const std::optional<char32_t> character = page_->character(byte);
-    const std::optional<std::uint8_t> code = character ? base::cp866Code(*character) : std::nullopt;
+    std::optional<std::uint8_t> code = character ? base::cp866Code(*character) : std::nullopt;
+    if (problems_ != nullptr && character) {
+      const std::optional<std::string_view> plain = Replacements::plainForm(*character);
+      if (plain && !strict_) {
+        replacements_.count(*character);
+        for (std::size_t extra = 1; extra < plain->size(); ++extra) {
+          extras_.push_back(first + out.size() + extra);
+        }
+        if (*plain == "\"") quotes_.push_back(first + out.size());
+        out += *plain;
+        continue;
+      }
+      if (plain) code.reset();
+      if (!code) {
+        std::string reason =
+            plain ? strictReason(*character, *plain) : base::noCp866Form(*character);
+        pending_.push_back({first + out.size(), std::move(reason)});
+        out += '?';
+        continue;
+      }
+    }
     if (!code) {
       failure_ = character ? base::noCp866Form(*character)
                            : tr("byte {1} is no character in {2}", hexByte(byte), page_->name);
@@ -148,6 +328,12 @@ bool SourceText::convertPage(std::string& out) {
 }
 
 bool SourceText::refill() {
+  if (nextPiece()) return true;
+  if (!pending_.empty()) tellPending(std::numeric_limits<std::size_t>::max());
+  return false;
+}
+
+bool SourceText::nextPiece() {
   if (failure_) return false;
   if (kind_ == Kind::kCp866) {
     if (started_) return false;

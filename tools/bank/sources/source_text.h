@@ -4,12 +4,14 @@
 // character's place in the CP866 text is its line and column in the UTF-8 source, and every later
 // error can name it. Memory does not grow with the source: only the current piece is held.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "base/result.h"
 #include "platform/file/input_file.h"
@@ -46,6 +48,26 @@ std::string inQuotes(std::string_view cp866, char mark = '\'');
 // The same without the quotes.
 std::string excerpt(std::string_view cp866);
 
+class SourceProblems;
+
+// The characters that a word processor types for plain ones, which CP866 lacks: «»„“” for ",
+// ‘’ for ', —– for -, … for ..., the no-break space for a space. How many of each a source held,
+// for the summary of what was replaced.
+class Replacements {
+ public:
+  // The plain form of `character`, or nothing when it is none of those.
+  static std::optional<std::string_view> plainForm(char32_t character);
+  void count(char32_t character);
+  bool empty() const { return total_ == 0; }
+  void clear();
+  // "« » → \" (12), — → - (3)": each plain form once, after the characters seen for it.
+  std::string describe() const;
+
+ private:
+  std::vector<std::pair<char32_t, std::size_t>> counts_;
+  std::size_t total_ = 0;
+};
+
 class SourceText {
  public:
   // The bytes of `file` (which must outlive the text), up to its size when it was opened: UTF-8,
@@ -68,10 +90,17 @@ class SourceText {
 
   // The consumed text has passed a line break just before `at` (a pointer into the piece).
   void lineBreakBefore(const char* at) {
+    const std::size_t next = offsetOf(at);
+    if (!pending_.empty()) tellPending(next);
     ++line_;
-    lineStart_ = offsetOf(at);
+    lineStart_ = next;
+    if (!extras_.empty() || !quotes_.empty()) dropExtrasBefore(lineStart_);
   }
-  SourcePosition positionOf(const char* at) const { return {line_, offsetOf(at) - lineStart_ + 1}; }
+  SourcePosition positionOf(const char* at) const { return positionAt(offsetOf(at)); }
+  // Whether the '"' at `at` stands for a typographic quote: text, never the source's syntax.
+  bool isReplacedQuote(const char* at) const {
+    return !quotes_.empty() && std::binary_search(quotes_.begin(), quotes_.end(), offsetOf(at));
+  }
   SourcePosition position() const { return positionOf(cur_); }
 
   // Why the text ended early: bytes that are not UTF-8 (with the code page they look like), a
@@ -82,6 +111,15 @@ class SourceText {
   // Starts again from the first character, for a second pass over the source.
   void rewind();
 
+  // From now on a character without a CP866 form does not end the text: it is told to
+  // `problems`, at its line and column, and stands as '?' so that reading goes on to name what
+  // follows. A typographic character (Replacements) is written in its plain form and counted,
+  // unless `strict`, which makes it a problem too. Without this, the first such character ends
+  // the text (failure).
+  void reportTo(SourceProblems* problems, bool strict);
+  // What the last pass replaced.
+  const Replacements& replacements() const { return replacements_; }
+
  private:
   enum class Kind { kUtf8, kPage, kCp866 };
   SourceText(Kind kind, SourceBytes bytes, const CodePage* page, std::string_view cp866)
@@ -90,8 +128,15 @@ class SourceText {
   std::size_t offsetOf(const char* at) const {
     return pieceOffset_ + static_cast<std::size_t>(at - base_);
   }
-  // Makes the next piece current; false at the end or at a failure.
+  // The place of the character at `offset`, on the current line.
+  SourcePosition positionAt(std::size_t offset) const;
+  // Tells the problems of the characters before `offset` (all of them: SIZE_MAX).
+  void tellPending(std::size_t offset);
+  void dropExtrasBefore(std::size_t offset);
+  // Makes the next piece current; false at the end or at a failure, when the problems not yet
+  // told are told.
   bool refill();
+  bool nextPiece();
   // Reads more bytes into raw_ after its unconverted tail; false at the end of the source.
   bool readRaw();
   // The raw bytes that can be converted now, in CP866; false at a failure.
@@ -114,6 +159,17 @@ class SourceText {
   std::size_t line_ = 1;
   std::size_t lineStart_ = 0;
   std::optional<std::string> failure_;
+
+  SourceProblems* problems_ = nullptr;
+  bool strict_ = false;
+  Replacements replacements_;
+  struct Pending {
+    std::size_t offset;
+    std::string reason;
+  };
+  std::vector<Pending> pending_;     // characters without a form, not yet told
+  std::vector<std::size_t> extras_;  // characters a replacement added on the current line
+  std::vector<std::size_t> quotes_;  // the '"' that replaced a typographic quote, from this line on
 };
 
 // The UTF-8 text as CP866 (all of it in memory); a leading byte order mark is dropped. A
