@@ -17,6 +17,7 @@
 #include "platform/stop.h"
 #include "question_table/code_pages.h"
 #include "question_table/question_table.h"
+#include "question_table/utf8_texts.h"
 
 #ifndef TRENAZHER_VERSION
 #define TRENAZHER_VERSION "0"
@@ -90,10 +91,22 @@ void warn(Machine& machine, const std::string& text) {
 // page the trainer knows is left to trenazher-bank check.
 std::optional<std::string> textsWarning(const question_table::QuestionTable& table,
                                         const std::filesystem::path& folder) {
+  const std::string file = (std::filesystem::path(shownFolder(folder)) / table.name()).string();
+  // A table whose texts are UTF-8 (as an office program saves one) shows each Cyrillic letter
+  // as two signs. The guess reads the records through a reader of its own, leaving the
+  // session's where it is.
+  if (auto reader = question_table::DbfReader::openFile((folder / table.name()).string())) {
+    const auto utf8 = question_table::textsLookUtf8(*reader);
+    if (utf8 && *utf8) {
+      return tr(
+          "the texts of {1} are UTF-8, as an office program saves a dBASE table, but are shown "
+          "as CP866: run trenazher-bank recode --from UTF-8 --force {1} {1} to rewrite it in CP866",
+          file);
+    }
+  }
   const auto page =
       question_table::pageOfTable(folder / table.name(), table.reader().header().codePageMark);
   if (!page || page->page != question_table::windows1251Page()) return std::nullopt;
-  const std::string file = (std::filesystem::path(shownFolder(folder)) / table.name()).string();
   return tr(
       "{1} says the texts of {2} are in Windows-1251, but the trainer shows them as CP866: "
       "trenazher-bank recode rewrites the table in CP866",

@@ -24,6 +24,17 @@ const CodePage kWindows1251Page{"Windows-1251", &code_page_tables::kCp1251};
 const CodePage kCp437Page{"CP437", &code_page_tables::kCp437};
 const CodePage kCp850Page{"CP850", &code_page_tables::kCp850};
 const CodePage kWindows1252Page{"Windows-1252", &code_page_tables::kCp1252};
+const CodePage kUtf8Page{"UTF-8", nullptr};
+
+bool namesUtf8(std::string_view given) {
+  std::string name;
+  for (char c : given) {
+    if (c == ' ' || c == '-' || c == '_' || c == '\r' || c == '\n' || c == '\t') continue;
+    name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  if (name.starts_with("\xEF\xBB\xBF")) name.erase(0, 3);
+  return name == "UTF8" || name == "CP65001" || name == "65001";
+}
 
 // A .cpg file holds one short line; anything longer is no page name.
 constexpr std::uint64_t kCpgLimitBytes = 256;
@@ -45,6 +56,7 @@ std::string hexByte(unsigned value) {
 
 std::optional<char32_t> CodePage::character(std::uint8_t byte) const {
   if (byte < 0x80) return char32_t{byte};
+  if (high == nullptr) return std::nullopt;
   const char32_t c = (*high)[byte - 0x80];
   if (c == 0) return std::nullopt;
   return c;
@@ -56,6 +68,10 @@ const CodePage& cp866Page() {
 
 const CodePage& windows1251Page() {
   return kWindows1251Page;
+}
+
+const CodePage& utf8Page() {
+  return kUtf8Page;
 }
 
 std::optional<CodePage> pageOfMark(std::uint8_t mark) {
@@ -115,6 +131,8 @@ Result<CodePage> pageNamed(std::string_view given) {
 
 Result<TablePage> pageOfTable(const std::filesystem::path& table, std::uint8_t mark,
                               const std::optional<std::string>& encoding) {
+  if (encoding && namesUtf8(*encoding)) return TablePage{kUtf8Page, "--encoding"};
+  if (mark == 0xF0) return TablePage{kUtf8Page, tr("code page mark {1}", hexByte(mark))};
   if (encoding) {
     auto page = pageNamed(*encoding);
     if (!page) return page.error();
@@ -129,6 +147,7 @@ Result<TablePage> pageOfTable(const std::filesystem::path& table, std::uint8_t m
     const std::filesystem::path path = folder / cpg.name;
     auto text = platform::readWholeFile(path, kCpgLimitBytes);
     if (!text) return text.error();
+    if (namesUtf8(*text)) return TablePage{kUtf8Page, path.filename().string()};
     auto page = pageNamed(*text);
     if (!page) return Error{path.string(), page.error().message(), 0};
     return TablePage{*page, path.filename().string()};

@@ -19,13 +19,17 @@ struct CodePage {
   std::string_view name;                            // "CP866", "Windows-1251"
   const std::array<char32_t, 128>* high = nullptr;  // bytes 0x80 to 0xFF; 0 where it has none
 
-  // The character of a byte; nothing when the page has none.
+  // The character of a byte; nothing when the page has none (UTF-8: every byte from 0x80).
   std::optional<char32_t> character(std::uint8_t byte) const;
+  // UTF-8 texts, as an office program saves a table: no single-byte page, but read and recoded
+  // from all the same.
+  bool isUtf8() const { return high == nullptr; }
   bool operator==(const CodePage& other) const { return name == other.name; }
 };
 
 const CodePage& cp866Page();
 const CodePage& windows1251Page();
+const CodePage& utf8Page();
 
 // "0x57": how messages show a byte.
 std::string hexByte(unsigned value);
@@ -49,8 +53,9 @@ struct TablePage {
   std::string source;
 };
 
-// `encoding` (a page name) overrides everything; else the mark when it names a page; else the
-// .cpg file beside the table (its name found as the trainer finds files); else CP866.
+// `encoding` (a page name, or UTF-8) overrides everything; else the mark when it names a page
+// (0xF0: UTF-8); else the .cpg file beside the table (its name found as the trainer finds files;
+// it may say UTF-8); else CP866.
 Result<TablePage> pageOfTable(const std::filesystem::path& table, std::uint8_t mark,
                               const std::optional<std::string>& encoding = std::nullopt);
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "testing/dbf_bytes.h"
 #include "tools/picture/encoder.h"
 
 namespace {
@@ -463,16 +464,93 @@ TEST_F(RealTables, Windows1251TextsUnderNoMarkGiveTheCommandThatMendsThem) {
   EXPECT_EQ(dataLines(run("export QWEST.DBF").out), bankLines_);
 }
 
-TEST_F(RealTables, RecodeRefusesUtf8AndUnknownPages) {
+// A .cpg that says UTF-8 over CP866 texts: recode names the first byte that is no UTF-8.
+TEST_F(RealTables, RecodeRefusesWhatIsNotUtf8AndUnknownPages) {
   copyFixture("ogr_cp866");
   write("ogr_cp866.cpg", "UTF-8\n");
   const Outcome utf8 = run("recode ogr_cp866.dbf OUT.DBF");
   EXPECT_EQ(utf8.status, 1);
-  EXPECT_EQ(utf8.err,
-            "trenazher-bank: ogr_cp866.cpg: code page UTF-8: UTF-8 is not a "
-            "single-byte code page, and a dBASE table's texts are in one\n");
+  EXPECT_EQ(utf8.err.rfind("trenazher-bank: ogr_cp866.dbf: record 1: field QWEST1: column ", 0), 0u)
+      << utf8.err;
+  EXPECT_NE(utf8.err.find("is no UTF-8"), std::string::npos) << utf8.err;
   EXPECT_EQ(run("recode --from KOI8-R ogr_cp866.dbf OUT.DBF").status, 1);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "OUT.DBF"));
+}
+
+// A table as an office program saves dBASE: UTF-8 texts under mark 0 (LibreOffice's default),
+// 0xF0, or 0 with a .cpg that says UTF-8. Told from the bytes by check and export, with the
+// command that mends it, which then makes it CP866 and its .cpg say so.
+TEST_F(RealTables, Utf8TextsAreNamedAndRecoded) {
+  using trenazher::testing::FixtureField;
+  using trenazher::testing::FixtureRecord;
+  std::vector<FixtureField> fields;
+  for (const char* name : {"QWEST1", "QWEST2", "VAR11", "VAR12", "VAR21", "VAR22", "VAR31", "VAR32",
+                           "ANSW1", "ANSW2", "ANSW3", "ANSW4", "ANSW5", "PICT"}) {
+    fields.push_back({name, 'C', 40});
+  }
+  fields.push_back({"RNQ", 'N', 1});
+  FixtureRecord record;
+  record.values.assign(fields.size(), "");
+  record.values[0] = "Какой цвет у неба?";
+  record.values[2] = "1. Зелёный";
+  record.values[4] = "2. Синий";
+  record.values[14] = "2";
+  // A writer that cuts by bytes leaves half a letter at the end of a full field.
+  record.values[8] = std::string("Небо синее: так свет р") + "\xD0";
+  ASSERT_EQ(record.values[8].size(), 40u);
+  const struct {
+    const char* name;
+    std::uint8_t mark;
+    const char* cpg;  // nullptr: none
+  } cases[] = {{"MarkZero", 0x00, nullptr}, {"MarkF0", 0xF0, nullptr}, {"CpgUtf8", 0x00, "UTF-8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder_ / "QWEST.cpg");
+    write("QWEST.DBF",
+          trenazher::testing::dbfBytes(fields, std::vector{record}, {124, 5, 17, c.mark}));
+    if (c.cpg != nullptr) write("QWEST.cpg", c.cpg);
+    const std::string command = "trenazher-bank recode --from UTF-8 --force QWEST.DBF QWEST.DBF";
+    const Outcome checked = run("check");
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.out.find("QWEST.DBF: the texts are UTF-8, as an office program saves a "
+                               "dBASE table, but the trainer shows CP866 (each Cyrillic letter as "
+                               "two signs): run " +
+                               command + " to rewrite the table in CP866"),
+              std::string::npos)
+        << checked.out;
+    const Outcome exported = run("export QWEST.DBF");
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_NE(exported.out.find("Какой цвет у неба?,,1. Зелёный,,2. Синий,"), std::string::npos)
+        << exported.out;
+    EXPECT_NE(exported.err.find("the texts are UTF-8"), std::string::npos);
+    EXPECT_NE(exported.err.find(command), std::string::npos);
+
+    // The trainer shows it all the same, and says so on standard error.
+    write("keys.txt", "wait 1\n");
+    const Outcome trainer = runCommand("'" + std::string(TRENAZHER_BINARY_DIR) +
+                                       "/app/trenazher' --headless --script keys.txt");
+    EXPECT_EQ(trainer.status, 3) << trainer.err;
+    EXPECT_EQ(trainer.err,
+              "trenazher: the texts of QWEST.DBF are UTF-8, as an office program saves a dBASE "
+              "table, but are shown as CP866: run " +
+                  command + " to rewrite it in CP866\n");
+
+    const Outcome recoded = run(command.substr(std::string("trenazher-bank ").size()));
+    EXPECT_EQ(recoded.status, 0) << recoded.err;
+    if (c.cpg != nullptr) {
+      EXPECT_NE(recoded.out.find("QWEST.cpg named another code page, which GIS tools read before "
+                                 "the mark: it now says 866"),
+                std::string::npos)
+          << recoded.out;
+      EXPECT_EQ(slurp(folder_ / "QWEST.cpg"), "866\n");
+    }
+    const Outcome again = run("check");
+    EXPECT_EQ(again.out.find("UTF-8"), std::string::npos) << again.out;
+    const Outcome after = run("export QWEST.DBF");
+    EXPECT_EQ(after.err, "");
+    EXPECT_NE(after.out.find("Какой цвет у неба?,,1. Зелёный,,2. Синий,"), std::string::npos);
+    EXPECT_NE(after.out.find(",Небо синее: так свет р,"), std::string::npos) << after.out;
+  }
 }
 
 // What import and recode write, read back by GDAL and by dbfread, which take the page from the

@@ -120,6 +120,10 @@ TEST_F(TableFolder, OverrideThenMarkThenCpgThenCp866) {
       {"cpg where the mark is 0", 0, "CP1251", std::nullopt, "Windows-1251", "bank.CPG"},
       {"cpg where the mark is unknown", 0x4D, "1251", std::nullopt, "Windows-1251", "bank.CPG"},
       {"override", 0xC9, "1251", "866", "CP866", "--encoding"},
+      // An office program's dBASE: UTF-8 texts, which the tools read and recode.
+      {"cpg that says UTF-8", 0, "UTF-8", std::nullopt, "UTF-8", "bank.CPG"},
+      {"mark 0xF0", 0xF0, nullptr, std::nullopt, "UTF-8", "code page mark 0xF0"},
+      {"override with UTF-8", 0x26, nullptr, "utf-8", "UTF-8", "--encoding"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(folder_ / "bank.CPG");
@@ -129,7 +133,7 @@ TEST_F(TableFolder, OverrideThenMarkThenCpgThenCp866) {
     EXPECT_EQ(page->page.name, c.page) << c.what;
     EXPECT_EQ(page->source, c.source) << c.what;
   }
-  write("bank.CPG", "UTF-8\n");
+  write("bank.CPG", "KOI8-R\n");
   const auto refused = pageOfTable(table, 0);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().subject, (folder_ / "bank.CPG").string());

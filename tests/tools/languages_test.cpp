@@ -138,11 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "tools/bank/trenazher-bank export --format aiken @SOURCE@/sample/QWEST.DBF", 0,
                      "9 records' pictures are not kept: Aiken has none",
                      "картинки 9 записей не сохранены: в Aiken их нет"},
-        LanguageCase{"BankRecodeRefusesUtf8",
+        LanguageCase{"BankRecodeRefusesWhatIsNotUtf8",
                      "tools/bank/trenazher-bank recode --from UTF-8 @SOURCE@/sample/QWEST.DBF "
                      "out.dbf",
-                     1, "UTF-8 is not a single-byte code page",
-                     "UTF-8 — не однобайтовая кодировка"},
+                     1, "is no UTF-8", "— не UTF-8"},
+
         LanguageCase{"CallRefusedCall", "tools/call/trenazher-call 'GBAR(1'", 2,
                      "expected ',' or ')'", "здесь нужна ',' или ')'"},
         LanguageCase{"CallKeyScript", "tools/call/trenazher-call --keys 'key Bogus' 'GYMAX()'", 2,

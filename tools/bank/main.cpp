@@ -17,6 +17,7 @@
 #include "cli/command_line.h"
 #include "platform/guarded_main.h"
 #include "question_table/dbf_reader.h"
+#include "question_table/utf8_texts.h"
 #include "tools/bank/check/bank_check.h"
 #include "tools/bank/export/bank_export.h"
 #include "tools/bank/import/bank_import.h"
@@ -140,7 +141,21 @@ int runExport(const std::filesystem::path& path, const std::string& format,
   const std::uint8_t mark = reader.header().codePageMark;
   const auto page = bank::pageOfTable(path, mark, encoding);
   if (!page) return fail(page.error().message());
-  if (page->source.empty() && mark != 0) {
+  bank::CodePage textPage = page->page;
+  // An office program's dBASE table holds UTF-8 texts under mark 0 or 0xF0: told from the bytes.
+  if (!encoding && !(page->page == bank::windows1251Page())) {
+    auto utf8 = question_table::textsLookUtf8(reader);
+    if (!utf8) return fail(utf8.error().message());
+    if (*utf8) {
+      textPage = bank::utf8Page();
+      tell(
+          tr("warning: {1}: the texts are UTF-8, as an office program saves a dBASE table, and "
+             "are exported as such; the trainer shows CP866: run {2} to rewrite the table in "
+             "CP866",
+             reader.name(), bank::recodeCommand(reader.name(), "UTF-8")));
+    }
+  }
+  if (page->source.empty() && mark != 0 && !textPage.isUtf8()) {
     tell(
         tr("warning: {1}: code page mark {2} is not known here; the texts are read as "
            "CP866 (give --encoding)",
@@ -149,8 +164,7 @@ int runExport(const std::filesystem::path& path, const std::string& format,
   if (const auto lmsFormat = bank::lmsFormatNamed(format)) {
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    const bank::LmsExport result =
-        bank::exportLms(reader, folder, *lmsFormat, std::cout, page->page);
+    const bank::LmsExport result = bank::exportLms(reader, folder, *lmsFormat, std::cout, textPage);
     std::cout.flush();
     for (const std::string& note : result.notes) {
       tell(reader.name() + ": " + note);
@@ -160,8 +174,8 @@ int runExport(const std::filesystem::path& path, const std::string& format,
     return kClean;
   }
   bank::FileOutput out(STDOUT_FILENO, "standard output");
-  const Status exported = format == "json" ? bank::exportJson(reader, out, page->page)
-                                           : bank::exportCsv(reader, out, page->page);
+  const Status exported = format == "json" ? bank::exportJson(reader, out, textPage)
+                                           : bank::exportCsv(reader, out, textPage);
   if (!exported) return fail(exported.error().message(), out.failed() ? kCannotWrite : kUnreadable);
   return kClean;
 }
@@ -359,8 +373,10 @@ int run(int argc, char** argv) {
          "0, or 1 when the table cannot be read, holds a character that CP866 lacks, or cannot be "
          "written."));
   recodeCommand->add_flag("--force", recodeForce, tr("Replace OUT if it exists (IN itself too)"));
-  recodeCommand->add_option("--from", recodeFrom,
-                            tr("The code page of IN's texts (default: as for export)"));
+  recodeCommand->add_option(
+      "--from", recodeFrom,
+      tr("The code page of IN's texts, or UTF-8 for a table an office program saved "
+         "(default: as for export)"));
   bool recodeAllowShort = false;
   recodeCommand->add_flag("--allow-short", recodeAllowShort,
                           tr("Recode a table cut short (its header counts more records than it "

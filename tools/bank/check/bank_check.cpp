@@ -19,6 +19,7 @@
 #include "platform/file/name_resolver.h"
 #include "question_table/dbf_values.h"
 #include "question_table/session_layout.h"
+#include "question_table/utf8_texts.h"
 #include "tools/bank/table/code_pages.h"
 #include "tools/picture/examine.h"
 #include "tools/picture/file_kinds.h"
@@ -143,7 +144,13 @@ class Checker {
       if (!summary.read) break;
       checkRecord(n, record);
     }
-    if (!windows1251Said_ && guess_.looksLikeWindows1251()) {
+    if (utf8Guess_.looksLikeUtf8()) {
+      add(Severity::kError, 0,
+          tr("the texts are UTF-8, as an office program saves a dBASE table, but the trainer "
+             "shows CP866 (each Cyrillic letter as two signs): run {1} to rewrite the table in "
+             "CP866",
+             bank::recodeCommand(reader_.name(), "UTF-8")));
+    } else if (!windows1251Said_ && guess_.looksLikeWindows1251()) {
       add(Severity::kError, 0,
           tr("the texts look like Windows-1251, not CP866, which the trainer shows: run {1} to "
              "rewrite the table in CP866",
@@ -261,6 +268,7 @@ class Checker {
     readFields(record);
     for (std::size_t field = 0; field < kRnq; ++field) {
       if (!present(field)) continue;
+      utf8Guess_.add(stored_[field]);
       // Trailing blanks hold neither letters nor control bytes.
       const std::size_t control =
           field == kPict ? firstControlByte(trimmed_[field]) : guess_.add(trimmed_[field]);
@@ -409,6 +417,7 @@ class Checker {
   const FindingReport& report_;
   bool stopped_ = false;
   CodePageGuess guess_;
+  question_table::Utf8TextGuess utf8Guess_;
   bool windows1251Said_ = false;
   std::array<const question_table::DbfField*, question_table::kSessionFields.size()> fields_{};
   std::array<std::string_view, question_table::kSessionFields.size()> stored_{};

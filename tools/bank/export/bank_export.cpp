@@ -59,6 +59,11 @@ class Utf8Bytes {
  public:
   explicit Utf8Bytes(const CodePage& page) {
     for (unsigned byte = 0; byte < 256; ++byte) {
+      if (page.isUtf8()) {  // UTF-8 texts are copied as they are stored
+        bytes_[byte][0] = static_cast<char>(byte);
+        length_[byte] = 1;
+        continue;
+      }
       std::string utf8;
       base::appendUtf8(utf8, page.character(static_cast<std::uint8_t>(byte)).value_or(U'\uFFFD'));
       length_[byte] = static_cast<std::uint8_t>(utf8.size());

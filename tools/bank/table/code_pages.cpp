@@ -3,11 +3,27 @@
 #include <cstring>
 
 #include "base/utf8.h"
+#include "cli/shell_word.h"
 
 namespace trenazher::bank {
 
+std::string recodeCommand(const std::string& table, std::string_view from) {
+  const std::string name = tools::shellWord(table);
+  return "trenazher-bank recode" + (from.empty() ? std::string() : " --from " + std::string(from)) +
+         " --force " + name + " " + name;
+}
+
 std::string decodeText(const CodePage& page, std::string_view bytes) {
   std::string out;
+  if (page.isUtf8()) {
+    out.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+      const auto character = base::decodeUtf8(bytes, at);
+      base::appendUtf8(out, character ? character->value : U'\uFFFD');
+      at += character ? character->length : 1;
+    }
+    return out;
+  }
   out.reserve(bytes.size() * 2);
   for (char byte : bytes) {
     base::appendUtf8(out, page.character(static_cast<std::uint8_t>(byte)).value_or(U'\uFFFD'));

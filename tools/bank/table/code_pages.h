@@ -19,9 +19,15 @@ using question_table::pageNamed;
 using question_table::pageOfMark;
 using question_table::pageOfTable;
 using question_table::TablePage;
+using question_table::utf8Page;
 using question_table::windows1251Page;
 
-// Bytes in the page as UTF-8; a byte the page has no character for becomes U+FFFD.
+// "trenazher-bank recode --from UTF-8 --force T T" for the table named `table`: what rewrites it
+// in CP866 in place; `from` empty leaves the page to the mark.
+std::string recodeCommand(const std::string& table, std::string_view from);
+
+// Bytes in the page as UTF-8; a byte the page has no character for (UTF-8: a byte of no whole
+// sequence) becomes U+FFFD.
 std::string decodeText(const CodePage& page, std::string_view bytes);
 
 // Whether CP866-marked texts are rather Windows-1251: over the bytes of a table's texts, the

@@ -9,6 +9,7 @@
 #include "base/messages.h"
 #include "base/utf8.h"
 #include "platform/file/input_file.h"
+#include "platform/file/name_resolver.h"
 #include "platform/file/output_file.h"
 #include "question_table/dbf_reader.h"
 #include "question_table/random_access_source.h"
@@ -26,6 +27,39 @@ std::string codePoint(char32_t c) {
   return text;
 }
 
+// A character field's UTF-8 text in CP866, blank-padded to the field's width (CP866 being one
+// byte a character, the text can only shrink); a sequence cut at the field's end is dropped.
+// The error's reason names the column.
+Result<std::string> utf8FieldToCp866(std::string_view stored) {
+  std::string out;
+  out.reserve(stored.size());
+  std::size_t column = 1;
+  for (std::size_t at = 0; at < stored.size(); ++column) {
+    const auto character = base::decodeUtf8(stored, at);
+    if (!character) {
+      // What is left may be the start of a character that the writer cut off.
+      bool cut = true;
+      for (std::size_t i = at + 1; i < stored.size() && cut; ++i) {
+        cut = (static_cast<unsigned char>(stored[i]) & 0xC0) == 0x80;
+      }
+      if (cut && static_cast<unsigned char>(stored[at]) >= 0xC2) break;
+      return failure(tr("column {1}", column),
+                     tr("byte {1} is no UTF-8", hexByte(static_cast<unsigned char>(stored[at]))));
+    }
+    at += character->length;
+    const auto code = base::cp866Code(character->value);
+    if (character->value >= 0x80 && (!code || *code < 0x80)) {
+      std::string shown;
+      base::appendUtf8(shown, character->value);
+      return failure(tr("column {1}", column),
+                     tr("'{1}' ({2}) has no CP866 form", shown, codePoint(character->value)));
+    }
+    out += character->value < 0x80 ? static_cast<char>(character->value) : static_cast<char>(*code);
+  }
+  out.resize(stored.size(), ' ');
+  return out;
+}
+
 }  // namespace
 
 namespace {
@@ -38,6 +72,14 @@ Status recodeRecord(std::string& record, std::uint32_t n, const question_table::
                     const CodePage& from, const std::string& name) {
   for (const question_table::DbfField& field : reader.fields()) {
     if (field.type != 'C') continue;
+    if (from.isUtf8()) {
+      auto text = utf8FieldToCp866(std::string_view(record).substr(field.offset, field.length));
+      if (!text) {
+        return failure(name, tr("record {1}: field {2}: ", n, field.name) + text.error().message());
+      }
+      record.replace(field.offset, field.length, *text);
+      continue;
+    }
     for (std::uint64_t at = field.offset; at < field.offset + field.length; ++at) {
       const auto byte = static_cast<std::uint8_t>(record[static_cast<std::size_t>(at)]);
       if (byte < 0x80) continue;
@@ -174,9 +216,19 @@ Result<std::string> recodeFile(const std::filesystem::path& in, const std::files
   // GDAL and other GIS tools believe a .cpg file before the mark.
   const auto cpg = pageOfTable(out, 0);
   if (!cpg || (!cpg->source.empty() && !(cpg->page == cp866Page()))) {
-    line += "\n" + tr("warning: {1}.cpg beside it names another code page; GIS tools read that "
-                      "before the mark: write 866 into it or remove it",
-                      out.stem().string());
+    const std::filesystem::path folder = out.parent_path();
+    const platform::ResolvedName found =
+        platform::resolvePath(folder.empty() ? "." : folder, out.stem().string() + ".cpg");
+    const std::filesystem::path cpgPath = folder / found.name;
+    if (Status rewritten = platform::writeWholeFile(cpgPath, "866\n", true); !rewritten) {
+      line += "\n" + tr("warning: {1} names another code page, and GIS tools read it before the "
+                        "mark; it cannot be rewritten ({2}): write 866 into it or remove it",
+                        cpgPath.string(), rewritten.error().reason);
+    } else {
+      line += "\n" + tr("{1} named another code page, which GIS tools read before the mark: it "
+                        "now says 866",
+                        cpgPath.string());
+    }
   }
   return line;
 }
