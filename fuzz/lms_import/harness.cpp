@@ -53,7 +53,7 @@ void readAll(Reader& reader) {
     if (!question) return;
     bool picture = false;
     if (question->picture && question->notImportable.empty()) {
-      auto made = bank::pngAsQuestionPicture(question->picture->png, question->picture->name);
+      auto made = bank::drawingAsQuestionPicture(question->picture->bytes, question->picture->name);
       if (made) {
         const picture_tool::PictureReport report = picture_tool::examinePicture(*made);
         if (report.modeIndex != 4 || !report.damage.empty() ||

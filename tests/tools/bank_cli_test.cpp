@@ -303,9 +303,9 @@ TEST_F(BankProgram, LearningPlatformFormatsListWhatIsSkippedAndSayWhatIsLost) {
   const std::string fixtures = std::string(TRENAZHER_SOURCE_DIR) + "/tests/fixtures/platform/";
   Outcome imported = run("import '" + fixtures + "moodle.xml' QWEST.DBF");
   EXPECT_EQ(imported.status, 3);  // written, with questions skipped
-  EXPECT_EQ(imported.out, "QWEST.DBF: 3 records, 2 pictures; 4 skipped\n");
-  EXPECT_NE(imported.err.find("moodle.xml: line 199: skipped 'Байт': a true/false question, not "
-                              "multiple choice\n"),
+  EXPECT_EQ(imported.out, "QWEST.DBF: 4 records, 2 pictures; 3 skipped\n");
+  EXPECT_NE(imported.err.find("moodle.xml: line 228: skipped 'Евро': the question: '€' (U+20AC) "
+                              "has no CP866 form\n"),
             std::string::npos)
       << imported.err;
   EXPECT_TRUE(std::filesystem::exists(folder_ / "FOURCOLO.PIC"));
@@ -345,6 +345,153 @@ TEST_F(BankProgram, LearningPlatformFormatsListWhatIsSkippedAndSayWhatIsLost) {
             "trenazher-bank: all.gift: line 1: skipped 'Q': has 4 answers; a record holds 2 or 3\n"
             "trenazher-bank: all.gift: no question could become a record\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "ALL.DBF"));
+}
+
+// A BMP of 8 x 8 red pixels, 24 bits a pixel, as a platform may keep a picture.
+std::string redBmp() {
+  std::string bmp = "BM";
+  const auto le32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  const auto le16 = [&](std::uint16_t v) {
+    bmp += static_cast<char>(v & 0xFF);
+    bmp += static_cast<char>(v >> 8);
+  };
+  le32(54 + 8 * 8 * 3);
+  le32(0);
+  le32(54);
+  le32(40);
+  le32(8);
+  le32(8);
+  le16(1);
+  le16(24);
+  le32(0);
+  le32(8 * 8 * 3);
+  le32(2835);
+  le32(2835);
+  le32(0);
+  le32(0);
+  for (int i = 0; i < 64; ++i) bmp += std::string("\x00\x00\xFF", 3);  // blue, green, red
+  return bmp;
+}
+
+std::string base64(const std::string& bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t n = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 2]);
+    out += kDigits[(n >> 18) & 63];
+    out += kDigits[(n >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
+  }
+  return out;
+}
+
+std::string moodleQuestion(const std::string& name, const std::string& inside) {
+  return "<question type=\"multichoice\"><name><text>" + name +
+         "</text></name><single>true</single>" + inside +
+         "<answer fraction=\"100\"><text>да</text></answer>"
+         "<answer fraction=\"0\"><text>нет</text></answer></question>\n";
+}
+
+// What a learning platform's file holds that import used to lose or misread: each question's
+// record, or the reason it is skipped or what it is imported without, named.
+TEST_F(BankProgram, LearningPlatformQuestionsAreTakenOrNamed) {
+  const std::string text = "<questiontext format=\"html\"><text>Вопрос?</text>";
+  const std::string xml =
+      "<?xml version=\"1.0\"?>\n<quiz>\n" +
+      moodleQuestion("BMP", text + "<file name=\"red.bmp\" encoding=\"base64\">" +
+                                base64(redBmp()) + "</file></questiontext>") +
+      moodleQuestion("Moodle 1.9", text +
+                                       "</questiontext><image>old red.bmp</image><image_base64>" +
+                                       base64(redBmp()) + "</image_base64>") +
+      moodleQuestion("Without its file", text + "</questiontext><image>gone.png</image>") +
+      moodleQuestion("Outside",
+                     "<questiontext format=\"html\"><text><![CDATA[Вопрос? <img "
+                     "src=\"http://example.org/a.png\">]]></text></questiontext>") +
+      moodleQuestion("Feedback picture",
+                     text +
+                         "</questiontext><generalfeedback><text>Так.</text><file "
+                         "name=\"f.png\" encoding=\"base64\">AAAA</file></generalfeedback>") +
+      "<question type=\"multichoice\"><name><text>Half</text></name>" + text +
+      "</questiontext><answer fraction=\"100\"><text>да</text></answer>"
+      "<answer fraction=\"50\"><text>почти</text></answer></question>\n"
+      "</quiz>\n";
+  write("bank.xml", xml);
+  const Outcome imported = run("import bank.xml QWEST.DBF");
+  EXPECT_EQ(imported.status, 3) << imported.err;
+  EXPECT_EQ(imported.out, "QWEST.DBF: 3 records, 2 pictures; 3 skipped\n");
+  EXPECT_EQ(imported.err,
+            "trenazher-bank: bank.xml: line 5: skipped 'Without its file': its picture gone.png "
+            "is not in the file (<image> without <image_base64>, as an export without its files "
+            "has it)\n"
+            "trenazher-bank: bank.xml: line 6: skipped 'Outside': its text shows a picture that "
+            "the file does not hold (an <img> of an outside address, say); a record's picture "
+            "comes with the question, as a <file>\n"
+            "trenazher-bank: bank.xml: line 8: skipped 'Half': answer 2 gives partial credit "
+            "(50%); a record has one right answer, worth all\n"
+            "trenazher-bank: bank.xml: line 7: 'Feedback picture' is imported without the "
+            "picture of its feedback (a record shows only the question's)\n");
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "RED.PIC"));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "OLDRED.PIC"));
+
+  // GIFT as the platform exports it, named .txt: told from its text, not taken for Aiken.
+  write("gift.txt", "// exported\n::Q1::[html]<p>Вопрос?</p>{=[plain]да ~[plain]нет}\n");
+  const Outcome gift = run("import gift.txt GIFT.DBF");
+  EXPECT_EQ(gift.status, 0) << gift.err;
+  EXPECT_EQ(gift.out, "GIFT.DBF: 1 record, 0 pictures; 0 skipped\n");
+  write("aiken.txt", "Вопрос?\nA. да\nB. нет\nANSWER: A\n");
+  EXPECT_EQ(run("import aiken.txt AIKEN.DBF").status, 0);
+}
+
+// Export leaves out what a platform would refuse or take wrongly, and names it.
+TEST_F(BankProgram, ExportLeavesOutWhatAPlatformWouldNotTake) {
+  write("bank.csv",
+        "QWEST1,VAR11,VAR21,VAR31,ANSW1,RNQ,PICT\r\n"
+        "\"Если a<b, то?\",1. да,2. нет,,Потому что.,1,\r\n"
+        "Без ответа?,1. да,2. нет,,,3,\r\n"
+        "A. Вопрос как ответ?,1. да,2. нет,,,2,\r\n"
+        "Пустой вариант?,1. да,,3. нет,,3,\r\n");
+  ASSERT_EQ(run("import --keep-faults bank.csv QWEST.DBF").status, 4);
+  const struct {
+    const char* format;
+    std::vector<std::string> leftOut;  // the records named on standard error
+  } cases[] = {
+      {"moodle-xml", {"record 2: RNQ 3 names no variant of 2; left out"}},
+      {"gift", {"record 2: RNQ 3 names no variant of 2; left out"}},
+      {"aiken",
+       {"record 2: RNQ 3 names no variant of 2; left out",
+        "record 3: the question starts as an Aiken answer line ('A.'); left out"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const Outcome exported = run(std::string("export --format ") + c.format + " QWEST.DBF");
+    EXPECT_EQ(exported.status, 3);
+    for (const std::string& line : c.leftOut) {
+      EXPECT_NE(exported.err.find("trenazher-bank: QWEST.DBF: " + line + "\n"), std::string::npos)
+          << exported.err;
+    }
+    EXPECT_NE(exported.err.find("record 4: variant 2 is blank; written without it"),
+              std::string::npos)
+        << exported.err;
+    EXPECT_EQ(exported.out.find("Без ответа"), std::string::npos);
+  }
+  const std::string xml = run("export --format moodle-xml QWEST.DBF").out;
+  // The explanation once, as the general feedback; the '<' of a name kept as a sign.
+  EXPECT_NE(xml.find("<generalfeedback format=\"html\">\n      <text><![CDATA[Потому что.]]>"),
+            std::string::npos)
+      << xml;
+  EXPECT_EQ(xml.find("<feedback format=\"html\">\n        <text><![CDATA[Потому"),
+            std::string::npos);
+  EXPECT_NE(xml.find("<text>1. Если a&lt; b, то?</text>"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("<text><![CDATA[]]></text>"), std::string::npos);
+  const std::string gift = run("export --format gift QWEST.DBF").out;
+  EXPECT_NE(gift.find("\t####Потому что.\n}"), std::string::npos) << gift;
+  EXPECT_EQ(gift.find("#Потому что.\n\t~"), std::string::npos) << gift;
 }
 
 TEST_F(BankProgram, HelpAndUsageErrors) {

@@ -111,11 +111,16 @@ TEST_F(LmsImport, MoodleXmlQuestionsWithHtmlEntitiesAndPictures) {
                 "164 Четыре ответа: has 4 answers; a record holds 2 or 3",
                 "182 Устройства ввода: a multiple-answer question (<single> is false); a record "
                 "has one right answer",
-                "199 Байт: a true/false question, not multiple choice",
                 "228 Евро: the question: '€' (U+20AC) has no CP866 form"}));
   EXPECT_EQ(result.pictures, (std::vector<std::string>{"FOURCOLO.PIC", "FLAG.PIC"}));
   const auto got = records(folder_ / "Q.DBF");
-  ASSERT_EQ(got.size(), 3u);
+  ASSERT_EQ(got.size(), 4u);
+  // A true/false question has two variants, the true one first.
+  EXPECT_EQ(text(got[3][kQwest1]), "В байте 8 бит.");
+  EXPECT_EQ(text(got[3][kVar11]), "1. Верно");
+  EXPECT_EQ(text(got[3][kVar21]), "2. Неверно");
+  EXPECT_EQ(text(got[3][kVar31]), "");
+  EXPECT_EQ(text(got[3][kRnq]), "1");
   // The category is passed over; HTML, its entities and the typographic marks become text.
   EXPECT_EQ(text(got[0][kQwest1]), "Какая клавиша \"стирает\" символ слева от курсора?");
   EXPECT_EQ(text(got[0][kVar21]), "2. Backspace");
@@ -163,8 +168,9 @@ TEST_F(LmsImport, GiftAndAikenQuestions) {
   EXPECT_EQ(skipped(gift),
             (std::vector<std::string>{
                 "21 Четыре: has 4 answers; a record holds 2 or 3",
-                "23 Несколько: has 2 right answers; a record has one",
-                "29 Верно: a true/false question, not multiple choice",
+                // ~%50% twice: partial credit, not two right answers.
+                "23 Несколько: answer 1 gives partial credit (50%); a record has one right "
+                "answer, worth all",
                 "31 Число: a numerical question, not multiple choice",
                 "33 Слово: a short-answer question, not multiple choice",
                 "35 Пары: a matching question, not multiple choice",
@@ -172,7 +178,11 @@ TEST_F(LmsImport, GiftAndAikenQuestions) {
                 "39 Длинный: the question (188 characters) does not fit the two lines of the "
                 "screen"}));
   const auto g = records(folder_ / "G.DBF");
-  ASSERT_EQ(g.size(), 4u);
+  ASSERT_EQ(g.size(), 5u);
+  EXPECT_EQ(text(g[4][kQwest1]), "В байте 8 бит.");
+  EXPECT_EQ(text(g[4][kVar11]), "1. Верно");
+  EXPECT_EQ(text(g[4][kVar21]), "2. Неверно");
+  EXPECT_EQ(text(g[4][kRnq]), "1");
   EXPECT_EQ(text(g[0][kVar31]), "3. 8 бит");
   EXPECT_EQ(text(g[0][kAnsw1]), "Нет: это четверть байта. Нет: это полбайта.");
   EXPECT_EQ(text(g[1][kQwest1]), "Какой тег <b> делает текст жирным?");

@@ -154,7 +154,20 @@ TEST(GiftReader, ReadsMultipleChoiceAndNamesEveryOtherKind) {
       {"Weights", "Q{~%100%a ~%-50%b ~%0%c}", "Q | =a ~b ~c"},
       {"GeneralFeedback", "Q{=a ~b####all}", "Q | =a ~b ####all"},
       {"MissingWord", "Press {=Enter ~Esc} to go on.", "Press _____ to go on. | =Enter ~Esc"},
-      {"TrueFalse", "Q{TRUE#yes}", "Q | (a true/false question, not multiple choice)"},
+      // True/false: two variants; the first feedback is a wrong answer's, the second a right
+      // one's.
+      {"TrueFalse", "Q{TRUE#no#yes}", "Q | =Верно#yes ~Неверно#no"},
+      {"FalseWithGeneralFeedback", "Q{F####why}", "Q | ~Верно =Неверно ####why"},
+      // A format marker of an answer or a feedback names its own format and is no text.
+      {"FormatMarkersOfAnswers", "[moodle]Q{~[plain]blue =[html]<b>red</b># [html]wrong <i>x</i>}",
+       "Q | ~blue =red#wrong x"},
+      {"MarkdownQuestion", "[markdown]**Q**{=a ~b}", "**Q** | =a ~b"},
+      {"PartialCredit", "Q{=a ~%50%b ~c}",
+       "Q | =a =b ~c (answer 2 gives partial credit (50%); a record has one right answer, worth "
+       "all)"},
+      {"PictureIsNamed", "[html]Q <img src=\"a.png\">{=a ~b}",
+       "Q | =a ~b (shows a picture (<img>), which a GIFT file does not carry: import the "
+       "question from Moodle XML, which does)"},
       {"Numerical", "Q{#2:0.5}", "Q | (a numerical question, not multiple choice)"},
       {"ShortAnswer", "Q{=a =b}", "Q | (a short-answer question, not multiple choice)"},
       {"Matching", "Q{=a -> 1 =b -> 2}", "Q | (a matching question, not multiple choice)"},

@@ -153,31 +153,39 @@ TEST(QuestionOfRecord, JoinsTheLinesAndDropsOnlyTheVariantsOwnNumbers) {
   EXPECT_EQ(q.answers[2].text, "1.5 литра");  // variant 3's text, not its number
   EXPECT_FALSE(q.answers[0].right);
   EXPECT_TRUE(q.answers[1].right);
-  EXPECT_EQ(q.answers[0].feedback, "Четыре: 2 + 2 = 4.");
+  // The explanation once, as the general feedback.
+  EXPECT_EQ(q.answers[0].feedback, "");
   EXPECT_EQ(q.answers[1].feedback, "");
   EXPECT_EQ(q.feedback, "Четыре: 2 + 2 = 4.");
   EXPECT_TRUE(exported.notes.empty());
+  EXPECT_EQ(exported.leftOut, "");
 }
 
-TEST(QuestionOfRecord, RnqThatNamesNoVariantGivesNoRightAnswerAndANote) {
+// A platform would take such a record with no right answer, or as another kind of question, or
+// refuse the whole file: it is left out, and why is said.
+TEST(QuestionOfRecord, RecordWithoutARightVariantIsLeftOut) {
   struct Case {
     const char* rnq;
-    const char* note;
+    const char* var21;
+    const char* leftOut;
   };
   const std::vector<Case> cases = {
-      {"3", "RNQ 3 names no variant of 2; exported with no right answer"},
-      {"0", "RNQ 0 names no variant of 2; exported with no right answer"},
-      {"", "RNQ is blank and names no variant of 2; exported with no right answer"},
+      {"3", "2. нет", "RNQ 3 names no variant of 2; left out"},
+      {"0", "2. нет", "RNQ 0 names no variant of 2; left out"},
+      {"", "2. нет", "RNQ is blank and names no variant of 2; left out"},
       // The table's bytes reach the terminal escaped.
-      {"\x1B[2J", "RNQ \\x1B[2J names no variant of 2; exported with no right answer"},
+      {"\x1B[2J", "2. нет", "RNQ \\x1B[2J names no variant of 2; left out"},
+      {"2", "2.", "its right variant 2 is blank; left out"},
+      {"1", "", ""},  // a blank wrong variant is only not written
   };
   for (const Case& c : cases) {
     const ExportedQuestion exported = questionOfRecord(
-        record({"Вопрос", "", "1. да", "", "2. нет", "", "", "", "", "", "", "", "", "", c.rnq}),
-        1);
-    ASSERT_EQ(exported.question.answers.size(), 2u) << c.rnq;
-    EXPECT_FALSE(exported.question.answers[0].right || exported.question.answers[1].right) << c.rnq;
-    EXPECT_EQ(exported.notes, std::vector<std::string>{c.note}) << c.rnq;
+        record({"Вопрос", "", "1. да", "", c.var21, "", "", "", "", "", "", "", "", "", c.rnq}), 1);
+    EXPECT_EQ(exported.leftOut, c.leftOut) << c.rnq;
+    if (*c.leftOut == '\0') {
+      ASSERT_EQ(exported.question.answers.size(), 1u);
+      EXPECT_EQ(exported.notes, std::vector<std::string>{"variant 2 is blank; written without it"});
+    }
   }
 }
 

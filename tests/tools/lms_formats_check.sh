@@ -26,7 +26,8 @@ if [ "$format" = gift ]; then
   fi
   for table in "${tables[@]}"; do
     name="$(basename "$table" .DBF)"
-    "$bank" export --format gift "$table" >"$work/$name.gift" 2>/dev/null
+    # Status 3: a record left out (MARKS.DBF's, which names no right answer).
+    "$bank" export --format gift "$table" >"$work/$name.gift" 2>/dev/null || [ $? -eq 3 ]
     "$bank" export --format json "$table" >"$work/$name.json"
     node "$gift/check_gift.js" "$work/$name.gift" "$work/$name.json"
   done
@@ -45,9 +46,10 @@ check() {  # check FILE WHAT XPATH-NUMBER EXPECTED
 for table in "${tables[@]}"; do
   name="$(basename "$table" .DBF)"
   xml="$work/$name.xml"
-  "$bank" export --format moodle-xml "$table" >"$xml" 2>/dev/null
+  "$bank" export --format moodle-xml "$table" >"$xml" 2>"$work/$name.err" || [ $? -eq 3 ]
   xmllint --noout "$xml"
   records="$( ("$bank" check "$table" || true) | tail -n 1 | sed -E 's/.*: ([0-9]+) records?,.*/\1/')"
+  records=$((records - $(grep -c '; left out$' "$work/$name.err" || true)))
   q='/quiz/question'
   check "$xml" "multiple-choice questions" "count($q[@type='multichoice'])" "$records"
   check "$xml" "questions" "count($q)" "$records"
@@ -66,8 +68,8 @@ if [ "$(xmllint --xpath "count(/quiz/question/questiontext/file)" "$work/QWEST.x
   echo "the sample bank's 9 pictures are not all in its Moodle XML" >&2
   failed=1
 fi
-if [ "$(xmllint --xpath "count(/quiz/question[2]/answer[@fraction='100'])" "$work/MARKS.xml")" != 0 ]; then
-  echo "a record whose RNQ names no variant has a right answer in Moodle XML" >&2
+if ! grep -q '^trenazher-bank: .*MARKS.DBF: record 2: .*; left out$' "$work/MARKS.err"; then
+  echo "a record whose RNQ names no variant is not named as left out of the Moodle XML" >&2
   failed=1
 fi
 exit $failed

@@ -15,6 +15,7 @@
 #include "base/excerpt.h"
 #include "base/messages.h"
 #include "cli/command_line.h"
+#include "platform/file/input_file.h"
 #include "platform/guarded_main.h"
 #include "question_table/dbf_reader.h"
 #include "question_table/utf8_texts.h"
@@ -38,7 +39,8 @@ enum ExitStatus : int {
   kProblems = 1,     // check: errors found; import: the source or the table is refused
   kUnreadable = 2,   // the table cannot be read
   kWrongUsage = 2,   // the command line is refused
-  kSomeSkipped = 3,  // import from a learning platform: written, with questions skipped
+  kSomeSkipped = 3,  // import from a learning platform: written, with questions skipped;
+                     // export to one: written, with records left out
   kFaultsKept = 4,   // import --keep-faults: written, and the check of it found errors
   kCannotWrite = 2,  // check, export: standard output cannot be written
 };
@@ -171,7 +173,7 @@ int runExport(const std::filesystem::path& path, const std::string& format,
     }
     if (!result.status) return fail(result.status.error().message());
     if (!std::cout) return fail(tr("standard output: cannot write"), kCannotWrite);
-    return kClean;
+    return result.leftOut > 0 ? kSomeSkipped : kClean;
   }
   bank::FileOutput out(STDOUT_FILENO, "standard output");
   const Status exported = format == "json" ? bank::exportJson(reader, out, textPage)
@@ -200,8 +202,12 @@ int runLmsImport(const std::filesystem::path& source, bank::LmsFormat format,
   const auto tellSkipped = [&](const bank::SkippedQuestion& skipped) {
     tell(bank::skippedLine(source, skipped));
   };
+  const auto tellNotKept = [&](const bank::SkippedQuestion& lost) {
+    tell(tr("{1}: line {2}: '{3}' is imported without {4}", source.string(), lost.line, lost.name,
+            lost.reason));
+  };
   const bank::LmsImport result =
-      bank::importLms(source, format, table, force, today(), tellSkipped, page);
+      bank::importLms(source, format, table, force, today(), tellSkipped, page, tellNotKept);
   if (!result.status) return fail(result.status.error().message(), kProblems);
   std::cout << bank::lmsImportSummary(table, result) << '\n';
   return result.skipped == 0 ? kClean : kSomeSkipped;
@@ -225,12 +231,36 @@ Result<bank::SourceOptions> sourceOptions(const ImportChoices& choices) {
   return options;
 }
 
+// The first bytes of a regular file, for telling its format; nothing when it cannot be read
+// (the import then says why).
+std::optional<std::string> sourceHead(const std::filesystem::path& source) {
+  auto file = platform::InputFile::open(source);
+  if (!file) return std::nullopt;
+  std::string head(bank::kLmsFormatHeadBytes, '\0');
+  std::size_t filled = 0;
+  while (filled < head.size()) {
+    auto got = file->readSome(
+        std::span(reinterpret_cast<std::uint8_t*>(head.data()) + filled, head.size() - filled));
+    if (!got) return std::nullopt;
+    if (*got == 0) break;
+    filled += *got;
+  }
+  head.resize(filled);
+  return head;
+}
+
 int runImport(const std::filesystem::path& source, const ImportChoices& choices,
               const std::filesystem::path& table) {
   const std::string& formatName = choices.format;
   const bool force = choices.force;
   auto lmsFormat = bank::lmsFormatNamed(formatName);
   if (formatName.empty()) lmsFormat = bank::lmsFormatOfSource(source);
+  // The platform exports GIFT as .txt too: there the text decides.
+  if (formatName.empty() && lmsFormat == bank::LmsFormat::kAiken) {
+    if (auto head = sourceHead(source)) {
+      if (auto shown = bank::lmsFormatOfText(*head)) lmsFormat = shown;
+    }
+  }
   if (lmsFormat) {
     const auto options = sourceOptions(choices);
     if (!options) return fail(options.error().message(), kWrongUsage);
@@ -346,8 +376,10 @@ int run(int argc, char** argv) {
       tr("Writes every record to standard output, in UTF-8: with every field as CSV or JSON, or as "
          "a single-answer multiple-choice question for a learning platform's question bank "
          "(Moodle XML with the pictures, GIFT, Aiken); what a format cannot keep is said on "
-         "standard error. Exit status: 0, or 2 when the table cannot be read or standard output "
-         "cannot be written."));
+         "standard error, and a record that a platform would not take as it is (its RNQ names "
+         "none of its variants, say) is left out and named. Exit status: 0, 2 when the table "
+         "cannot be read or standard output cannot be written, 3 exported with records left "
+         "out."));
   exportCommand->add_option("--format", exportFormat, tr("csv, json, moodle-xml, gift or aiken"))
       ->check(CLI::IsMember({"csv", "json", "moodle-xml", "gift", "aiken"}))
       ->capture_default_str();

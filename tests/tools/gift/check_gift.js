@@ -1,7 +1,7 @@
 // Parses the GIFT that trenazher-bank exported from a table with gift-pegjs and compares every
 // question with the table's own fields, as the JSON export gives them: the text is the two
 // question lines joined, each answer its two lines joined without its leading "N." number, the
-// right one the RNQ's, and each wrong answer's feedback the five explanation lines joined.
+// right one the RNQ's, and the general feedback the five explanation lines joined.
 //
 //   node check_gift.js BANK.gift BANK.json
 "use strict";
@@ -23,22 +23,35 @@ const expect = (what, got, wanted) => {
   if (got !== wanted) failures.push(`${what}: got ${JSON.stringify(got)}, wanted ${JSON.stringify(wanted)}`);
 };
 
-expect("questions", questions.length, records.length);
-records.forEach((r, i) => {
+// The records export writes: those whose RNQ names one of their variants, and that variant
+// not blank; the others are left out (and named on standard error).
+const variantText = (r, v) => joined(unnumbered(r[`VAR${v}1`], v), r[`VAR${v}2`]);
+const written = records.filter((r) => {
+  const variants = joined(r.VAR31) === "" ? 2 : 3;
+  const rnq = Number(r.RNQ);
+  return Number.isInteger(rnq) && rnq >= 1 && rnq <= variants && variantText(r, rnq) !== "";
+});
+expect("questions", questions.length, written.length);
+written.forEach((r, i) => {
   const q = questions[i];
   if (!q) return;
-  const where = `record ${i + 1}`;
+  const where = `question ${i + 1}`;
   const variants = joined(r.VAR31) === "" ? 2 : 3;
   const explanation = joined(r.ANSW1, r.ANSW2, r.ANSW3, r.ANSW4, r.ANSW5);
   expect(`${where} type`, q.type, "MC");
   expect(`${where} text`, q.stem.text, joined(r.QWEST1, r.QWEST2));
-  expect(`${where} answers`, q.choices.length, variants);
+  // The explanation once, as the general feedback; blank variants are not written.
+  expect(`${where} general feedback`, q.globalFeedback ? q.globalFeedback.text : "", explanation);
+  const shown = [];
+  for (let v = 1; v <= variants; ++v) {
+    if (variantText(r, v) !== "") shown.push(v);
+  }
+  expect(`${where} answers`, q.choices.length, shown.length);
   q.choices.forEach((c, k) => {
-    const v = k + 1;
-    const right = Number(r.RNQ) === v;
-    expect(`${where} answer ${v}`, c.text.text, joined(unnumbered(r[`VAR${v}1`], v), r[`VAR${v}2`]));
-    expect(`${where} answer ${v} right`, c.isCorrect, right);
-    expect(`${where} answer ${v} feedback`, c.feedback ? c.feedback.text : "", right ? "" : explanation);
+    const v = shown[k];
+    expect(`${where} answer ${v}`, c.text.text, variantText(r, v));
+    expect(`${where} answer ${v} right`, c.isCorrect, Number(r.RNQ) === v);
+    expect(`${where} answer ${v} feedback`, c.feedback ? c.feedback.text : "", "");
   });
 });
 

@@ -1,6 +1,8 @@
 #include "tools/bank/lms/gift_reader.h"
 
+#include <array>
 #include <charconv>
+#include <optional>
 #include <vector>
 
 #include "base/decimal.h"
@@ -57,11 +59,33 @@ std::string unescaped(std::string_view text) {
   return out;
 }
 
-// A GIFT text as plain text: the escapes undone, HTML reduced unless the format is plain.
-std::string plainText(std::string_view text, std::string_view format) {
-  const std::string raw = unescaped(trimmedView(text));
+// The text formats a GIFT text may name before it: "[html]Text".
+constexpr std::array<std::string_view, 4> kFormats = {"html", "plain", "markdown", "moodle"};
+
+// Takes a format marker off the front of `text`, and the format it names.
+std::optional<std::string_view> takeFormat(std::string_view& text) {
+  for (std::string_view format : kFormats) {
+    if (text.size() > format.size() + 1 && text.front() == '[' &&
+        text.substr(1, format.size()) == format && text[format.size() + 1] == ']') {
+      text.remove_prefix(format.size() + 2);
+      return format;
+    }
+  }
+  return std::nullopt;
+}
+
+// A GIFT text as plain text: its own format marker taken off (else the question's format
+// holds), the escapes undone, HTML reduced unless the format is plain. `images` counts the
+// pictures (<img>) the text would show.
+std::string plainText(std::string_view text, std::string_view format,
+                      std::size_t* images = nullptr) {
+  std::string_view body = trimmedView(text);
+  if (const auto own = takeFormat(body)) format = *own;
+  const std::string raw = unescaped(trimmedView(body));
   if (format == "plain" || format == "markdown") return collapseBlanks(raw);
-  return htmlToText(raw).text;
+  HtmlText html = htmlToText(raw);
+  if (images != nullptr) *images += html.images;
+  return std::move(html.text);
 }
 
 bool sameWord(std::string_view a, std::string_view b) {
@@ -78,10 +102,6 @@ std::optional<std::string> otherKind(std::string_view answers) {
   const std::string_view body = trimmedView(answers);
   if (body.empty()) return "an essay question";
   if (body.front() == '#') return "a numerical question";
-  const std::string_view word = trimmedView(body.substr(0, findUnescaped(body, '#')));
-  for (std::string_view t : {"T", "TRUE", "F", "FALSE"}) {
-    if (sameWord(word, t)) return "a true/false question";
-  }
   if (body.find("->") != std::string_view::npos) return "a matching question";
   if (findUnescaped(body, '~') == std::string_view::npos) return "a short-answer question";
   return std::nullopt;
@@ -118,13 +138,8 @@ Question parseGiftQuestion(std::string_view block, std::size_t line) {
     }
   }
   std::string format = "moodle";
-  if (rest.starts_with('[')) {
-    const std::size_t close = rest.find(']');
-    if (close != std::string_view::npos) {
-      format = std::string(rest.substr(1, close - 1));
-      rest = rest.substr(close + 1);
-    }
-  }
+  if (const auto given = takeFormat(rest)) format = std::string(*given);
+  std::size_t images = 0;
   const std::size_t open = findUnescaped(rest, '{');
   if (open == std::string_view::npos) {
     question.text = plainText(rest, format);
@@ -137,23 +152,51 @@ Question parseGiftQuestion(std::string_view block, std::size_t line) {
     question.notImportable = "the answers' '{' is not closed by '}'";
     return question;
   }
-  const std::string before = plainText(rest.substr(0, open), format);
-  const std::string after = plainText(rest.substr(close + 1), format);
+  const std::string before = plainText(rest.substr(0, open), format, &images);
+  const std::string after = plainText(rest.substr(close + 1), format, &images);
   question.text = after.empty() ? before : before + " _____ " + after;
 
   std::string_view body = rest.substr(open + 1, close - open - 1);
-  if (auto kind = otherKind(body)) {
-    question.notImportable = *kind + ", not multiple choice";
-    return question;
-  }
   // "####" starts the general feedback.
   for (std::size_t hash = findUnescaped(body, '#'); hash != std::string_view::npos;
        hash = findUnescaped(body, '#', hash + 1)) {
     if (body.substr(hash).starts_with("####")) {
-      question.feedback = plainText(body.substr(hash + 4), format);
+      question.feedback = plainText(body.substr(hash + 4), format, &images);
       body = body.substr(0, hash);
       break;
     }
+  }
+  // A true/false question, {T} or {FALSE}, then what a wrong answer and a right one are told:
+  // two variants, "Верно" and "Неверно".
+  {
+    const std::string_view trimmed = trimmedView(body);
+    const std::size_t hash = findUnescaped(trimmed, '#');
+    const std::string_view word = trimmedView(trimmed.substr(0, hash));
+    const bool isTrue = sameWord(word, "T") || sameWord(word, "TRUE");
+    if (isTrue || sameWord(word, "F") || sameWord(word, "FALSE")) {
+      std::string ifWrong;
+      std::string ifRight;
+      if (hash != std::string_view::npos) {
+        const std::string_view said = trimmed.substr(hash + 1);
+        const std::size_t second = findUnescaped(said, '#');
+        ifWrong = plainText(said.substr(0, second), format, &images);
+        if (second != std::string_view::npos) {
+          ifRight = plainText(said.substr(second + 1), format, &images);
+        }
+      }
+      question.answers.push_back({"Верно", isTrue, isTrue ? ifRight : ifWrong});
+      question.answers.push_back({"Неверно", !isTrue, isTrue ? ifWrong : ifRight});
+      if (images > 0) {
+        question.notImportable =
+            "shows a picture (<img>), which a GIFT file does not carry: import the question "
+            "from Moodle XML, which does";
+      }
+      return question;
+    }
+  }
+  if (auto kind = otherKind(body)) {
+    question.notImportable = *kind + ", not multiple choice";
+    return question;
   }
   const std::vector<std::size_t> starts = answerStarts(body);
   for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -164,16 +207,27 @@ Question parseGiftQuestion(std::string_view block, std::size_t line) {
     if (answer.starts_with('%')) {
       const std::size_t percent = answer.find('%', 1);
       if (percent != std::string_view::npos) {
-        const auto weight = base::leadingNumber(answer.substr(1, percent - 1));
+        const std::string_view number = answer.substr(1, percent - 1);
+        const auto weight = base::leadingNumber(number);
         parsed.right = weight && *weight > 0;
+        if (parsed.right && *weight < 100 && question.notImportable.empty()) {
+          question.notImportable = "answer " + std::to_string(i + 1) + " gives partial credit (" +
+                                   std::string(number) +
+                                   "%); a record has one right answer, worth all";
+        }
         answer = answer.substr(percent + 1);
       }
     }
     const std::size_t hash = findUnescaped(answer, '#');
-    parsed.text = plainText(answer.substr(0, hash), format);
+    parsed.text = plainText(answer.substr(0, hash), format, &images);
     if (hash != std::string_view::npos)
-      parsed.feedback = plainText(answer.substr(hash + 1), format);
+      parsed.feedback = plainText(answer.substr(hash + 1), format, &images);
     question.answers.push_back(std::move(parsed));
+  }
+  if (images > 0 && question.notImportable.empty()) {
+    question.notImportable =
+        "shows a picture (<img>), which a GIFT file does not carry: import the question "
+        "from Moodle XML, which does";
   }
   return question;
 }

@@ -20,6 +20,8 @@ std::string giftQuestion(const Question& question) {
     if (!answer.feedback.empty()) out += "#" + giftEscaped(answer.feedback);
     out += '\n';
   }
+  // The general feedback, shown after any answer.
+  if (!question.feedback.empty()) out += "\t####" + giftEscaped(question.feedback) + "\n";
   out += "}\n\n";
   return out;
 }

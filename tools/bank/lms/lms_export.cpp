@@ -26,6 +26,14 @@ std::string pngName(std::string_view pict) {
       dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
   std::string stem(extension ? pict.substr(0, dot) : pict);
   if (slash != std::string_view::npos) stem = stem.substr(slash + 1);
+  // The platform keeps letters, digits, '.', '_' and '-' of a file name: anything else would
+  // be dropped from the file's name but not from the question's reference to it.
+  for (char& c : stem) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool kept = byte >= 0x80 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                      (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+    if (!kept) c = '_';
+  }
   return stem + ".png";
 }
 
@@ -75,6 +83,19 @@ LmsExport exportLms(question_table::DbfReader& reader, const std::filesystem::pa
     }
     ExportedQuestion exported = questionOfRecord(values, n);
     const std::string where = tr("record {1}: ", n);
+    // Aiken takes a line that starts with a capital letter and '.' or ')' for an answer, the
+    // question's own first line too, and then refuses the file.
+    const std::string& text = exported.question.text;
+    if (format == LmsFormat::kAiken && exported.leftOut.empty() && text.size() >= 2 &&
+        text[0] >= 'A' && text[0] <= 'Z' && (text[1] == '.' || text[1] == ')')) {
+      exported.leftOut =
+          tr("the question starts as an Aiken answer line ('{1}'); left out", text.substr(0, 2));
+    }
+    if (!exported.leftOut.empty()) {
+      result.notes.push_back(where + exported.leftOut);
+      ++result.leftOut;
+      continue;
+    }
     for (const std::string& note : exported.notes) result.notes.push_back(where + note);
     if (!exported.question.feedback.empty()) ++withExplanation;
 

@@ -20,6 +20,8 @@ struct LmsExport {
   Status status;  // fails when the table cannot be read or serve a session
   // What a platform's question lacks, one line each: "record 4: RNQ 0 names no variant ...".
   std::vector<std::string> notes;
+  // Records that no platform would take as they are, left out (named in `notes`).
+  std::size_t leftOut = 0;
 };
 
 // Writes every record to `out`, its texts read in `page`; pictures are read from `folder`, the

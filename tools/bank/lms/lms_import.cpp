@@ -77,7 +77,8 @@ void DosPictureNames::reserve(std::string_view name) {
 LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
                     const std::filesystem::path& table, bool replace, TableDate date,
                     const std::function<void(const SkippedQuestion&)>& tellSkipped,
-                    const CodePage* page) {
+                    const CodePage* page,
+                    const std::function<void(const SkippedQuestion&)>& tellNotKept) {
   LmsImport result;
   const std::string sourceName = source.string();
   const auto named = [](const std::filesystem::path& file, const Error& error) {
@@ -146,7 +147,7 @@ LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
 
     std::vector<std::uint8_t> picture;
     if (question->picture && question->notImportable.empty()) {
-      auto made = pngAsQuestionPicture(question->picture->png, question->picture->name);
+      auto made = drawingAsQuestionPicture(question->picture->bytes, question->picture->name);
       if (!made) {
         skip("picture " + made.error().message());
         continue;
@@ -186,6 +187,22 @@ LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
       appendDbfValue(bytes, tableFields[i], fields[i]);
     }
     if (Status written = out.written(); !written) return fail(named(table, written.error()));
+    std::vector<std::string> lost = question->notKept;
+    // The record's explanation is the general feedback when there is one.
+    const bool ownFeedback = std::any_of(
+        question->answers.begin(), question->answers.end(), [&](const QuestionAnswer& answer) {
+          return !answer.feedback.empty() && answer.feedback != question->feedback;
+        });
+    if (!question->feedback.empty() && ownFeedback) {
+      lost.push_back("the answers' own feedback (the explanation is the general feedback)");
+    }
+    for (std::string& what : lost) {
+      if (tellNotKept) {
+        tellNotKept({question->line,
+                     question->name.empty() ? shortName(question->text) : question->name,
+                     std::move(what)});
+      }
+    }
   }
   if (records == 0) return fail(failure(sourceName, "no question could become a record"));
   out.buffer() += kDbfEnd;

@@ -36,14 +36,16 @@ struct LmsImport {
 
 // Reads the source a question at a time, writing each record and picture as it comes, so that
 // memory holds one question whatever the size of the source; `tellSkipped` hears of each
-// question skipped as it is. An existing table is replaced only when `replace` is set; so are
-// pictures, which otherwise get names of their own. Pictures and table are put in place
+// question skipped as it is, `tellNotKept` of what a question that became a record has and the
+// record does not keep (the reason says what). An existing table is replaced only when `replace` is
+// set; so are pictures, which otherwise get names of their own. Pictures and table are put in place
 // together at the end: on an error, or a stop by SIGINT, SIGTERM or SIGHUP, the folder is left
 // as it was. A GIFT or Aiken source is read in `page` when one is given, else as UTF-8.
 LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
                     const std::filesystem::path& table, bool replace, TableDate date,
                     const std::function<void(const SkippedQuestion&)>& tellSkipped = {},
-                    const CodePage* page = nullptr);
+                    const CodePage* page = nullptr,
+                    const std::function<void(const SkippedQuestion&)>& tellNotKept = {});
 
 // What import tells of it: a line for each question skipped, "SOURCE: line 12: skipped 'NAME':
 // REASON", and, once written, "TABLE: 5 records, 2 pictures; 1 skipped".

@@ -1,12 +1,14 @@
 #include "tools/bank/lms/moodle_xml_reader.h"
 
 #include <charconv>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "base/decimal.h"
 #include "tools/bank/lms/base64.h"
 #include "tools/bank/lms/html_text.h"
+#include "tools/bank/lms/picture_files.h"
 #include "tools/bank/lms/word_wrap.h"
 
 namespace trenazher::bank {
@@ -41,6 +43,9 @@ struct RawQuestion {
   std::vector<RawFile> files;
   std::vector<RawAnswer> answers;
   std::size_t otherFiles = 0;  // in feedback
+  // Moodle 1.9's picture: its name in <image>, its bytes in <image_base64>.
+  std::string image;
+  std::string imageBase64;
 };
 
 std::string plain(const RawText& raw) {
@@ -52,13 +57,7 @@ double fractionOf(const std::string& text) {
   return base::leadingNumber(text).value_or(0);
 }
 
-bool isPng(std::span<const std::uint8_t> bytes) {
-  constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  return bytes.size() >= 8 && std::equal(kSignature.begin(), kSignature.end(), bytes.begin());
-}
-
 std::string describedType(const std::string& type) {
-  if (type == "truefalse") return "a true/false question";
   if (type == "shortanswer") return "a short-answer question";
   if (type == "numerical") return "a numerical question";
   if (type == "essay") return "an essay question";
@@ -68,17 +67,54 @@ std::string describedType(const std::string& type) {
   return "a question of type '" + type + "'";
 }
 
+// "50%": how a fraction of the grade is shown.
+std::string percent(double fraction) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g%%", fraction);
+  return text;
+}
+
 Question finish(RawQuestion& raw) {
   Question question;
   question.line = raw.line;
   question.name = plain(raw.name);
-  question.text = plain(raw.text);
+  const HtmlText text = raw.text.format == "plain_text" || raw.text.format == "markdown"
+                            ? HtmlText{collapseBlanks(raw.text.text), 0}
+                            : htmlToText(raw.text.text);
+  question.text = text.text;
   question.feedback = plain(raw.feedback);
-  for (RawAnswer& answer : raw.answers) {
-    question.answers.push_back(
-        {plain(answer.text), fractionOf(answer.fraction) > 0, plain(answer.feedback)});
+  if (!raw.imageBase64.empty() || !raw.image.empty()) {
+    if (raw.imageBase64.empty()) {
+      question.notImportable = "its picture " + raw.image +
+                               " is not in the file (<image> without <image_base64>, as an "
+                               "export without its files has it)";
+      return question;
+    }
+    raw.files.push_back(
+        {raw.image.empty() ? "picture" : raw.image, "base64", std::move(raw.imageBase64)});
   }
-  if (raw.type != "multichoice") {
+  std::optional<std::string> partial;
+  for (std::size_t i = 0; i < raw.answers.size(); ++i) {
+    const RawAnswer& answer = raw.answers[i];
+    const double fraction = fractionOf(answer.fraction);
+    if (fraction > 0 && fraction < 100 && !partial) {
+      partial = "answer " + std::to_string(i + 1) + " gives partial credit (" + percent(fraction) +
+                "); a record has one right answer, worth all";
+    }
+    std::string answerText = plain(answer.text);
+    if (raw.type == "truefalse") {
+      // Moodle writes "true" and "false"; the trainer asks in Russian.
+      if (answerText == "true") answerText = "Верно";
+      if (answerText == "false") answerText = "Неверно";
+    }
+    question.answers.push_back({std::move(answerText), fraction > 0, plain(answer.feedback)});
+  }
+  if (raw.type == "truefalse") {
+    // The true answer first, as the platform shows them.
+    if (question.answers.size() == 2 && question.answers[1].text == "Верно") {
+      std::swap(question.answers[0], question.answers[1]);
+    }
+  } else if (raw.type != "multichoice") {
     question.notImportable = describedType(raw.type) + ", not multiple choice";
     return question;
   }
@@ -86,6 +122,10 @@ Question finish(RawQuestion& raw) {
     question.notImportable =
         "a multiple-answer question (<single> is false); a record has one "
         "right answer";
+    return question;
+  }
+  if (partial) {
+    question.notImportable = *partial;
     return question;
   }
   for (std::size_t i = 0; i < raw.answers.size(); ++i) {
@@ -100,16 +140,28 @@ Question finish(RawQuestion& raw) {
         "has " + std::to_string(raw.files.size()) + " pictures; a record shows one";
     return question;
   }
+  if (text.images > raw.files.size()) {
+    question.notImportable =
+        "its text shows a picture that the file does not hold (an <img> of an outside address, "
+        "say); a record's picture comes with the question, as a <file>";
+    return question;
+  }
   if (!raw.files.empty()) {
     RawFile& file = raw.files.front();
     const auto bytes = file.encoding == "base64" ? decodeBase64(file.content) : std::nullopt;
     if (!bytes) {
       question.notImportable = "picture " + file.name + " is not base64";
-    } else if (!isPng(*bytes)) {
-      question.notImportable = "picture " + file.name + " is not a PNG; save it as PNG";
+    } else if (!isDrawingBytes(*bytes)) {
+      question.notImportable =
+          "picture " + file.name + " is not a PNG, JPEG, GIF or BMP picture; save it as PNG";
     } else {
       question.picture = QuestionPicture{file.name, std::move(*bytes)};
     }
+  }
+  if (raw.otherFiles > 0) {
+    question.notKept.push_back(
+        "the picture of its feedback (a record shows only the "
+        "question's)");
   }
   return question;
 }
@@ -149,6 +201,8 @@ Result<std::optional<Question>> MoodleXmlReader::next() {
           const std::size_t depth = path.size();
           const std::string& parent = depth >= 2 ? path[depth - 2] : std::string();
           if (depth == 1 && event.name == "single") target = &question->single;
+          if (depth == 1 && event.name == "image") target = &question->image;
+          if (depth == 1 && event.name == "image_base64") target = &question->imageBase64;
           if (depth == 1 && event.name == "answer") {
             question->answers.push_back({});
             question->answers.back().fraction = event.attribute("fraction");

@@ -78,7 +78,8 @@ std::string moodleXmlQuestion(const Question& question) {
   out += htmlText("      ", html);
   if (question.picture) {
     out += "      <file name=\"" + xmlEscaped(question.picture->name) +
-           "\" path=\"/\" encoding=\"base64\">" + encodeBase64(question.picture->png) + "</file>\n";
+           "\" path=\"/\" encoding=\"base64\">" + encodeBase64(question.picture->bytes) +
+           "</file>\n";
   }
   out += "    </questiontext>\n";
   out += feedbackElement("generalfeedback", "    ", question.feedback);

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/messages.h"
 #include "platform/file/input_file.h"
 #include "platform/png/png_file.h"
 #include "tools/picture/colours.h"
 #include "tools/picture/decode.h"
+#include "tools/picture/drawing_reader.h"
 #include "tools/picture/encoder.h"
+#include "tools/picture/file_kinds.h"
 #include "tools/picture/pixel_shape.h"
 
 namespace trenazher::bank {
@@ -79,9 +82,38 @@ Result<std::vector<std::uint8_t>> questionPictureAsPng(const std::filesystem::pa
   return std::move(*bytes);
 }
 
-Result<std::vector<std::uint8_t>> pngAsQuestionPicture(std::span<const std::uint8_t> png,
-                                                       const std::string& name) {
-  const auto read = platform::readPngBytes(png, name, kMaxSourcePixels);
+bool isDrawingBytes(std::span<const std::uint8_t> bytes) {
+  return picture_tool::isDrawing(picture_tool::contentKindOf(
+      bytes.first(std::min(bytes.size(), picture_tool::kKindHeadBytes))));
+}
+
+Result<std::vector<std::uint8_t>> drawingAsQuestionPicture(std::span<const std::uint8_t> bytes,
+                                                           const std::string& name) {
+  const auto sizeCheck = [&](int width, int height) -> Status {
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxSourcePixels) {
+      return failure(
+          name, tr("{1} x {2} pixels, more than a question picture is made from", width, height));
+    }
+    return {};
+  };
+  Result<platform::PngImage> read = failure(name, tr("is no picture in PNG, JPEG, GIF or BMP"));
+  switch (picture_tool::contentKindOf(
+      bytes.first(std::min(bytes.size(), picture_tool::kKindHeadBytes)))) {
+    case picture_tool::ContentKind::kPng:
+      read = platform::readPngBytes(bytes, name, kMaxSourcePixels);
+      break;
+    case picture_tool::ContentKind::kJpeg:
+      read = picture_tool::decodeJpeg(bytes, name, sizeCheck);
+      break;
+    case picture_tool::ContentKind::kGif:
+      read = picture_tool::decodeGif(bytes, name, sizeCheck);
+      break;
+    case picture_tool::ContentKind::kBmp:
+      read = picture_tool::decodeBmp(bytes, name, sizeCheck);
+      break;
+    default:
+      break;
+  }
   if (!read) return read.error();
   const platform::PngImage& source = *read;
   if (source.width <= 0 || source.height <= 0) return failure(name, "the picture is empty");

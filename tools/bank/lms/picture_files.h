@@ -23,10 +23,14 @@ inline constexpr int kPictureSpaceHeight = 168;
 // square pixels; or why it shows nothing.
 Result<std::vector<std::uint8_t>> questionPictureAsPng(const std::filesystem::path& file);
 
-// A PNG as a question picture file for the 640 x 350 mode, made smaller where it does not fit
-// the space beside the variants, its width made a multiple of 8 with black at the right, its
-// colours mapped as the picture tool maps them; or why it cannot be.
-Result<std::vector<std::uint8_t>> pngAsQuestionPicture(std::span<const std::uint8_t> png,
-                                                       const std::string& name);
+// A drawing (PNG, JPEG, GIF or BMP, told from its bytes) as a question picture file for the
+// 640 x 350 mode, made smaller where it does not fit the space beside the variants, its width
+// made a multiple of 8 with black at the right, its colours mapped as the picture tool maps
+// them; or why it cannot be.
+Result<std::vector<std::uint8_t>> drawingAsQuestionPicture(std::span<const std::uint8_t> bytes,
+                                                           const std::string& name);
+
+// Whether the bytes start as a drawing of one of those formats.
+bool isDrawingBytes(std::span<const std::uint8_t> bytes);
 
 }  // namespace trenazher::bank

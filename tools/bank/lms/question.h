@@ -16,10 +16,11 @@ struct QuestionAnswer {
   std::string feedback;  // shown when this answer is chosen
 };
 
-// A picture the platform keeps with the question: its file name there and its PNG bytes.
+// A picture the platform keeps with the question: its file name there and its bytes (PNG,
+// JPEG, GIF or BMP as read; PNG as export writes it).
 struct QuestionPicture {
   std::string name;
-  std::vector<std::uint8_t> png;
+  std::vector<std::uint8_t> bytes;
 };
 
 struct Question {
@@ -32,6 +33,8 @@ struct Question {
   // Why the reader already knows that it cannot become a record (another type of question,
   // answers that are not single-choice, a picture it cannot use); empty when it may.
   std::string notImportable;
+  // What the question has that its record will not (a picture in the feedback), to be said.
+  std::vector<std::string> notKept;
 };
 
 }  // namespace trenazher::bank

@@ -6,6 +6,7 @@
 #include "base/blanks.h"
 #include "base/cp866.h"
 #include "base/excerpt.h"
+#include "base/messages.h"
 #include "base/utf8.h"
 #include "question_table/dbf_values.h"
 #include "question_table/session_layout.h"
@@ -73,7 +74,15 @@ std::string joined(const std::string& a, const std::string& b) {
 
 // The name a platform lists the question by: its number and the start of its text.
 std::string nameOf(std::uint32_t number, const std::string& cp866Text) {
-  std::string name = std::to_string(number) + ". " + cp866Text;
+  std::string name = std::to_string(number) + ". ";
+  // The platform takes "<" and what follows it in a name for a tag and drops them: a blank
+  // after it keeps it a sign.
+  for (std::size_t at = 0; at < cp866Text.size(); ++at) {
+    name += cp866Text[at];
+    if (cp866Text[at] == '<' && at + 1 < cp866Text.size() && cp866Text[at + 1] != ' ') {
+      name += ' ';
+    }
+  }
   if (name.size() > kNameLength) {
     std::size_t cut = name.rfind(' ', kNameLength);
     if (cut == std::string::npos || cut < kNameLength / 2) cut = kNameLength;
@@ -145,15 +154,24 @@ ExportedQuestion questionOfRecord(const RecordFields& fields, std::uint32_t numb
     answer.text = base::cp866ToUtf8(
         joined(withoutNumbering(trimmed(fields[first]), v), trimmed(fields[first + 1])));
     answer.right = rightNamed && static_cast<int>(*rnq) == v;
-    if (!answer.right) answer.feedback = explanation;
+    if (answer.text.empty()) {
+      // A platform would show an empty answer to choose.
+      if (answer.right) {
+        exported.leftOut = tr("its right variant {1} is blank; left out", v);
+      } else {
+        exported.notes.push_back(tr("variant {1} is blank; written without it", v));
+      }
+      continue;
+    }
     question.answers.push_back(std::move(answer));
   }
   if (!rightNamed) {
-    // Said on the terminal: control bytes escaped.
+    // Said on the terminal: control bytes escaped. A platform takes a question without a right
+    // answer silently, or as another kind, or refuses the whole file.
     const std::string shown = base::cp866Excerpt(trimmed(fields[kRnq]));
-    exported.notes.push_back("RNQ " + (shown.empty() ? std::string("is blank and") : shown) +
-                             " names no variant of " + std::to_string(variants) +
-                             "; exported with no right answer");
+    exported.leftOut = shown.empty()
+                           ? tr("RNQ is blank and names no variant of {1}; left out", variants)
+                           : tr("RNQ {1} names no variant of {2}; left out", shown, variants);
   }
   return exported;
 }

@@ -40,12 +40,16 @@ std::array<TableField, 15> importedTableFields();
 
 struct ExportedQuestion {
   Question question;
-  // What the platform's question lacks: "RNQ 4 names no variant; exported with no right answer".
+  // What the platform's question lacks, one line each.
   std::vector<std::string> notes;
+  // Why the record is no question a platform takes (an RNQ that names no variant, a blank right
+  // variant): it is left out; empty when it is written.
+  std::string leftOut;
 };
 
 // Record `number` as a single-answer question: the lines of each text joined, the variants'
-// numbering dropped, the explanation as the feedback of every wrong answer and of the question.
+// numbering dropped, a blank variant left out, the explanation as the question's general
+// feedback.
 ExportedQuestion questionOfRecord(const RecordFields& fields, std::uint32_t number);
 
 // The fields of the record a question becomes, or why it cannot become one (the error's reason).
