@@ -13,6 +13,7 @@
 #include "base/error_numbers.h"
 #include "base/messages.h"
 #include "graphics/colours.h"
+#include "platform/file/input_file.h"
 #include "platform/file/name_resolver.h"
 #include "platform/stop.h"
 #include "question_table/code_pages.h"
@@ -95,7 +96,8 @@ std::optional<std::string> textsWarning(const question_table::QuestionTable& tab
   // A table whose texts are UTF-8 (as an office program saves one) shows each Cyrillic letter
   // as two signs. The guess reads the records through a reader of its own, leaving the
   // session's where it is.
-  if (auto reader = question_table::DbfReader::openFile((folder / table.name()).string())) {
+  if (auto reader =
+          question_table::DbfReader::openFile(platform::pathInFolder(folder, table.name()))) {
     const auto utf8 = question_table::textsLookUtf8(*reader);
     if (utf8 && *utf8) {
       return tr(
