@@ -1,5 +1,6 @@
 #include "tools/picture/encode_drawing.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/messages.h"
@@ -31,6 +32,23 @@ int shapedHeight(int height, const EncodeChoice& choice) {
   return choice.monitorShape ? modeLines(height, modeOf(choice)) : height;
 }
 
+// The drawing made `width` x `height`, each pixel the one of the drawing under its centre.
+Drawing shrunk(const Drawing& drawing, int width, int height) {
+  Drawing out;
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const int sy = static_cast<int>((2LL * y + 1) * drawing.height / (2LL * height));
+    for (int x = 0; x < width; ++x) {
+      const int sx = static_cast<int>((2LL * x + 1) * drawing.width / (2LL * width));
+      out.pixels[static_cast<std::size_t>(y) * width + x] =
+          drawing.pixels[static_cast<std::size_t>(sy) * drawing.width + sx];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 DrawingSizeCheck encodeSizeCheck(const EncodeChoice& choice) {
@@ -40,6 +58,13 @@ DrawingSizeCheck encodeSizeCheck(const EncodeChoice& choice) {
     if (choice.kind == PictureKind::kScreen) {
       const int drawnHeight = choice.monitorShape ? squareScreenHeight(mode) : mode.height;
       if (width == mode.width && height == drawnHeight) return {};
+      if (!choice.monitorShape && width == mode.width && height == squareScreenHeight(mode) &&
+          squareScreenHeight(mode) != mode.height) {
+        return failure("",
+                       tr("is {1}; a screen picture in mode index {2} must be {3}: a drawing "
+                          "in square pixels, as {1} is, is made so by --aspect 4:3",
+                          sizeText(width, height), modeIndex, sizeText(mode.width, drawnHeight)));
+      }
       return failure(
           "", choice.monitorShape
                   ? tr("is {1}; a screen picture in mode index {2} must be {3} with "
@@ -48,6 +73,7 @@ DrawingSizeCheck encodeSizeCheck(const EncodeChoice& choice) {
                   : tr("is {1}; a screen picture in mode index {2} must be {3}",
                        sizeText(width, height), modeIndex, sizeText(mode.width, drawnHeight)));
     }
+    if (choice.fit && modeIndex == 4) return {};  // made smaller by encodeDrawing
     auto problem = questionSizeProblem(
         paddedWidth(width, mode), paddedHeight(shapedHeight(height, choice), modeIndex), modeIndex);
     if (!problem) return {};
@@ -59,21 +85,47 @@ EncodedPicture encodeDrawing(const Drawing& drawing, const EncodeChoice& choice)
   const PictureMode& mode = modeOf(choice);
   const int modeIndex = choice.modeIndex;
   const PictureKind kind = choice.kind;
-  const Drawing image = choice.monitorShape
-                            ? resampleRows(drawing, kind == PictureKind::kScreen
-                                                        ? mode.height
-                                                        : shapedHeight(drawing.height, choice))
-                            : drawing;
+  Drawing image = choice.monitorShape
+                      ? resampleRows(drawing, kind == PictureKind::kScreen
+                                                  ? mode.height
+                                                  : shapedHeight(drawing.height, choice))
+                      : drawing;
+  EncodedPicture encoded;
+  // On the trainer's question screen the picture covers the variants from column 40 and the
+  // prompt from row 17 when it is larger than the space beside them, as check says.
+  if (kind == PictureKind::kQuestion && modeIndex == 4 &&
+      (paddedWidth(image.width, mode) > kBesideVariantsWidth ||
+       image.height > kBesideVariantsHeight)) {
+    if (choice.fit) {
+      const double scale = std::min(double{kBesideVariantsWidth} / image.width,
+                                    double{kBesideVariantsHeight} / image.height);
+      const int width = std::clamp(static_cast<int>(image.width * scale), 1, kBesideVariantsWidth);
+      const int height =
+          std::clamp(static_cast<int>(image.height * scale), 1, kBesideVariantsHeight);
+      encoded.warnings.push_back(tr("made {1} from {2} to fit beside the variants (--fit)",
+                                    sizeText(width, height), sizeText(image.width, image.height)));
+      image = shrunk(image, width, height);  // padded below, to at most 320
+    } else {
+      encoded.warnings.push_back(
+          tr("{1} does not fit the {2} pixels beside the variants (from x 320, y 70): the "
+             "trainer draws it over the variant lines and the prompt; give --fit to make it the "
+             "largest size that fits, keeping its shape",
+             sizeText(image.width, image.height),
+             sizeText(kBesideVariantsWidth, kBesideVariantsHeight)));
+    }
+  }
   const std::string size = sizeText(image.width, image.height);
 
-  EncodedPicture encoded;
   MappedImage mapped = mapToMode(drawing, image, modeIndex, kind);
   if (mapped.distinctColours > mode.colours) {
-    encoded.warnings.push_back(tr("{1} colours quantised to the {2} of mode index {3}",
-                                  mapped.distinctColours, mode.colours, modeIndex));
+    encoded.warnings.push_back(trn("{1} colour quantised to the {2} of mode index {3}",
+                                   "{1} colours quantised to the {2} of mode index {3}",
+                                   mapped.distinctColours, mapped.distinctColours, mode.colours,
+                                   modeIndex));
   } else if (mapped.inexactColours > 0) {
-    encoded.warnings.push_back(
-        tr("{1} colours are not the mode's own; each became the nearest", mapped.inexactColours));
+    encoded.warnings.push_back(trn("{1} colour is not the mode's own; it became the nearest",
+                                   "{1} colours are not the mode's own; each became the nearest",
+                                   mapped.inexactColours, mapped.inexactColours));
   }
 
   if (kind == PictureKind::kScreen) {

@@ -18,7 +18,16 @@ struct EncodeChoice {
   int modeIndex = 4;
   PictureKind kind = PictureKind::kQuestion;
   bool monitorShape = false;  // --aspect 4:3: the drawing is in square pixels
+  // --fit: a question picture for mode index 4 larger than the space beside the variants is
+  // made the largest size that fits, keeping its shape (else it is made as it is, with a
+  // warning that the trainer draws it over the variants and the prompt).
+  bool fit = false;
 };
+
+// Where a question picture goes on the trainer's question screen (mode index 4): from x 320,
+// y 70, beside the variants and above the prompt at row 17 (y 238).
+inline constexpr int kBesideVariantsWidth = 320;
+inline constexpr int kBesideVariantsHeight = 168;
 
 // The check a drawing of width x height must pass for `choice` (readDrawing's `sizeCheck`).
 DrawingSizeCheck encodeSizeCheck(const EncodeChoice& choice);

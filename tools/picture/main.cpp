@@ -84,6 +84,8 @@ struct Options {
   std::optional<std::pair<int, int>> at;
   std::string atText;         // as given, read into `at` after parsing
   bool monitorShape = false;  // --aspect 4:3
+  bool force = false;         // encode: replace OUT
+  bool fit = false;           // encode --kind question: shrink to the space beside the variants
 };
 
 // X,Y as --at takes it: two whole numbers from -32768 to 32767.
@@ -160,6 +162,11 @@ CLI::App* addEncode(CLI::App& app, Options& options) {
   encode->add_option("--kind", options.kind, tr("screen or question"))
       ->check(CLI::IsMember({"screen", "question"}))
       ->required();
+  encode->add_flag("--force", options.force, tr("replace OUT if it exists"));
+  encode->add_flag("--fit", options.fit,
+                   tr("--kind question: shrink a picture larger than the 320 x 168 pixels beside "
+                      "the variants (mode index 4) to the largest size that fits, keeping its "
+                      "shape"));
   addMode(*encode, options, "4 by default");
   addAspect(*encode, options,
             tr("takes a drawing in square pixels and makes it the mode's pixel shape, lower by a "
@@ -205,10 +212,16 @@ int decode(const Options& options) {
 
 int encode(const Options& options) {
   if (auto refused = refuseOverwritingInput(options.output, {options.input})) return *refused;
+  std::error_code ignored;
+  if (!options.force && std::filesystem::symlink_status(options.output, ignored).type() !=
+                            std::filesystem::file_type::not_found) {
+    return failed(options.output, tr("already exists; give --force to replace it"));
+  }
   EncodeChoice choice;
   choice.modeIndex = options.modeIndex.value_or(4);
   choice.kind = *options.kind == "screen" ? PictureKind::kScreen : PictureKind::kQuestion;
   choice.monitorShape = options.monitorShape;
+  choice.fit = options.fit;
   // Refused from the drawing's header, before its pixels are decoded.
   const auto drawing = readDrawing(options.input, encodeSizeCheck(choice));
   if (!drawing) return failed(drawing.error());
