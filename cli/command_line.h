@@ -6,7 +6,10 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "base/messages.h"
 
@@ -16,9 +19,84 @@
 
 namespace trenazher::tools {
 
+// CLI11's help with its columns lined up by characters, not bytes, so that a Russian name or
+// type ("ТЕКСТ") takes the room it shows in.
+class CharacterColumnsFormatter : public CLI::Formatter {
+ public:
+  std::string make_option(const CLI::Option* option, bool positional) const override {
+    std::string opts = make_option_opts(option);
+    // A type with a validator ("TEXT:{csv,json}") is no label of its own: its type is.
+    for (const char* type : {"TEXT", "INT", "UINT", "FLOAT"}) {
+      const std::string typed = std::string(" ") + type + ":";
+      if (opts.starts_with(typed)) {
+        opts = " " + get_label(type) + ":" + opts.substr(typed.size());
+        break;
+      }
+    }
+    return helpLine(make_option_name(option, positional) + opts, make_option_desc(option));
+  }
+  std::string make_subcommand(const CLI::App* command) const override {
+    return helpLine(command->get_display_name(), command->get_description());
+  }
+
+ private:
+  static std::size_t characters(std::string_view utf8) {
+    std::size_t count = 0;
+    for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+  }
+  std::string helpLine(const std::string& name, const std::string& description) const {
+    const std::size_t width = get_column_width();
+    std::string out = "  " + name;
+    const std::size_t shown = characters(out);
+    if (!description.empty()) {
+      out += shown >= width ? "\n" + std::string(width, ' ') : std::string(width - shown, ' ');
+      for (const char c : description) {
+        out += c;
+        if (c == '\n') out += std::string(width, ' ');
+      }
+    }
+    return out + "\n";
+  }
+};
+
+// A refused command line's message as CLI11 words it, in the user's language.
+inline std::string parseErrorText(const std::string& what) {
+  struct Form {
+    const char* pattern;
+    const char* text;
+  };
+  static const Form kForms[] = {
+      {"A subcommand is required", trNoop("A subcommand is required")},
+      {"(.+) is required", trNoop("{1} is required")},
+      {"The following argument was not expected: (.+)",
+       trNoop("The following argument was not expected: {1}")},
+      {"The following arguments were not expected: (.+)",
+       trNoop("The following arguments were not expected: {1}")},
+      {"(.+): Value (.+) not in range (.+) to (.+)",
+       trNoop("{1}: Value {2} not in range {3} to {4}")},
+      {"(.+): (.+) not in (\\{.*\\})", trNoop("{1}: {2} not in {3}")},
+      {"(.+) requires (.+)", trNoop("{1} requires {2}")},
+      {"(.+) excludes (.+)", trNoop("{1} excludes {2}")},
+      {"Could not convert: (.+) = (.+)", trNoop("Could not convert: {1} = {2}")},
+      {"(.+): Value (.+) could not be converted.*",
+       trNoop("{1}: Value {2} could not be converted")},
+      {"(.+): Failed parsing (.+) as a (.+)", trNoop("{1}: Failed parsing {2} as a {3}")},
+      {"(.+): ([0-9]+) required (.+) missing", trNoop("{1}: {2} required {3} missing")},
+  };
+  for (const Form& form : kForms) {
+    std::smatch parts;
+    if (!std::regex_match(what, parts, std::regex(form.pattern))) continue;
+    const auto part = [&](std::size_t i) { return i < parts.size() ? parts[i].str() : ""; };
+    return tr(form.text, part(1), part(2), part(3), part(4));
+  }
+  return what;
+}
+
 // The words of CLI11's --help in the user's language. Called before the options are added, for
 // the group "Options" is given to each option as it is added.
 inline void translateHelp(CLI::App& app) {
+  app.formatter(std::make_shared<CharacterColumnsFormatter>());
   const auto formatter = app.get_formatter();
   for (const char* label :
        {trNoop("Usage"), trNoop("OPTIONS"), trNoop("SUBCOMMAND"), trNoop("SUBCOMMANDS"),
@@ -33,6 +111,10 @@ inline void translateHelp(CLI::App& app) {
 inline void translateSubcommandGroups(CLI::App& app) {
   for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
     if (command->get_group() == "Subcommands") command->group(tr("Subcommands"));
+    // A subcommand's own --help is given the group before the tool's defaults reach it.
+    for (CLI::Option* option : command->get_options()) {
+      if (option->get_group() == "Options") option->group(tr("Options"));
+    }
     translateSubcommandGroups(*command);
   }
 }
@@ -53,7 +135,8 @@ inline std::optional<int> parseOrExit(CLI::App& app, int argc, char** argv, int 
   } catch (const CLI::Success& shown) {
     return app.exit(shown);
   } catch (const CLI::ParseError& error) {
-    std::cerr << app.get_name() << ": " << tr("{1} (see --help)", error.what()) << '\n';
+    std::cerr << app.get_name() << ": " << tr("{1} (see --help)", parseErrorText(error.what()))
+              << '\n';
     return usageStatus;
   }
   return std::nullopt;

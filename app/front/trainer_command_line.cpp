@@ -143,7 +143,8 @@ std::variant<CommandLine, int> parseCommandLine(std::span<const std::string> arg
   } catch (const CLI::Success& shown) {
     return app.exit(shown, out, err);
   } catch (const CLI::ParseError& error) {
-    err << "trenazher: " << base::shownMessage(tr("{1} (see --help)", error.what())) << '\n';
+    err << "trenazher: "
+        << base::shownMessage(tr("{1} (see --help)", tools::parseErrorText(error.what()))) << '\n';
     return kExitWrongCommandLine;
   }
   if (words.size() > 1) {

@@ -100,6 +100,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "(see --help)", "(см. --help)"},
         LanguageCase{"PictureHelpHeadings", "tools/picture/trenazher-picture --help", 0,
                      "Options:", "Параметры:"},
+        // CLI11's own words: its errors, a subcommand's headings, a type with its values.
+        LanguageCase{"CliRequired", "tools/bank/trenazher-bank export", 2, "table is required",
+                     "нужен table"},
+        LanguageCase{"CliNotExpected", "tools/picture/trenazher-picture info x --fast", 2,
+                     "The following argument was not expected: --fast", "Лишний аргумент: --fast"},
+        LanguageCase{"CliNotAMember", "tools/bank/trenazher-bank export --format xx t", 2,
+                     "--format: xx not in {csv", "--format: xx — не из {csv"},
+        LanguageCase{"CliSubcommandHeadings", "tools/bank/trenazher-bank check --help", 0,
+                     "Options:", "Параметры:"},
+        LanguageCase{"CliTypeWithItsValues", "tools/bank/trenazher-bank import --help", 0,
+                     "--separator TEXT:{", "--separator ТЕКСТ:{"},
+        // The reasons of the sources and of the learning platforms' readers.
+        LanguageCase{"BankImportRowCells", "tools/bank/trenazher-bank import source.csv QWEST.DBF",
+                     1, "the row has 1 cells, the header row 2", "в строке ячеек: 1",
+                     "QWEST1,RNQ\nq\n"},
+        LanguageCase{"BankLmsSkipReason",
+                     "tools/bank/trenazher-bank import --format gift source.csv QWEST.DBF", 1,
+                     "has 4 answers; a record holds 2 or 3", "4 ответа; в записи их 2 или 3",
+                     "Q{=a ~b ~c ~d}\n"},
         LanguageCase{"PictureInfo", "tools/picture/trenazher-picture info @SOURCE@/sample/tren.pic",
                      0, "screen picture, mode index 4, 640x350, 18944 bytes",
                      "картинка экрана, режим 4, 640x350, 18944 байта"},
@@ -159,5 +178,31 @@ INSTANTIATE_TEST_SUITE_P(
                      "none.keys: No such file or directory",
                      "none.keys: Нет такого файла или каталога"}),
     [](const auto& tested) { return std::string(tested.param.name); });
+
+// In Russian the help's second column starts where it does in English: the columns are counted
+// in characters, not in the bytes of UTF-8.
+TEST(Languages, HelpColumnsLineUpInRussian) {
+  ASSERT_TRUE(russianLocaleExists());
+  const std::string help =
+      runIn("ru_RU.UTF-8", kBinary + "/tools/bank/trenazher-bank import --help", "").output;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < help.size();) {
+    const std::size_t end = std::min(help.find('\n', at), help.size());
+    const std::string line = help.substr(at, end - at);
+    at = end + 1;
+    if (!line.starts_with("  ") || line.size() < 32 || line[2] == ' ') continue;
+    // The description starts after the first run of two or more blanks past the name.
+    const std::size_t gap = line.find("  ", 2);
+    if (gap == std::string::npos) continue;
+    const std::size_t start = line.find_first_not_of(' ', gap);
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < start; ++i) {
+      characters += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    EXPECT_EQ(characters, 30u) << line;
+    ++lines;
+  }
+  EXPECT_GE(lines, 5u) << help;
+}
 
 }  // namespace

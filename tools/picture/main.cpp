@@ -269,7 +269,7 @@ int run(int argc, char** argv) {
   if (auto status = tools::parseOrExit(app, argc, argv, kExitWrongUsage)) return *status;
   if (!options.atText.empty()) {
     options.at = parsePosition(options.atText);
-    if (!options.at) return usage("--at needs X,Y, two whole numbers from -32768 to 32767");
+    if (!options.at) return usage(tr("--at needs X,Y, two whole numbers from -32768 to 32767"));
   }
   if (decodeCommand->parsed()) return decode(options);
   if (encodeCommand->parsed()) return encode(options);

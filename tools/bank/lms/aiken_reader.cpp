@@ -1,5 +1,6 @@
 #include "tools/bank/lms/aiken_reader.h"
 
+#include "base/messages.h"
 #include "tools/bank/lms/moodle_xml_reader.h"
 #include "tools/bank/lms/source_line.h"
 #include "tools/bank/lms/word_wrap.h"
@@ -54,7 +55,7 @@ Result<std::optional<Question>> AikenReader::next() {
     if (!any) {
       if (!started) return std::optional<Question>();
       question.text = collapseBlanks(text);
-      question.notImportable = "the file ends before its ANSWER: line";
+      question.notImportable = tr("the file ends before its ANSWER: line");
       return std::optional<Question>(std::move(question));
     }
     if (collapseBlanks(line).empty()) continue;
@@ -62,9 +63,9 @@ Result<std::optional<Question>> AikenReader::next() {
     if (const auto answer = answerLine(line)) {
       question.text = collapseBlanks(text);
       if (question.answers.empty()) {
-        question.notImportable = "an ANSWER: line without answers before it";
+        question.notImportable = tr("an ANSWER: line without answers before it");
       } else if (answer->size() != 1) {
-        question.notImportable = "ANSWER: names '" + std::string(*answer) + "', not one letter";
+        question.notImportable = tr("ANSWER: names '{1}', not one letter", std::string(*answer));
       } else {
         bool named = false;
         for (std::size_t i = 0; i < letters.size(); ++i) {
@@ -73,7 +74,9 @@ Result<std::optional<Question>> AikenReader::next() {
             named = true;
           }
         }
-        if (!named) question.notImportable = "ANSWER: " + std::string(*answer) + " names no answer";
+        if (!named) {
+          question.notImportable = tr("ANSWER: {1} names no answer", std::string(*answer));
+        }
       }
       return std::optional<Question>(std::move(question));
     }
@@ -87,7 +90,7 @@ Result<std::optional<Question>> AikenReader::next() {
       // ANSWER: line, and the line starts the next one.
       pending_.emplace(line, lineNumber);
       question.text = collapseBlanks(text);
-      question.notImportable = "the answers end without an ANSWER: line";
+      question.notImportable = tr("the answers end without an ANSWER: line");
       return std::optional<Question>(std::move(question));
     }
     text += " " + line;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/decimal.h"
+#include "base/messages.h"
 #include "tools/bank/lms/html_text.h"
 #include "tools/bank/lms/moodle_xml_reader.h"
 #include "tools/bank/lms/source_line.h"
@@ -100,11 +101,20 @@ bool sameWord(std::string_view a, std::string_view b) {
 // The kind of the answers in braces when they are not multiple choice, or nothing.
 std::optional<std::string> otherKind(std::string_view answers) {
   const std::string_view body = trimmedView(answers);
-  if (body.empty()) return "an essay question";
-  if (body.front() == '#') return "a numerical question";
-  if (body.find("->") != std::string_view::npos) return "a matching question";
-  if (findUnescaped(body, '~') == std::string_view::npos) return "a short-answer question";
+  if (body.empty()) return tr("an essay question, not multiple choice");
+  if (body.front() == '#') return tr("a numerical question, not multiple choice");
+  if (body.find("->") != std::string_view::npos)
+    return tr("a matching question, not multiple choice");
+  if (findUnescaped(body, '~') == std::string_view::npos) {
+    return tr("a short-answer question, not multiple choice");
+  }
   return std::nullopt;
+}
+
+std::string giftPicture() {
+  return tr(
+      "shows a picture (<img>), which a GIFT file does not carry: import the question from "
+      "Moodle XML, which does");
 }
 
 // The offsets of the unescaped "=" and "~" that start the answers.
@@ -143,13 +153,13 @@ Question parseGiftQuestion(std::string_view block, std::size_t line) {
   const std::size_t open = findUnescaped(rest, '{');
   if (open == std::string_view::npos) {
     question.text = plainText(rest, format);
-    question.notImportable = "a description, not a question (no answers in braces)";
+    question.notImportable = tr("a description, not a question (no answers in braces)");
     return question;
   }
   const std::size_t close = findUnescaped(rest, '}', open + 1);
   if (close == std::string_view::npos) {
     question.text = plainText(rest.substr(0, open), format);
-    question.notImportable = "the answers' '{' is not closed by '}'";
+    question.notImportable = tr("the answers' '{' is not closed by '}'");
     return question;
   }
   const std::string before = plainText(rest.substr(0, open), format, &images);
@@ -187,15 +197,13 @@ Question parseGiftQuestion(std::string_view block, std::size_t line) {
       question.answers.push_back({"Верно", isTrue, isTrue ? ifRight : ifWrong});
       question.answers.push_back({"Неверно", !isTrue, isTrue ? ifWrong : ifRight});
       if (images > 0) {
-        question.notImportable =
-            "shows a picture (<img>), which a GIFT file does not carry: import the question "
-            "from Moodle XML, which does";
+        question.notImportable = giftPicture();
       }
       return question;
     }
   }
   if (auto kind = otherKind(body)) {
-    question.notImportable = *kind + ", not multiple choice";
+    question.notImportable = *kind;
     return question;
   }
   const std::vector<std::size_t> starts = answerStarts(body);
@@ -211,9 +219,9 @@ Question parseGiftQuestion(std::string_view block, std::size_t line) {
         const auto weight = base::leadingNumber(number);
         parsed.right = weight && *weight > 0;
         if (parsed.right && *weight < 100 && question.notImportable.empty()) {
-          question.notImportable = "answer " + std::to_string(i + 1) + " gives partial credit (" +
-                                   std::string(number) +
-                                   "%); a record has one right answer, worth all";
+          question.notImportable =
+              tr("answer {1} gives partial credit ({2}); a record has one right answer, worth all",
+                 i + 1, std::string(number) + "%");
         }
         answer = answer.substr(percent + 1);
       }
@@ -225,9 +233,7 @@ Question parseGiftQuestion(std::string_view block, std::size_t line) {
     question.answers.push_back(std::move(parsed));
   }
   if (images > 0 && question.notImportable.empty()) {
-    question.notImportable =
-        "shows a picture (<img>), which a GIFT file does not carry: import the question "
-        "from Moodle XML, which does";
+    question.notImportable = giftPicture();
   }
   return question;
 }

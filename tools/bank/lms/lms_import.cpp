@@ -149,7 +149,7 @@ LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
     if (question->picture && question->notImportable.empty()) {
       auto made = drawingAsQuestionPicture(question->picture->bytes, question->picture->name);
       if (!made) {
-        skip("picture " + made.error().message());
+        skip(tr("picture {1}", made.error().message()));
         continue;
       }
       picture = std::move(*made);
@@ -194,7 +194,7 @@ LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
           return !answer.feedback.empty() && answer.feedback != question->feedback;
         });
     if (!question->feedback.empty() && ownFeedback) {
-      lost.push_back("the answers' own feedback (the explanation is the general feedback)");
+      lost.push_back(tr("the answers' own feedback (the explanation is the general feedback)"));
     }
     for (std::string& what : lost) {
       if (tellNotKept) {
@@ -204,7 +204,7 @@ LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
       }
     }
   }
-  if (records == 0) return fail(failure(sourceName, "no question could become a record"));
+  if (records == 0) return fail(failure(sourceName, tr("no question could become a record")));
   out.buffer() += kDbfEnd;
   Status written =
       out.writeAt(0, dbfHeader(tableFields, static_cast<std::uint32_t>(records), date));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/decimal.h"
+#include "base/messages.h"
 #include "tools/bank/lms/base64.h"
 #include "tools/bank/lms/html_text.h"
 #include "tools/bank/lms/picture_files.h"
@@ -58,13 +59,13 @@ double fractionOf(const std::string& text) {
 }
 
 std::string describedType(const std::string& type) {
-  if (type == "shortanswer") return "a short-answer question";
-  if (type == "numerical") return "a numerical question";
-  if (type == "essay") return "an essay question";
-  if (type == "matching") return "a matching question";
-  if (type == "description") return "a description, not a question";
-  if (type == "multianswer") return "an embedded-answers (cloze) question";
-  return "a question of type '" + type + "'";
+  if (type == "shortanswer") return tr("a short-answer question, not multiple choice");
+  if (type == "numerical") return tr("a numerical question, not multiple choice");
+  if (type == "essay") return tr("an essay question, not multiple choice");
+  if (type == "matching") return tr("a matching question, not multiple choice");
+  if (type == "description") return tr("a description, not a question");
+  if (type == "multianswer") return tr("an embedded-answers (cloze) question, not multiple choice");
+  return tr("a question of type '{1}', not multiple choice", type);
 }
 
 // "50%": how a fraction of the grade is shown.
@@ -85,9 +86,10 @@ Question finish(RawQuestion& raw) {
   question.feedback = plain(raw.feedback);
   if (!raw.imageBase64.empty() || !raw.image.empty()) {
     if (raw.imageBase64.empty()) {
-      question.notImportable = "its picture " + raw.image +
-                               " is not in the file (<image> without <image_base64>, as an "
-                               "export without its files has it)";
+      question.notImportable =
+          tr("its picture {1} is not in the file (<image> without "
+             "<image_base64>, as an export without its files has it)",
+             raw.image);
       return question;
     }
     raw.files.push_back(
@@ -98,8 +100,10 @@ Question finish(RawQuestion& raw) {
     const RawAnswer& answer = raw.answers[i];
     const double fraction = fractionOf(answer.fraction);
     if (fraction > 0 && fraction < 100 && !partial) {
-      partial = "answer " + std::to_string(i + 1) + " gives partial credit (" + percent(fraction) +
-                "); a record has one right answer, worth all";
+      partial =
+          tr("answer {1} gives partial credit ({2}); a record has one right answer, worth "
+             "all",
+             i + 1, percent(fraction));
     }
     std::string answerText = plain(answer.text);
     if (raw.type == "truefalse") {
@@ -115,13 +119,12 @@ Question finish(RawQuestion& raw) {
       std::swap(question.answers[0], question.answers[1]);
     }
   } else if (raw.type != "multichoice") {
-    question.notImportable = describedType(raw.type) + ", not multiple choice";
+    question.notImportable = describedType(raw.type);
     return question;
   }
   if (raw.single == "false" || raw.single == "0") {
     question.notImportable =
-        "a multiple-answer question (<single> is false); a record has one "
-        "right answer";
+        tr("a multiple-answer question (<single> is false); a record has one right answer");
     return question;
   }
   if (partial) {
@@ -131,37 +134,35 @@ Question finish(RawQuestion& raw) {
   for (std::size_t i = 0; i < raw.answers.size(); ++i) {
     if (raw.answers[i].files > 0) {
       question.notImportable =
-          "answer " + std::to_string(i + 1) + " has a picture; a record shows only the question's";
+          tr("answer {1} has a picture; a record shows only the question's", i + 1);
       return question;
     }
   }
   if (raw.files.size() > 1) {
-    question.notImportable =
-        "has " + std::to_string(raw.files.size()) + " pictures; a record shows one";
+    question.notImportable = tr("has {1} pictures; a record shows one", raw.files.size());
     return question;
   }
   if (text.images > raw.files.size()) {
     question.notImportable =
-        "its text shows a picture that the file does not hold (an <img> of an outside address, "
-        "say); a record's picture comes with the question, as a <file>";
+        tr("its text shows a picture that the file does not hold (an <img> of an outside "
+           "address, say); a record's picture comes with the question, as a <file>");
     return question;
   }
   if (!raw.files.empty()) {
     RawFile& file = raw.files.front();
     const auto bytes = file.encoding == "base64" ? decodeBase64(file.content) : std::nullopt;
     if (!bytes) {
-      question.notImportable = "picture " + file.name + " is not base64";
+      question.notImportable = tr("picture {1} is not base64", file.name);
     } else if (!isDrawingBytes(*bytes)) {
       question.notImportable =
-          "picture " + file.name + " is not a PNG, JPEG, GIF or BMP picture; save it as PNG";
+          tr("picture {1} is not a PNG, JPEG, GIF or BMP picture; save it as PNG", file.name);
     } else {
       question.picture = QuestionPicture{file.name, std::move(*bytes)};
     }
   }
   if (raw.otherFiles > 0) {
     question.notKept.push_back(
-        "the picture of its feedback (a record shows only the "
-        "question's)");
+        tr("the picture of its feedback (a record shows only the question's)"));
   }
   return question;
 }
@@ -183,14 +184,15 @@ Result<std::optional<Question>> MoodleXmlReader::next() {
       case XmlEvent::Kind::kStart:
         if (!inQuiz_) {
           if (event.name != "quiz") {
-            return SourceError{{event.line, 1},
-                               "the root element is <" + event.name + ">, not Moodle XML's <quiz>"};
+            return SourceError{
+                {event.line, 1},
+                tr("the root element is <{1}>, not Moodle XML's <quiz>", event.name)};
           }
           inQuiz_ = true;
         } else if (!question) {
           if (event.name != "question") {
             return SourceError{{event.line, 1},
-                               "<" + event.name + "> in <quiz>, where questions are"};
+                               tr("<{1}> in <quiz>, where questions are", event.name)};
           }
           question.emplace();
           question->type = event.attribute("type");
@@ -243,9 +245,9 @@ Result<std::optional<Question>> MoodleXmlReader::next() {
           held += event.text.size();
           if (held > kMaxQuestionBytes) {
             return SourceError{{question->line, 1},
-                               "the question is larger than " +
-                                   std::to_string(kMaxQuestionBytes / (1024 * 1024)) +
-                                   " MiB, more than one question may be"};
+                               tr("the question is larger than {1} MiB, more than one question "
+                                  "may be",
+                                  kMaxQuestionBytes / (1024 * 1024))};
           }
           *target += event.text;
         }

@@ -44,7 +44,7 @@ Result<std::vector<std::uint8_t>> questionPictureAsPng(const std::filesystem::pa
     if (in->size() < header.size() ||
         in->readAt(0, std::span<char>(reinterpret_cast<char*>(header.data()), header.size())) !=
             0) {
-      return failure(name, "too short to be a question picture");
+      return failure(name, tr("too short to be a question picture"));
     }
   }
   picture_tool::DecodeOptions options;
@@ -53,17 +53,17 @@ Result<std::vector<std::uint8_t>> questionPictureAsPng(const std::filesystem::pa
   options.y = kPictureY;
   const picture_tool::DecodeOutcome outcome = picture_tool::decodePicture(file.string(), options);
   if (outcome.kind != picture_tool::FileKind::kQuestion) {
-    return failure(name, "not a question picture");
+    return failure(name, tr("not a question picture"));
   }
   if (!outcome.status) return outcome.status.error();
   if (!outcome.frame || outcome.frame->width != kScreenWidth ||
       outcome.frame->height != kScreenHeight) {
-    return failure(name, "was not drawn");
+    return failure(name, tr("was not drawn"));
   }
   const int rows = static_cast<std::int16_t>(header[6] | (header[7] << 8));
   const int width = std::min(8 * header[5], kScreenWidth - kPictureX);
   const int height = std::min(rows, kScreenHeight - kPictureY);
-  if (width <= 0 || height <= 0) return failure(name, "is empty");
+  if (width <= 0 || height <= 0) return failure(name, tr("is empty"));
 
   platform::Frame png;
   png.width = width;
@@ -78,7 +78,7 @@ Result<std::vector<std::uint8_t>> questionPictureAsPng(const std::filesystem::pa
     }
   }
   auto bytes = platform::encodePng(png);
-  if (!bytes) return failure(name, "cannot be made a PNG");
+  if (!bytes) return failure(name, tr("cannot be made a PNG"));
   return std::move(*bytes);
 }
 
@@ -116,7 +116,7 @@ Result<std::vector<std::uint8_t>> drawingAsQuestionPicture(std::span<const std::
   }
   if (!read) return read.error();
   const platform::PngImage& source = *read;
-  if (source.width <= 0 || source.height <= 0) return failure(name, "the picture is empty");
+  if (source.width <= 0 || source.height <= 0) return failure(name, tr("the picture is empty"));
 
   // On the screen the picture is this size before it is made to fit.
   const double screenWidth = source.width;

@@ -111,7 +111,7 @@ Result<std::string> platformTextToCp866(std::string_view utf8) {
   std::string out;
   for (std::size_t at = 0; at < utf8.size();) {
     const auto decoded = base::decodeUtf8(utf8, at);
-    if (!decoded) return failure("", "not UTF-8 text");
+    if (!decoded) return failure("", tr("not UTF-8 text"));
     const std::string_view character = utf8.substr(at, decoded->length);
     at += decoded->length;
     const auto substitute = std::find_if(kSubstitutes.begin(), kSubstitutes.end(),
@@ -123,9 +123,11 @@ Result<std::string> platformTextToCp866(std::string_view utf8) {
     const auto code = base::cp866Code(decoded->value);
     if (!code) return failure("", base::noCp866Form(decoded->value));
     if (*code < 32 || *code == 127) {
-      return failure(
-          "", (decoded->length == 1 ? "control character " : "'" + std::string(character) + "' ") +
-                  "(" + base::codePointName(decoded->value) + ") is not text on the screen");
+      return failure("", decoded->length == 1
+                             ? tr("control character ({1}) is not text on the screen",
+                                  base::codePointName(decoded->value))
+                             : tr("'{1}' ({2}) is not text on the screen", std::string(character),
+                                  base::codePointName(decoded->value)));
     }
     out += static_cast<char>(*code);
   }
@@ -181,8 +183,8 @@ Result<RecordFields> recordOfQuestion(const Question& question, bool besidePictu
   if (!question.notImportable.empty()) return refuse(question.notImportable);
   const std::size_t count = question.answers.size();
   if (count < 2 || count > 3) {
-    return refuse("has " + std::to_string(count) + (count == 1 ? " answer" : " answers") +
-                  "; a record holds 2 or 3");
+    return refuse(trn("has {1} answer; a record holds 2 or 3",
+                      "has {1} answers; a record holds 2 or 3", count, count));
   }
   std::size_t rights = 0;
   std::size_t right = 0;
@@ -192,9 +194,8 @@ Result<RecordFields> recordOfQuestion(const Question& question, bool besidePictu
       right = i;
     }
   }
-  if (rights == 0) return refuse("has no right answer");
-  if (rights > 1)
-    return refuse("has " + std::to_string(rights) + " right answers; a record has one");
+  if (rights == 0) return refuse(tr("has no right answer"));
+  if (rights > 1) return refuse(tr("has {1} right answers; a record has one", rights));
 
   RecordFields fields;
   const auto convert = [](std::string_view utf8, std::string& out,
@@ -206,34 +207,37 @@ Result<RecordFields> recordOfQuestion(const Question& question, bool besidePictu
   };
 
   std::string text;
-  if (auto converted = convert(question.text, text, "the question"); !converted)
+  if (auto converted = convert(question.text, text, tr("the question")); !converted)
     return converted.error();
-  if (text.empty()) return refuse("has no question text");
+  if (text.empty()) return refuse(tr("has no question text"));
   const auto questionLines = wrapWords(text, kQuestionLines);
   if (!questionLines) {
-    return refuse("the question (" + std::to_string(text.size()) +
-                  " characters) does not fit the two lines of the screen");
+    return refuse(
+        tr("the question ({1} characters) does not fit the two lines of the screen", text.size()));
   }
   fields[kQwest1] = (*questionLines)[0];
   fields[kQwest2] = (*questionLines)[1];
 
   const std::size_t width = besidePicture ? kBesidePicture : kScreenColumns;
   std::string explanation;
-  if (auto converted = convert(question.feedback, explanation, "the feedback"); !converted)
+  if (auto converted = convert(question.feedback, explanation, tr("the feedback")); !converted)
     return converted.error();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string what = "answer " + std::to_string(i + 1);
+    const std::string what = tr("answer {1}", i + 1);
     std::string answer;
     if (auto converted = convert(question.answers[i].text, answer, what); !converted)
       return converted.error();
-    if (answer.empty()) return refuse(what + " has no text");
+    if (answer.empty()) return refuse(tr("{1} has no text", what));
     const std::string lead = std::to_string(i + 1) + ". ";
     const std::array<LineShape, 2> shapes = {{{width, lead}, {width, "   "}}};
     const auto lines = wrapWords(answer, shapes);
     if (!lines) {
-      return refuse(what + " (" + std::to_string(answer.size()) +
-                    " characters) does not fit two lines of " + std::to_string(width) + " columns" +
-                    (besidePicture ? " beside the picture" : ""));
+      return refuse(besidePicture
+                        ? tr("{1} ({2} characters) does not fit two lines of {3} columns beside "
+                             "the picture",
+                             what, answer.size(), width)
+                        : tr("{1} ({2} characters) does not fit two lines of {3} columns", what,
+                             answer.size(), width));
     }
     fields[kVar11 + 2 * i] = (*lines)[0];
     fields[kVar12 + 2 * i] = (*lines)[1];
@@ -241,7 +245,8 @@ Result<RecordFields> recordOfQuestion(const Question& question, bool besidePictu
     // Without a general feedback, what the wrong answers say explains the question.
     if (question.feedback.empty() && !question.answers[i].right) {
       std::string said;
-      if (auto converted = convert(question.answers[i].feedback, said, what + "'s feedback");
+      if (auto converted =
+              convert(question.answers[i].feedback, said, tr("the feedback of {1}", what));
           !converted)
         return converted.error();
       if (!said.empty() && explanation.find(said) == std::string::npos) {
@@ -251,8 +256,10 @@ Result<RecordFields> recordOfQuestion(const Question& question, bool besidePictu
   }
   const auto explanationLines = wrapWords(explanation, kExplanationLines);
   if (!explanationLines) {
-    return refuse("the feedback (" + std::to_string(explanation.size()) +
-                  " characters) does not fit the five lines of the explanation");
+    return refuse(
+        tr("the feedback ({1} characters) does not fit the five lines of the "
+           "explanation",
+           explanation.size()));
   }
   for (std::size_t k = 0; k < 5; ++k) fields[kAnsw1 + k] = (*explanationLines)[k];
   fields[kRnq] = std::to_string(right + 1);

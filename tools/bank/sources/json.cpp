@@ -3,13 +3,10 @@
 #include <cstdio>
 
 #include "base/cp866.h"
+#include "base/messages.h"
 
 namespace trenazher::bank {
-namespace {
-
-const std::string kTooLong = "longer than " + std::to_string(kMaxCellCharacters) + " characters";
-
-}  // namespace
+namespace {}  // namespace
 
 bool JsonReader::fail(SourcePosition at, std::string reason) {
   if (error_) return false;
@@ -65,18 +62,20 @@ bool JsonReader::readNumber(JsonToken& token) {
   if (text_.peek() == '-') take();
   const std::size_t whole = out.size();
   const std::size_t count = digits();
-  if (count == 0) return fail(token.at, "not a JSON number");
-  if (count > 1 && out[whole] == '0') return fail(token.at, "a JSON number has no leading 0");
+  if (count == 0) return fail(token.at, tr("not a JSON number"));
+  if (count > 1 && out[whole] == '0') return fail(token.at, tr("a JSON number has no leading 0"));
   if (text_.peek() == '.') {
     take();
-    if (digits() == 0) return fail(token.at, "not a JSON number");
+    if (digits() == 0) return fail(token.at, tr("not a JSON number"));
   }
   if (text_.peek() == 'e' || text_.peek() == 'E') {
     take();
     if (text_.peek() == '+' || text_.peek() == '-') take();
-    if (digits() == 0) return fail(token.at, "not a JSON number");
+    if (digits() == 0) return fail(token.at, tr("not a JSON number"));
   }
-  if (out.size() > kMaxCellCharacters) return fail(token.at, "the number is " + kTooLong);
+  if (out.size() > kMaxCellCharacters) {
+    return fail(token.at, tr("the number is longer than {1} characters", kMaxCellCharacters));
+  }
   return true;
 }
 
@@ -104,7 +103,7 @@ bool JsonReader::readEscape(std::string& out) {
   const SourcePosition start = text_.position();  // at the backslash
   text_.skip();
   const int c = text_.peek();
-  if (c < 0) return fail(start, "the string is never closed");
+  if (c < 0) return fail(start, tr("the string is never closed"));
   text_.skip();
   switch (c) {
     case '"':
@@ -134,15 +133,15 @@ bool JsonReader::readEscape(std::string& out) {
     case 'u':
       break;
     default:
-      return fail(start, "not a JSON escape");
+      return fail(start, tr("not a JSON escape"));
   }
   const auto unit = readHex4();
   if (!unit) return fail(start, "\\u needs four hex digits");
   char32_t character = *unit;
-  if (*unit >= 0xDC00 && *unit < 0xE000) return fail(start, "a lone surrogate");
+  if (*unit >= 0xDC00 && *unit < 0xE000) return fail(start, tr("a lone surrogate"));
   if (*unit >= 0xD800 && *unit < 0xDC00) {  // a surrogate pair
     const auto low = readLiteral("\\u") ? readHex4() : std::nullopt;
-    if (!low || *low < 0xDC00 || *low >= 0xE000) return fail(start, "a lone surrogate");
+    if (!low || *low < 0xDC00 || *low >= 0xE000) return fail(start, tr("a lone surrogate"));
     character = 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
   }
   const auto code = base::cp866Code(character);
@@ -156,7 +155,7 @@ bool JsonReader::readString(std::string& out) {
   const SourcePosition start = text_.position();
   text_.skip();  // the opening quote
   for (;;) {
-    if (text_.atEnd()) return fail(start, "the string that starts here is never closed");
+    if (text_.atEnd()) return fail(start, tr("the string that starts here is never closed"));
     const char* at = text_.begin();
     const char* end = text_.end();
     while (at != end && (*at != '"' || text_.isReplacedQuote(at)) && *at != '\\' &&
@@ -166,7 +165,8 @@ bool JsonReader::readString(std::string& out) {
     out.append(text_.begin(), at);
     text_.advanceTo(at);
     if (out.size() > kMaxCellCharacters)
-      return fail(start, "the string that starts here is " + kTooLong);
+      return fail(start, tr("the string that starts here is longer than {1} characters",
+                            kMaxCellCharacters));
     if (at == end) continue;
     if (*at == '"') {
       text_.skip();
@@ -177,7 +177,7 @@ bool JsonReader::readString(std::string& out) {
       continue;
     }
     return fail(text_.position(),
-                "a control character in a string (write it as \\n, \\t or \\u00XX)");
+                tr("a control character in a string (write it as \\n, \\t or \\u00XX)"));
   }
 }
 
@@ -185,9 +185,9 @@ bool JsonReader::readValue(JsonToken& token) {
   skipSpace();
   token.at = text_.position();
   const int c = text_.peek();
-  if (c < 0) return fail(token.at, "a JSON value is missing");
+  if (c < 0) return fail(token.at, tr("a JSON value is missing"));
   if (c == '{' || c == '[') {
-    if (depth_ >= frames_.size()) return fail(token.at, "nested too deeply");
+    if (depth_ >= frames_.size()) return fail(token.at, tr("nested too deeply"));
     frames_[depth_++] = Frame{c == '{', true};
     text_.skip();
     token.kind = c == '{' ? JsonToken::Kind::kBeginObject : JsonToken::Kind::kBeginArray;
@@ -214,7 +214,7 @@ bool JsonReader::readValue(JsonToken& token) {
     token.kind = JsonToken::Kind::kFalse;
     return true;
   }
-  return fail(token.at, "not a JSON value");
+  return fail(token.at, tr("not a JSON value"));
 }
 
 bool JsonReader::next(JsonToken& token) {
@@ -227,7 +227,7 @@ bool JsonReader::next(JsonToken& token) {
     }
     skipSpace();
     token.at = text_.position();
-    if (!text_.atEnd()) return fail(token.at, "text after the JSON value");
+    if (!text_.atEnd()) return fail(token.at, tr("text after the JSON value"));
     if (text_.failure()) return fail(token.at, "");
     token.kind = JsonToken::Kind::kEnd;
     return true;
@@ -251,7 +251,7 @@ bool JsonReader::next(JsonToken& token) {
   frame.first = false;
   if (frame.object) {
     skipSpace();
-    if (text_.peek() != '"') return fail(text_.position(), "a key in double quotes expected");
+    if (text_.peek() != '"') return fail(text_.position(), tr("a key in double quotes expected"));
     if (!readString(token.key)) return false;
     skipSpace();
     if (text_.peek() != ':') return fail(text_.position(), "':' expected after the key");

@@ -12,8 +12,9 @@
 namespace trenazher::bank {
 namespace {
 
-const std::string kTooManyFields =
-    "a dBASE table has at most " + std::to_string(kMaxFields) + " fields";
+std::string tooManyFields() {
+  return tr("a dBASE table has at most {1} fields", kMaxFields);
+}
 
 bool isDigits(std::string_view text) {
   return !text.empty() && text.size() <= 5 &&
@@ -45,26 +46,27 @@ std::optional<SourceError> parseColumnSpec(std::string_view header, SourcePositi
     start = colon + 1;
   }
   if (parts.size() > 4) {
-    return SourceError{at, "a field is NAME[:TYPE[:LENGTH[:DECIMALS]]], not " + inQuotes(header)};
+    return SourceError{at,
+                       tr("a field is NAME[:TYPE[:LENGTH[:DECIMALS]]], not {1}", inQuotes(header))};
   }
   column = SourceColumn{};
   column.at = at;
   column.name = std::string(parts[0]);
   if (parts.size() > 1 && !parts[1].empty()) {
     if (parts[1].size() != 1) {
-      return SourceError{at, "a field type is one letter, not " + inQuotes(parts[1])};
+      return SourceError{at, tr("a field type is one letter, not {1}", inQuotes(parts[1]))};
     }
     column.type = upperAscii(parts[1][0]);
   }
   if (parts.size() > 2 && !parts[2].empty()) {
     if (!isDigits(parts[2])) {
-      return SourceError{at, "field length " + inQuotes(parts[2]) + " is not a number"};
+      return SourceError{at, tr("field length {1} is not a number", inQuotes(parts[2]))};
     }
     column.length = std::stoi(std::string(parts[2]));
   }
   if (parts.size() > 3 && !parts[3].empty()) {
     if (!isDigits(parts[3])) {
-      return SourceError{at, "decimal count " + inQuotes(parts[3]) + " is not a number"};
+      return SourceError{at, tr("decimal count {1} is not a number", inQuotes(parts[3]))};
     }
     column.decimals = std::stoi(std::string(parts[3]));
   }
@@ -139,11 +141,11 @@ class CsvRecords final : public SourceRecords {
     };
     if (!given_ && row_.count > 1 && holds(';')) {
       return error_ = SourceError{row_.cells[0].at,
-                                  "the header row has both commas and semicolons between its "
-                                  "cells: give --separator ';' or --separator ','"};
+                                  tr("the header row has both commas and semicolons between its "
+                                     "cells: give --separator ';' or --separator ','")};
     }
     if (row_.count > kMaxFields)
-      return error_ = SourceError{row_.cells[kMaxFields].at, kTooManyFields};
+      return error_ = SourceError{row_.cells[kMaxFields].at, tooManyFields()};
     if (std::size_t bad = 0; !looksLikeHeader(row_, bad)) {
       std::string reason =
           tr("the first row is not a header row: {1} is no field name; the header row names the "
@@ -169,16 +171,16 @@ class CsvRecords final : public SourceRecords {
       if (error_ || !reader_->next(row_, columnCount_)) return false;
       if (row_.count == columnCount_) break;
       SourceError wrong{row_.cells[0].at,
-                        "the row has " + std::to_string(row_.count) + " cells, the header row " +
-                            std::to_string(columnCount_) +
-                            ": give every field a cell, an empty one where it is blank"};
+                        tr("the row has {1} cells, the header row {2}: give every field a cell, "
+                           "an empty one where it is blank",
+                           row_.count, columnCount_)};
       if (separator_ == ',' && !given_ && row_.count < columnCount_ &&
           std::any_of(
               row_.cells.begin(), row_.cells.begin() + static_cast<long>(row_.kept),
               [](const CsvCell& cell) { return cell.text.find(';') != std::string::npos; })) {
         wrong.reason +=
-            " (if its cells are separated by semicolons, so must the header's be, or "
-            "give --separator ';')";
+            tr(" (if its cells are separated by semicolons, so must the header's be, or "
+               "give --separator ';')");
       }
       if (problems_ == nullptr) {
         error_ = std::move(wrong);
@@ -231,7 +233,7 @@ class JsonRecords final : public SourceRecords {
       }
       if (error()) return error();
       collecting_ = false;
-      if (!fromFields_ && tooManyAt_) return error_ = SourceError{*tooManyAt_, kTooManyFields};
+      if (!fromFields_ && tooManyAt_) return error_ = SourceError{*tooManyAt_, tooManyFields()};
       rewind();
       if (error()) return error();
     }
@@ -248,7 +250,7 @@ class JsonRecords final : public SourceRecords {
       return false;
     }
     if (token_.kind != JsonToken::Kind::kBeginObject) {
-      return fail(token_.at, "a record is an object of field names and values");
+      return fail(token_.at, tr("a record is an object of field names and values"));
     }
     values.resize(columns_.size());
     given_.assign(columns_.size(), false);
@@ -263,7 +265,7 @@ class JsonRecords final : public SourceRecords {
       const auto found = byName_.find(upperName(token_.key));
       std::size_t column = found == byName_.end() ? columns_.size() : found->second;
       if (column == columns_.size()) {
-        if (!collecting_) return fail(token_.at, "no field is named " + inQuotes(token_.key));
+        if (!collecting_) return fail(token_.at, tr("no field is named {1}", inQuotes(token_.key)));
         if (columns_.size() == kMaxFields) {
           if (!tooManyAt_) tooManyAt_ = token_.at;
           if (!reader_->skipValue(token_)) return false;
@@ -274,7 +276,7 @@ class JsonRecords final : public SourceRecords {
         given_.push_back(false);
       }
       if (given_[column]) {
-        return fail(token_.at, "field " + columns_[column].name + " appears twice in the record");
+        return fail(token_.at, tr("field {1} appears twice in the record", columns_[column].name));
       }
       given_[column] = true;
       switch (token_.kind) {
@@ -286,7 +288,7 @@ class JsonRecords final : public SourceRecords {
           values[column].text.clear();
           break;
         default:
-          return fail(token_.at, "a field's value is a text, a number or null");
+          return fail(token_.at, tr("a field's value is a text, a number or null"));
       }
       values[column].at = token_.at;
     }
@@ -319,11 +321,11 @@ class JsonRecords final : public SourceRecords {
     seenFields_ = seenRecords_ = inRecords_ = false;
     if (!reader_->next(token_)) return false;
     if (token_.kind != JsonToken::Kind::kBeginObject) {
-      return fail(token_.at, "the source is an object with \"records\" (and \"fields\")");
+      return fail(token_.at, tr("the source is an object with \"records\" (and \"fields\")"));
     }
     topAt_ = token_.at;
     if (!readMembers()) return false;
-    if (!seenRecords_) return fail(topAt_, "the source has no \"records\"");
+    if (!seenRecords_) return fail(topAt_, tr("the source has no \"records\""));
     return true;
   }
 
@@ -333,15 +335,15 @@ class JsonRecords final : public SourceRecords {
       if (!reader_->next(token_)) return false;
       if (token_.kind == JsonToken::Kind::kEndObject) {
         if (!reader_->next(token_)) return false;  // only white space may follow
-        return seenRecords_ || fail(topAt_, "the source has no \"records\"");
+        return seenRecords_ || fail(topAt_, tr("the source has no \"records\""));
       }
       const std::string key = token_.key;
       if (key != "fields" && key != "records") {
-        return fail(token_.at, "the source has no " + inQuotes(key, '"') +
-                                   " (it has \"fields\" and \"records\")");
+        return fail(token_.at, tr("the source has no {1} (it has \"fields\" and \"records\")",
+                                  inQuotes(key, '"')));
       }
       bool& seen = key == "fields" ? seenFields_ : seenRecords_;
-      if (seen) return fail(token_.at, "\"" + key + "\" appears twice");
+      if (seen) return fail(token_.at, tr("\"{1}\" appears twice", key));
       seen = true;
       if (token_.kind != JsonToken::Kind::kBeginArray) {
         return fail(token_.at, "\"" + key + "\" is an array");
@@ -366,7 +368,7 @@ class JsonRecords final : public SourceRecords {
       SourceColumn column;
       if (!readField(column)) return false;
       if (keep) {
-        if (columns_.size() == kMaxFields) return fail(column.at, kTooManyFields);
+        if (columns_.size() == kMaxFields) return fail(column.at, tooManyFields());
         addColumn(std::move(column));
       }
     }
@@ -383,8 +385,8 @@ class JsonRecords final : public SourceRecords {
     }
     if (token_.kind != JsonToken::Kind::kBeginObject) {
       return fail(token_.at,
-                  "a field is an object {\"name\": ..., \"type\": ..., \"length\": ...} or a text "
-                  "NAME:TYPE:LENGTH");
+                  tr("a field is an object {\"name\": ..., \"type\": ..., \"length\": ...} or a "
+                     "text NAME:TYPE:LENGTH"));
     }
     column = SourceColumn{};
     column.at = token_.at;
@@ -403,16 +405,16 @@ class JsonRecords final : public SourceRecords {
       } else if ((key == "length" || key == "decimals") && whole) {
         (key == "length" ? column.length : column.decimals) = std::stoi(token_.text);
       } else if (key == "name" || key == "type" || key == "length" || key == "decimals") {
-        return fail(token_.at, "\"" + key + "\" is " +
-                                   (key == "name"   ? "a text"
-                                    : key == "type" ? "a one-letter text"
-                                                    : "a whole number"));
+        return fail(token_.at, key == "name"   ? tr("\"{1}\" is a text", key)
+                               : key == "type" ? tr("\"{1}\" is a one-letter text", key)
+                                               : tr("\"{1}\" is a whole number", key));
       } else {
-        return fail(token_.at, "a field has no " + inQuotes(key, '"') +
-                                   " (it has \"name\", \"type\", \"length\", \"decimals\")");
+        return fail(token_.at,
+                    tr("a field has no {1} (it has \"name\", \"type\", \"length\", \"decimals\")",
+                       inQuotes(key, '"')));
       }
     }
-    if (!named) return fail(column.at, "the field has no \"name\"");
+    if (!named) return fail(column.at, tr("the field has no \"name\""));
     return true;
   }
 
