@@ -111,6 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "Options:", "Параметры:"},
         LanguageCase{"CliTypeWithItsValues", "tools/bank/trenazher-bank import --help", 0,
                      "--separator TEXT:{", "--separator ТЕКСТ:{"},
+        // info's account of a damaged picture (here a screen picture cut inside its first plane).
+        LanguageCase{"PictureInfoDamage", "tools/picture/trenazher-picture info source.csv", 1,
+                     "damage: the file ends inside plane 0 (truncated stream)",
+                     "повреждение: файл кончается внутри: плоскость 0 (поток обрезан)",
+                     std::string("TRENPIC\x01\x00\x00\x04\x00\x85", 13)},
         // The reasons of the sources and of the learning platforms' readers.
         LanguageCase{"BankImportRowCells", "tools/bank/trenazher-bank import source.csv QWEST.DBF",
                      1, "the row has 1 cells, the header row 2", "в строке ячеек: 1",

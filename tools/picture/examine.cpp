@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/little_endian.h"
+#include "base/messages.h"
 #include "graphics/raster/emulated_adapter.h"
 #include "graphics/video_modes.h"
 #include "pictures/question_picture.h"
@@ -16,8 +17,8 @@
 namespace trenazher::picture_tool {
 namespace {
 
-std::string plural(std::uint64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+std::string bytesText(std::uint64_t n) {
+  return trn("{1} byte", "{1} bytes", n, n);
 }
 
 // The first bytes of a file, then the file from its start again, as the loaders read it: the
@@ -66,19 +67,19 @@ struct Examined {
 void examineScreen(const Examined& file, PictureReport& report) {
   const std::span<const std::uint8_t> bytes = file.bytes;
   if (bytes.size() < 8 || (bytes[7] != 1 && bytes[7] != 21)) {
-    report.damage.push_back(bytes.size() < 8 ? "too short for a screen picture header"
-                                             : "byte 7 is " + std::to_string(bytes[7]) +
-                                                   ": not a screen picture (1 or 21)");
+    report.damage.push_back(bytes.size() < 8
+                                ? tr("too short for a screen picture header")
+                                : tr("byte 7 is {1}: not a screen picture (1 or 21)", bytes[7]));
     return;
   }
   if (bytes.size() < 11) {
-    report.damage.push_back("the file ends before its mode byte");
+    report.damage.push_back(tr("the file ends before its mode byte"));
     return;
   }
   report.modeIndex = bytes[10];
   if (report.modeIndex > 4) {
-    report.damage.push_back("mode index " + std::to_string(report.modeIndex) +
-                            " is not one the loader draws (0 to 4)");
+    report.damage.push_back(
+        tr("mode index {1} is not one the loader draws (0 to 4)", report.modeIndex));
     return;
   }
   const PictureMode& mode = kPictureModes[static_cast<std::size_t>(report.modeIndex)];
@@ -86,11 +87,10 @@ void examineScreen(const Examined& file, PictureReport& report) {
   report.height = mode.height;
   if (report.modeIndex == 0 && bytes.size() >= 15) {
     const int palette = (bytes[12] >> 4) * 2 + bytes[14];
-    report.facts.push_back("background colour " + std::to_string(bytes[12] & 15) + ", palette " +
-                           std::to_string(palette));
+    report.facts.push_back(tr("background colour {1}, palette {2}", bytes[12] & 15, palette));
     if (palette > 3) {
-      report.notes.push_back("palette " + std::to_string(palette) +
-                             " is not one of 0 to 3: the current palette stays");
+      report.notes.push_back(
+          tr("palette {1} is not one of 0 to 3: the current palette stays", palette));
     }
   }
 
@@ -106,73 +106,78 @@ void examineScreen(const Examined& file, PictureReport& report) {
              : pictures::kOddHalfOffset + 80u * (static_cast<std::uint32_t>(mode.height) / 2);
   for (int k = 0; k < load.streamCount; ++k) {
     const auto& stream = load.streams[static_cast<std::size_t>(k)];
-    const std::string name = planar ? "plane " + std::to_string(k) : std::string("the stream");
+    const std::string name = planar ? tr("plane {1}", k) : tr("the stream");
     const bool last = k + 1 == load.streamCount && load.result == pictures::kScreenLoaded;
-    std::string fact = name + ": " + plural(stream.displayBytes, "display byte", "display bytes");
+    std::string fact =
+        name + ": " +
+        trn("{1} display byte", "{1} display bytes", stream.displayBytes, stream.displayBytes);
     switch (stream.end) {
       case pictures::StreamEnd::kEndMarker:
-        fact += ", end marker";
+        fact += tr(", end marker");
         break;
       case pictures::StreamEnd::kEndMarkerPaddingCut:
-        fact += ", end marker";
+        fact += tr(", end marker");
         if (last) {
-          report.notes.push_back("the file ends before the 512-byte boundary after " + name +
-                                 "'s end marker (the loader does not mind)");
+          report.notes.push_back(
+              tr("the file ends before the 512-byte boundary after {1}'s end marker (the "
+                 "loader does not mind)",
+                 name));
         }
         break;
       case pictures::StreamEnd::kLimit:
-        fact += ", no end marker";
-        report.damage.push_back(name + " has no end marker: it ends at 29000 display bytes and " +
-                                "the next stream starts at the byte after it");
+        fact += tr(", no end marker");
+        report.damage.push_back(
+            tr("{1} has no end marker: it ends at 29000 display bytes and the "
+               "next stream starts at the byte after it",
+               name));
         break;
       case pictures::StreamEnd::kEndOfFile:
         if (stoppedEarly) {
-          fact += ", stopped in a run of fillers";
+          fact += tr(", stopped in a run of fillers");
           report.damage.push_back(
-              name + " stops after " + std::to_string(pictures::kMostFillersInAStream) +
-              " fillers, which draw nothing: the loader takes them for the end of the file and "
-              "never reads the " +
-              plural(file.size - load.bytesRead, "byte", "bytes") + " after them");
+              tr("{1} stops after {2} fillers, which draw nothing: the loader "
+                 "takes them for the end of the file and never reads the {3} "
+                 "after them",
+                 name, pictures::kMostFillersInAStream, bytesText(file.size - load.bytesRead)));
         } else {
-          fact += ", cut off";
-          report.damage.push_back("the file ends inside " + name + " (truncated stream)");
+          fact += tr(", cut off");
+          report.damage.push_back(tr("the file ends inside {1} (truncated stream)", name));
         }
         break;
     }
     report.facts.push_back(fact);
     if (stream.end == pictures::StreamEnd::kEndOfFile) continue;
     if (stream.displayBytes > full) {
-      report.damage.push_back(name + " writes " +
-                              plural(stream.displayBytes - full, "byte", "bytes") +
-                              " past the visible area");
+      report.damage.push_back(
+          tr("{1} writes {2} past the visible area", name, bytesText(stream.displayBytes - full)));
     } else if (stream.displayBytes < full) {
-      report.notes.push_back(name + " covers only " + std::to_string(stream.displayBytes) +
-                             " of the screen's " + std::to_string(full) + " display bytes");
+      report.notes.push_back(tr("{1} covers only {2} of the screen's {3} display bytes", name,
+                                stream.displayBytes, full));
     }
   }
   if (load.result == pictures::kScreenUnreadable && load.streamCount == 0) {
-    report.damage.push_back("the file ends inside its header");
+    report.damage.push_back(tr("the file ends inside its header"));
   }
   if (load.result == pictures::kScreenLoaded && load.bytesRead < file.size) {
-    report.notes.push_back(plural(file.size - load.bytesRead, "byte", "bytes") +
-                           " after the last stream are never read");
+    report.notes.push_back(
+        tr("{1} after the last stream are never read", bytesText(file.size - load.bytesRead)));
   }
 }
 
 void examineQuestion(const Examined& file, PictureReport& report) {
   const std::span<const std::uint8_t> bytes = file.bytes;
   if (bytes.size() < 4) {
-    report.damage.push_back("the file ends before its mode byte");
+    report.damage.push_back(tr("the file ends before its mode byte"));
     return;
   }
   report.modeIndex = bytes[3];
   if (report.modeIndex > 4) {
-    report.damage.push_back("mode index " + std::to_string(report.modeIndex) +
-                            " is not one the loader draws (0 to 4)");
+    report.damage.push_back(
+        tr("mode index {1} is not one the loader draws (0 to 4)", report.modeIndex));
     return;
   }
   if (bytes.size() < 8) {
-    report.damage.push_back("the file ends inside its header");
+    report.damage.push_back(tr("the file ends inside its header"));
     return;
   }
   const PictureMode& mode = kPictureModes[static_cast<std::size_t>(report.modeIndex)];
@@ -181,11 +186,12 @@ void examineQuestion(const Examined& file, PictureReport& report) {
   const bool halves = report.modeIndex <= 1;
   report.width = rowWidth * mode.pixelsPerByte;
   report.height = rows > 0 ? (halves ? 2 * rows : rows) : 0;
-  report.facts.push_back(
-      "rows of " + plural(static_cast<std::uint32_t>(rowWidth), "byte", "bytes") + ", " +
-      std::to_string(rows) + (halves ? " rows in each half" : " rows in each plane"));
+  report.facts.push_back(halves ? tr("rows of {1}, {2} rows in each half",
+                                     bytesText(static_cast<std::uint32_t>(rowWidth)), rows)
+                                : tr("rows of {1}, {2} rows in each plane",
+                                     bytesText(static_cast<std::uint32_t>(rowWidth)), rows));
   if (rows <= 0) {
-    report.damage.push_back("row count " + std::to_string(rows) + ": the picture draws nothing");
+    report.damage.push_back(tr("row count {1}: the picture draws nothing", rows));
     return;
   }
 
@@ -196,30 +202,29 @@ void examineQuestion(const Examined& file, PictureReport& report) {
   if (!load.rows.complete && load.bytesRead < file.size) {
     // The loader takes a row of many empty packets, which draw nothing, for the end of the file.
     report.damage.push_back(
-        "a row has more than " + std::to_string(pictures::kMostEmptyPacketsInARow) +
-        " empty packets, which draw nothing: the loader takes them for the end of the file and "
-        "never reads the " +
-        plural(file.size - load.bytesRead, "byte", "bytes") + " after them");
+        tr("a row has more than {1} empty packets, which draw nothing: the "
+           "loader takes them for the end of the file and never reads the {2} "
+           "after them",
+           pictures::kMostEmptyPacketsInARow, bytesText(file.size - load.bytesRead)));
   } else if (!load.rows.complete) {
-    report.damage.push_back("the file ends inside the rows (truncated)");
+    report.damage.push_back(tr("the file ends inside the rows (truncated)"));
   }
   if (load.rows.widestRow > rowWidth) {
     report.damage.push_back(
-        "a row runs " +
-        plural(static_cast<std::uint32_t>(load.rows.widestRow - rowWidth), "byte", "bytes") +
-        " past the picture's width, drawn to its right");
+        tr("a row runs {1} past the picture's width, drawn to its right",
+           bytesText(static_cast<std::uint32_t>(load.rows.widestRow - rowWidth))));
   }
   if (load.rows.complete && load.bytesRead < file.size) {
-    report.notes.push_back(plural(file.size - load.bytesRead, "byte", "bytes") +
-                           " after the last row are never read");
+    report.notes.push_back(
+        tr("{1} after the last row are never read", bytesText(file.size - load.bytesRead)));
   }
   if (report.modeIndex == 4) {
     const auto placement =
         pictures::checkPlacement(4, rowWidth, rows, std::int16_t{320}, std::int16_t{70});
     if (placement != pictures::Placement::kAccepted) {
-      report.notes.push_back("at 320,70, where the trainer puts it, the picture is refused");
+      report.notes.push_back(tr("at 320,70, where the trainer puts it, the picture is refused"));
     } else if (320 + report.width > 640 || 70 + report.height > 350) {
-      report.notes.push_back("at 320,70, where the trainer puts it, the picture is clipped");
+      report.notes.push_back(tr("at 320,70, where the trainer puts it, the picture is clipped"));
     }
   }
 }

@@ -11,6 +11,7 @@
 #include "question_table/dbf_values.h"
 #include "question_table/session_layout.h"
 #include "tools/bank/lms/word_wrap.h"
+#include "tools/bank/sources/source_text.h"
 
 namespace trenazher::bank {
 namespace {
@@ -121,7 +122,7 @@ Result<std::string> platformTextToCp866(std::string_view utf8) {
       continue;
     }
     const auto code = base::cp866Code(decoded->value);
-    if (!code) return failure("", base::noCp866Form(decoded->value));
+    if (!code) return failure("", noCp866Text(decoded->value));
     if (*code < 32 || *code == 127) {
       return failure("", decoded->length == 1
                              ? tr("control character ({1}) is not text on the screen",

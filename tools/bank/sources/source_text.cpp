@@ -74,14 +74,7 @@ constexpr std::array<Typographic, 11> kTypographic = {{
 
 std::string utf8Of(char32_t character) {
   std::string text;
-  const auto code = static_cast<std::uint32_t>(character);
-  if (code < 0x800) {
-    text += static_cast<char>(0xC0 | (code >> 6));
-  } else {
-    text += static_cast<char>(0xE0 | (code >> 12));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  }
-  text += static_cast<char>(0x80 | (code & 0x3F));
+  base::appendUtf8(text, character);
   return text;
 }
 
@@ -140,6 +133,10 @@ std::string Replacements::describe() const {
                          : seen + " → " + std::string(plain) + " (" + std::to_string(times) + ")";
   }
   return text;
+}
+
+std::string noCp866Text(char32_t character) {
+  return tr("'{1}' ({2}) has no CP866 form", utf8Of(character), base::codePointName(character));
 }
 
 std::string describePosition(SourcePosition at) {
@@ -256,7 +253,7 @@ bool SourceText::convertUtf8(std::string& out) {
         out += *plain;
       } else {
         std::string reason =
-            plain ? strictReason(decoded->value, *plain) : base::noCp866Form(decoded->value);
+            plain ? strictReason(decoded->value, *plain) : noCp866Text(decoded->value);
         pending_.push_back({first + out.size(), std::move(reason)});
         out += '?';
       }
@@ -308,15 +305,14 @@ bool SourceText::convertPage(std::string& out) {
       }
       if (plain) code.reset();
       if (!code) {
-        std::string reason =
-            plain ? strictReason(*character, *plain) : base::noCp866Form(*character);
+        std::string reason = plain ? strictReason(*character, *plain) : noCp866Text(*character);
         pending_.push_back({first + out.size(), std::move(reason)});
         out += '?';
         continue;
       }
     }
     if (!code) {
-      failure_ = character ? base::noCp866Form(*character)
+      failure_ = character ? noCp866Text(*character)
                            : tr("byte {1} is no character in {2}", hexByte(byte), page_->name);
       raw_.clear();
       return false;

@@ -172,6 +172,9 @@ class SourceText {
   std::vector<std::size_t> quotes_;  // the '"' that replaced a typographic quote, from this line on
 };
 
+// "'€' (U+20AC) has no CP866 form", in the user's language.
+std::string noCp866Text(char32_t character);
+
 // The UTF-8 text as CP866 (all of it in memory); a leading byte order mark is dropped. A
 // character with no CP866 form, or bytes that are not UTF-8, give the error at that character.
 Result<std::string> sourceToCp866(std::string_view utf8);
