@@ -116,6 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "damage: the file ends inside plane 0 (truncated stream)",
                      "повреждение: файл кончается внутри: плоскость 0 (поток обрезан)",
                      std::string("TRENPIC\x01\x00\x00\x04\x00\x85", 13)},
+        // check's reasons for a table that cannot serve a session, the trainer's own English.
+        LanguageCase{"BankCheckMissingField", "tools/bank/trenazher-bank check source.csv", 1,
+                     "source.csv: field QWEST2 is missing", "source.csv: нет поля QWEST2",
+                     std::string("\x03\x7C\x05\x11\x00\x00\x00\x00\x41\x00\x02\x00", 12) +
+                         std::string(20, '\0') + std::string("QWEST1\0\0\0\0\0C", 12) +
+                         std::string(4, '\0') + std::string("\x01", 1) + std::string(15, '\0') +
+                         "\x0D\x1A"},
         // The reasons of the sources and of the learning platforms' readers.
         LanguageCase{"BankImportRowCells", "tools/bank/trenazher-bank import source.csv QWEST.DBF",
                      1, "the row has 1 cells, the header row 2", "в строке ячеек: 1",

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <map>
+#include <regex>
 #include <unordered_set>
 #include <utility>
 
@@ -181,6 +182,7 @@ class Checker {
 
   void checkTable() {
     for (std::string& problem : question_table::sessionLayoutProblems(reader_.fields())) {
+      problem = inUsersLanguage(problem);
       const question_table::DbfField* rnq = reader_.findField("RNQ");
       if (rnq != nullptr && rnq->type == 'C' && problem.find("RNQ") != std::string::npos) {
         // As GDAL writes a table from a CSV without type detection.
@@ -406,6 +408,21 @@ class Checker {
   }
 
   // The command that rewrites the table in place in CP866.
+  // The reasons the session layout gives (in the trainer's own English, which its screen shows)
+  // in the user's language.
+  static std::string inUsersLanguage(const std::string& problem) {
+    static const std::regex kMissing("field (.+) is missing");
+    static const std::regex kNotOfType("field (.+) is not a (character|numeric) field");
+    std::smatch parts;
+    if (std::regex_match(problem, parts, kMissing))
+      return tr("field {1} is missing", parts[1].str());
+    if (std::regex_match(problem, parts, kNotOfType)) {
+      return parts[2] == "character" ? tr("field {1} is not a character field", parts[1].str())
+                                     : tr("field {1} is not a numeric field", parts[1].str());
+    }
+    return problem;
+  }
+
   std::string recodeCommand(bool givePage) const {
     const std::string name = tools::shellWord(reader_.name());
     return std::string("trenazher-bank recode") + (givePage ? " --from CP1251" : "") + " --force " +
