@@ -24,6 +24,7 @@
 #include "tools/bank/import/bank_import.h"
 #include "tools/bank/lms/lms_export.h"
 #include "tools/bank/lms/lms_import.h"
+#include "tools/bank/preview/preview.h"
 #include "tools/bank/scorm/scorm_command.h"
 #include "tools/bank/table/code_pages.h"
 #include "tools/bank/table/recode.h"
@@ -179,6 +180,18 @@ int runExport(const std::filesystem::path& path, const std::string& format,
   const Status exported = format == "json" ? bank::exportJson(reader, out, textPage)
                                            : bank::exportCsv(reader, out, textPage);
   if (!exported) return fail(exported.error().message(), out.failed() ? kCannotWrite : kUnreadable);
+  return kClean;
+}
+
+int runPreview(const std::filesystem::path& given, const bank::PreviewOptions& options) {
+  if (options.sheet.empty() == options.pages.empty()) {
+    return fail(tr("preview: give -o SHEET.png or --pages FOLDER (see --help)"), kWrongUsage);
+  }
+  const auto found = bank::findTable(given);
+  if (!found) return fail(found.error().message(), kProblems);
+  const auto written = bank::writePreview(folderOf(*found), *found, options);
+  if (!written) return fail(written.error().message(), kProblems);
+  for (const std::filesystem::path& file : *written) std::cout << file.string() << '\n';
   return kClean;
 }
 
@@ -489,6 +502,30 @@ int run(int argc, char** argv) {
                             "once, from record 1)"));
   scormCommand->add_flag("--force", scormChoices.force, tr("Replace the package if it exists"));
 
+  std::string previewTable = ".";
+  bank::PreviewOptions previewOptions;
+  std::string previewSheet;
+  std::string previewPages;
+  CLI::App* previewCommand = app.add_subcommand(
+      "preview",
+      tr("Draws every record's question screen as the trainer shows it (its own training "
+         "session, on the headless platform) onto a contact sheet: rows of four screens in the "
+         "monitor's 4:3 shape, each with its record number and what check says of the record; "
+         "a bank of more than 40 records gets pages of 40 (SHEET-001.png, ...). With --pages, one "
+         "PNG a record instead. Exit status: 0 written, 1 not written, 2 wrong usage."));
+  previewCommand
+      ->add_option("bank", previewTable,
+                   tr("The bank folder, or its question table (QWEST.DBF in any letter case)"))
+      ->capture_default_str();
+  previewCommand->add_option("-o,--output", previewSheet, tr("The contact sheet to write (PNG)"))
+      ->type_name("SHEET.png");
+  previewCommand
+      ->add_option("--pages", previewPages,
+                   tr("Write each record's screen as a PNG of its own (001.png, ...) into this "
+                      "folder instead"))
+      ->type_name("DIR");
+  previewCommand->add_flag("--force", previewOptions.replace, tr("Replace files that exist"));
+
   if (auto status = tools::parseOrExit(app, argc, argv, kWrongUsage)) return *status;
 
   if (check->parsed()) return runCheck(checkTable);
@@ -497,6 +534,11 @@ int run(int argc, char** argv) {
   }
   if (recodeCommand->parsed()) {
     return runRecode(recodeIn, recodeOut, recodeFrom, recodeForce, recodeAllowShort);
+  }
+  if (previewCommand->parsed()) {
+    previewOptions.sheet = previewSheet;
+    previewOptions.pages = previewPages;
+    return runPreview(previewTable, previewOptions);
   }
   if (scormCommand->parsed()) return bank::runScorm(scormChoices, std::cout, std::cerr);
   return runImport(importSource, importChoices, importTable);
