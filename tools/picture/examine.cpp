@@ -18,7 +18,8 @@ namespace trenazher::picture_tool {
 namespace {
 
 std::string bytesText(std::uint64_t n) {
-  return trn("{1} byte", "{1} bytes", n, n);
+  const auto count = static_cast<unsigned long>(n);
+  return trn("{1} byte", "{1} bytes", count, count);
 }
 
 // The first bytes of a file, then the file from its start again, as the loaders read it: the

@@ -102,12 +102,15 @@ Result<std::vector<std::uint8_t>> drawingAsQuestionPicture(std::span<const std::
     case picture_tool::ContentKind::kPng:
       read = platform::readPngBytes(bytes, name, kMaxSourcePixels);
       break;
+#ifndef __EMSCRIPTEN__
+    // The web page's build has no JPEG or GIF reader (its browser decodes those drawings).
     case picture_tool::ContentKind::kJpeg:
       read = picture_tool::decodeJpeg(bytes, name, sizeCheck);
       break;
     case picture_tool::ContentKind::kGif:
       read = picture_tool::decodeGif(bytes, name, sizeCheck);
       break;
+#endif
     case picture_tool::ContentKind::kBmp:
       read = picture_tool::decodeBmp(bytes, name, sizeCheck);
       break;
