@@ -432,10 +432,10 @@ TEST_F(BankProgram, LearningPlatformQuestionsAreTakenOrNamed) {
             "trenazher-bank: bank.xml: line 6: skipped 'Outside': its text shows a picture that "
             "the file does not hold (an <img> of an outside address, say); a record's picture "
             "comes with the question, as a <file>\n"
-            "trenazher-bank: bank.xml: line 8: skipped 'Half': answer 2 gives partial credit "
-            "(50%); a record has one right answer, worth all\n"
             "trenazher-bank: bank.xml: line 7: 'Feedback picture' is imported without the "
-            "picture of its feedback (a record shows only the question's)\n");
+            "picture of its feedback (a record shows only the question's)\n"
+            "trenazher-bank: bank.xml: line 8: skipped 'Half': answer 2 gives partial credit "
+            "(50%); a record has one right answer, worth all\n");
   EXPECT_TRUE(std::filesystem::exists(folder_ / "RED.PIC"));
   EXPECT_TRUE(std::filesystem::exists(folder_ / "OLDRED.PIC"));
 

@@ -360,140 +360,140 @@ TEST_F(PictureTool, OutputsAreWrittenWholeAndNeverThroughALink) {
     left += entry.path().filename().string().starts_with(".") ? 1 : 0;
   }
   EXPECT_EQ(left, 0u) << "a temporary file stayed";
-  // What encode says of a drawing the trainer would show wrongly, and what it offers: a question
-  // picture larger than the space beside the variants, --fit to shrink it; a screen drawn in square
-  // pixels, --aspect 4:3.
-  TEST_F(PictureTool, EncodeSaysWhatTheTrainerWouldShowAndOffersTheFix) {
-    ASSERT_TRUE(platform::writePng(path("wide.png"), disc(400, 300, 100)).ok());
-    ASSERT_TRUE(platform::writePng(path("fits.png"), disc(320, 168, 60)).ok());
-    ASSERT_TRUE(platform::writePng(path("square.png"), disc(640, 480, 100)).ok());
-    platform::Frame odd;  // one colour, not the mode's own
-    odd.width = 8;
-    odd.height = 2;
-    odd.pixels.assign(16, 0x102030u);
-    ASSERT_TRUE(platform::writePng(path("odd.png"), odd).ok());
-    const std::string tool = "trenazher-picture: ";
-    const struct {
-      const char* name;
-      std::string arguments;
-      int status;
-      std::string errors;  // the whole of stderr
-      std::string size;    // as info gives it, when a picture is written
-    } cases[] = {
-        {"TooLargeIsWritten", "encode " + path("wide.png") + " --kind question -o " + path("w.pic"),
-         0,
-         tool + path("wide.png") +
-             ": warning: 400x300 does not fit the 320x168 pixels beside the variants (from x 320, "
-             "y 70): the trainer draws it over the variant lines and the prompt; give --fit to "
-             "make "
-             "it the largest size that fits, keeping its shape\n",
-         "400x300"},
-        {"FitKeepsTheShape",
-         "encode " + path("wide.png") + " --kind question --fit -o " + path("f.pic"), 0,
-         tool + path("wide.png") +
-             ": warning: made 224x168 from 400x300 to fit beside the variants "
-             "(--fit)\n",
-         "224x168"},
-        // 640 x 480 square pixels are 640 x 350 on the screen, then 307 x 168, padded to 312.
-        {"FitAfterTheMonitorShape",
-         "encode " + path("square.png") + " --kind question --fit --aspect 4:3 -o " + path("a.pic"),
-         0,
-         tool + path("square.png") +
-             ": warning: made 307x168 from 640x350 to fit beside the variants (--fit)\n" + tool +
-             path("square.png") +
-             ": warning: padded from 307x168 to 312x168 with colour 0 at the right and bottom\n",
-         "312x168"},
-        {"WhatFitsIsLeftAlone",
-         "encode " + path("fits.png") + " --kind question --fit -o " + path("n.pic"), 0, "",
-         "320x168"},
-        {"ScreenInSquarePixels",
-         "encode " + path("square.png") + " --kind screen -o " + path("s.pic"), 1,
-         tool + path("square.png") +
-             ": is 640x480; a screen picture in mode index 4 must be "
-             "640x350: a drawing in square pixels, as 640x480 is, is made so "
-             "by --aspect 4:3\n",
-         ""},
-        {"OneColourInTheSingular",
-         "encode " + path("odd.png") + " --kind question -o " + path("o.pic"), 0,
-         tool + path("odd.png") +
-             ": warning: 1 colour is not the mode's own; it became the nearest\n",
-         "8x2"},
-    };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name);
-      std::string errors;
-      EXPECT_EQ(run(c.arguments, &errors), c.status);
-      EXPECT_EQ(errors, c.errors);
-      if (c.size.empty()) continue;
-      const std::string out = c.arguments.substr(c.arguments.rfind(' ') + 1);
-      const std::string shown = path("info.txt");
-      ASSERT_EQ(std::system((kTool + " info " + out + " >" + shown).c_str()), 0);
-      std::ifstream in(shown);
-      const std::string info((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-      EXPECT_NE(info.find(", " + c.size + ","), std::string::npos) << info;
-    }
-    // Given --force, the file is replaced.
-    EXPECT_EQ(run("encode " + path("fits.png") + " --kind question -o " + path("w.pic")), 1);
-    EXPECT_EQ(run("encode " + path("fits.png") + " --kind question --force -o " + path("w.pic")),
-              0);
-  }
+}
 
-  // info reads a picture's header and then only as far as the loader reads: a valid header
-  // followed by gigabytes (a sparse file) is told about in 128 MB of address space, and a run of
-  // what draws nothing is named as such, not as the file's end.
-  TEST_F(PictureTool, InfoReadsOnlyWhatTheLoaderReads) {
-    if (!testing::kAddressSpaceLimitWorks)
-      GTEST_SKIP() << "no address space limit under the sanitizer";
-    constexpr std::uint64_t kHuge = std::uint64_t{5} << 30;
-    const std::string screenHeader("\0\0\0\0\0\0\0\x01\0\0\x04\0", 12);
-    struct Case {
-      const char* name;
-      std::string bytes;  // then zeros up to kHuge
-      int status;
-      std::vector<std::string> lines;  // of standard output after the first
-    };
-    const Case cases[] = {
-        {"QuestionPictureThenZeros",
-         std::string("CGr\x04\0\x01\x01\0\x01\xAA\x01\xBB\x01\xCC\x01\xDD", 16),
-         0,
-         {"  rows of 1 byte, 1 rows in each plane",
-          "  note: " + std::to_string(kHuge - 16) + " bytes after the last row are never read"}},
-        {"QuestionPictureOfEmptyPackets",
-         std::string("CGr\x04\0\x01\x01\0", 8),
-         1,
-         {"  rows of 1 byte, 1 rows in each plane",
-          "  damage: a row has more than 256 empty packets, which draw nothing: the loader takes "
-          "them for the end of the file and never reads the " +
-              std::to_string(kHuge - 8 - 257) + " bytes after them"}},
-        {"ScreenPictureOfFillers",
-         screenHeader + std::string(2 * 65537, '\x80'),
-         1,
-         {"  plane 0: 0 display bytes, stopped in a run of fillers",
-          "  damage: plane 0 stops after 65536 fillers, which draw nothing: the loader takes them "
-          "for the end of the file and never reads the " +
-              // the filler past the limit is read, not the byte after it
-              std::to_string(kHuge - 12 - 2 * 65537 + 1) + " bytes after them"}},
-    };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name);
-      const std::string file = path("big.pic");
-      std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
-      std::filesystem::resize_file(file, kHuge);
-      const std::string out = path("out.txt");
-      const int status = std::system(
-          ("ulimit -v 131072; " + kTool + " info " + file + " >" + out + " 2>/dev/null").c_str());
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), c.status);
-      std::ifstream in(out);
-      std::vector<std::string> lines;
-      for (std::string line; std::getline(in, line);) lines.push_back(line);
-      ASSERT_FALSE(lines.empty());
-      EXPECT_NE(lines[0].find(", " + std::to_string(kHuge) + " bytes"), std::string::npos)
-          << lines[0];
-      EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.lines);
-    }
+// What encode says of a drawing the trainer would show wrongly, and what it offers: a question
+// picture larger than the space beside the variants, --fit to shrink it; a screen drawn in square
+// pixels, --aspect 4:3.
+TEST_F(PictureTool, EncodeSaysWhatTheTrainerWouldShowAndOffersTheFix) {
+  ASSERT_TRUE(platform::writePng(path("wide.png"), disc(400, 300, 100)).ok());
+  ASSERT_TRUE(platform::writePng(path("fits.png"), disc(320, 168, 60)).ok());
+  ASSERT_TRUE(platform::writePng(path("square.png"), disc(640, 480, 100)).ok());
+  platform::Frame odd;  // one colour, not the mode's own
+  odd.width = 8;
+  odd.height = 2;
+  odd.pixels.assign(16, 0x102030u);
+  ASSERT_TRUE(platform::writePng(path("odd.png"), odd).ok());
+  const std::string tool = "trenazher-picture: ";
+  const struct {
+    const char* name;
+    std::string arguments;
+    int status;
+    std::string errors;  // the whole of stderr
+    std::string size;    // as info gives it, when a picture is written
+  } cases[] = {
+      {"TooLargeIsWritten", "encode " + path("wide.png") + " --kind question -o " + path("w.pic"),
+       0,
+       tool + path("wide.png") +
+           ": warning: 400x300 does not fit the 320x168 pixels beside the variants (from x 320, "
+           "y 70): the trainer draws it over the variant lines and the prompt; give --fit to "
+           "make "
+           "it the largest size that fits, keeping its shape\n",
+       "400x300"},
+      {"FitKeepsTheShape",
+       "encode " + path("wide.png") + " --kind question --fit -o " + path("f.pic"), 0,
+       tool + path("wide.png") +
+           ": warning: made 224x168 from 400x300 to fit beside the variants "
+           "(--fit)\n",
+       "224x168"},
+      // 640 x 480 square pixels are 640 x 350 on the screen, then 307 x 168, padded to 312.
+      {"FitAfterTheMonitorShape",
+       "encode " + path("square.png") + " --kind question --fit --aspect 4:3 -o " + path("a.pic"),
+       0,
+       tool + path("square.png") +
+           ": warning: made 307x168 from 640x350 to fit beside the variants (--fit)\n" + tool +
+           path("square.png") +
+           ": warning: padded from 307x168 to 312x168 with colour 0 at the right and bottom\n",
+       "312x168"},
+      {"WhatFitsIsLeftAlone",
+       "encode " + path("fits.png") + " --kind question --fit -o " + path("n.pic"), 0, "",
+       "320x168"},
+      {"ScreenInSquarePixels",
+       "encode " + path("square.png") + " --kind screen -o " + path("s.pic"), 1,
+       tool + path("square.png") +
+           ": is 640x480; a screen picture in mode index 4 must be "
+           "640x350: a drawing in square pixels, as 640x480 is, is made so "
+           "by --aspect 4:3\n",
+       ""},
+      {"OneColourInTheSingular",
+       "encode " + path("odd.png") + " --kind question -o " + path("o.pic"), 0,
+       tool + path("odd.png") +
+           ": warning: 1 colour is not the mode's own; it became the nearest\n",
+       "8x2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string errors;
+    EXPECT_EQ(run(c.arguments, &errors), c.status);
+    EXPECT_EQ(errors, c.errors);
+    if (c.size.empty()) continue;
+    const std::string out = c.arguments.substr(c.arguments.rfind(' ') + 1);
+    const std::string shown = path("info.txt");
+    ASSERT_EQ(std::system((kTool + " info " + out + " >" + shown).c_str()), 0);
+    std::ifstream in(shown);
+    const std::string info((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(info.find(", " + c.size + ","), std::string::npos) << info;
   }
+  // Given --force, the file is replaced.
+  EXPECT_EQ(run("encode " + path("fits.png") + " --kind question -o " + path("w.pic")), 1);
+  EXPECT_EQ(run("encode " + path("fits.png") + " --kind question --force -o " + path("w.pic")), 0);
+}
+
+// info reads a picture's header and then only as far as the loader reads: a valid header
+// followed by gigabytes (a sparse file) is told about in 128 MB of address space, and a run of
+// what draws nothing is named as such, not as the file's end.
+TEST_F(PictureTool, InfoReadsOnlyWhatTheLoaderReads) {
+  if (!testing::kAddressSpaceLimitWorks)
+    GTEST_SKIP() << "no address space limit under the sanitizer";
+  constexpr std::uint64_t kHuge = std::uint64_t{5} << 30;
+  const std::string screenHeader("\0\0\0\0\0\0\0\x01\0\0\x04\0", 12);
+  struct Case {
+    const char* name;
+    std::string bytes;  // then zeros up to kHuge
+    int status;
+    std::vector<std::string> lines;  // of standard output after the first
+  };
+  const Case cases[] = {
+      {"QuestionPictureThenZeros",
+       std::string("CGr\x04\0\x01\x01\0\x01\xAA\x01\xBB\x01\xCC\x01\xDD", 16),
+       0,
+       {"  rows of 1 byte, 1 rows in each plane",
+        "  note: " + std::to_string(kHuge - 16) + " bytes after the last row are never read"}},
+      {"QuestionPictureOfEmptyPackets",
+       std::string("CGr\x04\0\x01\x01\0", 8),
+       1,
+       {"  rows of 1 byte, 1 rows in each plane",
+        "  damage: a row has more than 256 empty packets, which draw nothing: the loader takes "
+        "them for the end of the file and never reads the " +
+            std::to_string(kHuge - 8 - 257) + " bytes after them"}},
+      {"ScreenPictureOfFillers",
+       screenHeader + std::string(2 * 65537, '\x80'),
+       1,
+       {"  plane 0: 0 display bytes, stopped in a run of fillers",
+        "  damage: plane 0 stops after 65536 fillers, which draw nothing: the loader takes them "
+        "for the end of the file and never reads the " +
+            // the filler past the limit is read, not the byte after it
+            std::to_string(kHuge - 12 - 2 * 65537 + 1) + " bytes after them"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = path("big.pic");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    std::filesystem::resize_file(file, kHuge);
+    const std::string out = path("out.txt");
+    const int status = std::system(
+        ("ulimit -v 131072; " + kTool + " info " + file + " >" + out + " 2>/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    std::ifstream in(out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find(", " + std::to_string(kHuge) + " bytes"), std::string::npos)
+        << lines[0];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.lines);
+  }
+}
 
 }  // namespace
 }  // namespace trenazher
