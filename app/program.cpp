@@ -96,14 +96,15 @@ std::optional<std::string> textsWarning(const question_table::QuestionTable& tab
   // A table whose texts are UTF-8 (as an office program saves one) shows each Cyrillic letter
   // as two signs. The guess reads the records through a reader of its own, leaving the
   // session's where it is.
-  if (auto reader =
-          question_table::DbfReader::openFile(platform::pathInFolder(folder, table.name()))) {
+  // The command names the table as the user named the folder (alone in the current folder).
+  const std::filesystem::path path = platform::pathInFolder(folder, table.name());
+  if (auto reader = question_table::DbfReader::openFile(path)) {
     const auto utf8 = question_table::textsLookUtf8(*reader);
     if (utf8 && *utf8) {
       return tr(
           "the texts of {1} are UTF-8, as an office program saves a dBASE table, but are shown "
           "as CP866: run trenazher-bank recode --from UTF-8 --force {1} {1} to rewrite it in CP866",
-          file);
+          path.string());
     }
   }
   const auto page =
