@@ -7,8 +7,7 @@ trenazher_build_packages=(
   libsdl2-dev libx11-dev libpng-dev libcli11-dev gettext  # Xlib: whether a window manager runs
   libjpeg62-turbo-dev libgif-dev  # the drawings trenazher-picture encode reads
 )
-# The web page's build (scripts/web build) and its browser tests (scripts/web prepare); scripts/run
-# needs neither.
+# The web page's build (scripts/web build) and its browser tests; scripts/run needs neither.
 # rsvg-convert (librsvg2-bin) makes the web app's icons from data/trenazher.svg.
 trenazher_web_packages=(emscripten librsvg2-bin)
 trenazher_web_test_packages=(chromium nodejs)
@@ -24,26 +23,31 @@ trenazher_package_packages=(dpkg-dev lintian desktop-file-utils)
 # where libc-l10n gives the system's own messages.
 trenazher_test_tool_packages=(nodejs libxml2-utils unzip python3 locales libc-l10n)
 
-# Everything: the build, the tests, benchmarks and fuzz harnesses, and the package.
+# Everything: the build, the tests (the browser tests included), benchmarks and fuzz harnesses,
+# and the package.
 trenazher_packages=(
   "${trenazher_build_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format-14
+  "${trenazher_web_packages[@]}" "${trenazher_web_test_packages[@]}"
   shapelib libshp-dev python3-dbf gdal-bin python3-dbfread
   xvfb xdotool x11-apps imagemagick
   "${trenazher_test_tool_packages[@]}"
   "${trenazher_package_packages[@]}"
 )
 
-# The npm packages of the tests, as their lock files pin them, where they are not installed yet.
+# The npm packages of the tests, as their lock files pin them, where they are not installed yet:
+# gift-pegjs for the GIFT checks, playwright-core and scorm-again for the browser tests
+# (playwright-core downloads no browser: they drive Debian's chromium). No package's install
+# scripts are run.
 ensure_test_node_modules() {
   local dir
   # Debian's nodejs comes without npm; some other builds of nodejs bring their own.
   command -v npm >/dev/null 2>&1 || install_missing npm
-  for dir in tests/tools/gift; do
+  for dir in tests/tools/gift tests/web; do
     if [ ! -d "$dir/node_modules" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules" ]; then
       echo "Installing the npm packages of $dir" >&2
-      (cd "$dir" && npm ci --no-audit --no-fund --silent) && touch "$dir/node_modules"
+      (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund --silent) && touch "$dir/node_modules"
     fi
   done
 }

@@ -28,11 +28,11 @@ let chromium;
 try {
   ({ chromium } = require('playwright-core'));
 } catch (error) {
-  skip('playwright-core is not installed (scripts/web prepare installs it)');
+  skip('playwright-core is not installed (scripts/test installs it)');
 }
-if (!fs.existsSync(kChromium)) skip(kChromium + ' is not installed (scripts/web prepare installs it)');
+if (!fs.existsSync(kChromium)) skip(kChromium + ' is not installed (scripts/test installs it)');
 if (!fs.existsSync(path.join(pageDir, 'trenazher.html'))) {
-  skip(pageDir + ' has no built page (scripts/web build)');
+  skip(pageDir + ' has no built page (web.build_page builds it)');
 }
 
 // The keys as the headless script names them and as the browser's keydown reports them.

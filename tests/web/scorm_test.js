@@ -30,11 +30,11 @@ let chromium;
 try {
   ({ chromium } = require('playwright-core'));
 } catch (error) {
-  skip('playwright-core is not installed (scripts/web prepare installs it)');
+  skip('playwright-core is not installed (scripts/test installs it)');
 }
-if (!fs.existsSync(kChromium)) skip(kChromium + ' is not installed (scripts/web prepare installs it)');
-if (!fs.existsSync(kScormAgain)) skip('scorm-again is not installed (scripts/web prepare installs it)');
-if (!fs.existsSync(path.join(pageDir, 'trenazher.wasm'))) skip(pageDir + ' has no built page (scripts/web build)');
+if (!fs.existsSync(kChromium)) skip(kChromium + ' is not installed (scripts/test installs it)');
+if (!fs.existsSync(kScormAgain)) skip('scorm-again is not installed (scripts/test installs it)');
+if (!fs.existsSync(path.join(pageDir, 'trenazher.wasm'))) skip(pageDir + ' has no built page (web.build_page builds it)');
 
 const kKeys = {
   Enter: { code: 'Enter', key: 'Enter', keyCode: 13 },
