@@ -19,10 +19,7 @@
 #include "question_table/code_pages.h"
 #include "question_table/question_table.h"
 #include "question_table/utf8_texts.h"
-
-#ifndef TRENAZHER_VERSION
-#define TRENAZHER_VERSION "0"
-#endif
+#include "trenazher/version.h"
 
 namespace trenazher::app {
 namespace {
@@ -177,7 +174,7 @@ int noGraphicsMode(ModuleCalls& calls, Machine& machine) {
 
 std::string noticeLine(int line) {
   if (line == 2) return std::string(texts::kNoticeYear);
-  std::string text = std::string(texts::kNoticeName) + "  " + TRENAZHER_VERSION;
+  std::string text = std::string(texts::kNoticeName) + "  " + kVersion;
   text.resize(17, ' ');
   return text + ' ';
 }

@@ -12,10 +12,7 @@
 #include <string_view>
 
 #include "base/messages.h"
-
-#ifndef TRENAZHER_VERSION
-#define TRENAZHER_VERSION "0"
-#endif
+#include "trenazher/version.h"
 
 namespace trenazher::tools {
 
@@ -122,8 +119,7 @@ inline void translateSubcommandGroups(CLI::App& app) {
 inline void addHelpAndVersion(CLI::App& app) {
   translateHelp(app);
   app.set_help_flag("-h,--help", tr("shows this text"));
-  app.set_version_flag("--version", app.get_name() + " " TRENAZHER_VERSION,
-                       tr("shows the version"));
+  app.set_version_flag("--version", app.get_name() + " " + kVersion, tr("shows the version"));
 }
 
 // Empty when the tool goes on; otherwise the status to end with: 0 after --help or --version,

@@ -6,6 +6,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   # GCC 12 at -O3 reports overlapping copies inside std::string's own operator+ (GCC bug 105329).
   target_compile_options(trenazher_options INTERFACE -Wno-restrict)
 endif()
+# The version header every target sees as "trenazher/version.h", made from the project's version.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in
+               ${PROJECT_BINARY_DIR}/generated/trenazher/version.h @ONLY)
+target_include_directories(trenazher_options INTERFACE ${PROJECT_BINARY_DIR}/generated)
 if(TRENAZHER_WERROR)
   target_compile_options(trenazher_options INTERFACE -Werror)
 endif()

@@ -13,10 +13,6 @@
 #include "cli/command_line.h"
 #include "graphics/raster/adapter_presets.h"
 
-#ifndef TRENAZHER_VERSION
-#define TRENAZHER_VERSION "0"
-#endif
-
 namespace trenazher::app {
 namespace {
 
