@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Installs the Debian packages the build and the tests need, when they are missing.
 # Sourced by scripts/run, scripts/package, scripts/test and the other scripts.
 
@@ -54,6 +55,7 @@ ensure_test_node_modules() {
 
 # ensure_packages [PACKAGE...]: everything above and PACKAGE..., those that are missing; and the
 # Russian locale the tests use.
+# shellcheck disable=SC2120  # its callers give PACKAGE... only when they need more
 ensure_packages() {
   install_missing "${trenazher_packages[@]}" "$@"
   ensure_russian_locale

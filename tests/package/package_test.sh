@@ -94,6 +94,7 @@ status=0
 grep -q 'LOADHALO("tren.pic") -> 0$' "$work/trace.txt" ||
   fail "the installed tren.pic was not drawn: $(grep LOADHALO "$work/trace.txt" || echo 'no call')"
 [ -s "$work/shots/menu.png" ] || fail "no screen written at the shot"
+# shellcheck disable=SC2012  # the listing itself is compared, sizes and times included
 ls -l "$sample" | diff "$work/sample-before" - >&2 || fail "the session changed the bank's folder"
 # As the lesson entry starts it: from another folder, the bank's folder its argument.
 (cd "$work" && "$root/usr/bin/trenazher" --headless --script "$work/keys.txt" \

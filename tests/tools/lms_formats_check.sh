@@ -51,18 +51,18 @@ for table in "${tables[@]}"; do
   records="$( ("$bank" check "$table" || true) | tail -n 1 | sed -E 's/.*: ([0-9]+) records?,.*/\1/')"
   records=$((records - $(grep -c '; left out$' "$work/$name.err" || true)))
   q='/quiz/question'
-  check "$xml" "multiple-choice questions" "count($q[@type='multichoice'])" "$records"
+  check "$xml" "multiple-choice questions" "count(${q}[@type='multichoice'])" "$records"
   check "$xml" "questions" "count($q)" "$records"
-  check "$xml" "questions with a name" "count($q[string-length(normalize-space(name/text)) > 0])" "$records"
-  check "$xml" "questions with an HTML text" "count($q[questiontext/@format='html'][string-length(questiontext/text) > 0])" "$records"
-  check "$xml" "single-answer questions" "count($q[single='true'])" "$records"
-  check "$xml" "questions with 2 or 3 answers" "count($q[count(answer) >= 2 and count(answer) <= 3])" "$records"
-  check "$xml" "answers with a fraction of 0 or 100" "count($q/answer[@fraction='0' or @fraction='100'])" "$(xmllint --xpath "count($q/answer)" "$xml")"
-  check "$xml" "questions with more than one right answer" "count($q[count(answer[@fraction='100']) > 1])" "0"
-  check "$xml" "files that are not base64 in the question text" "count($q//file[not(parent::questiontext) or @encoding!='base64' or @path!='/'])" "0"
+  check "$xml" "questions with a name" "count(${q}[string-length(normalize-space(name/text)) > 0])" "$records"
+  check "$xml" "questions with an HTML text" "count(${q}[questiontext/@format='html'][string-length(questiontext/text) > 0])" "$records"
+  check "$xml" "single-answer questions" "count(${q}[single='true'])" "$records"
+  check "$xml" "questions with 2 or 3 answers" "count(${q}[count(answer) >= 2 and count(answer) <= 3])" "$records"
+  check "$xml" "answers with a fraction of 0 or 100" "count(${q}/answer[@fraction='0' or @fraction='100'])" "$(xmllint --xpath "count(${q}/answer)" "$xml")"
+  check "$xml" "questions with more than one right answer" "count(${q}[count(answer[@fraction='100']) > 1])" "0"
+  check "$xml" "files that are not base64 in the question text" "count(${q}//file[not(parent::questiontext) or @encoding!='base64' or @path!='/'])" "0"
   # Every picture is a PNG that the question's text shows through @@PLUGINFILE@@.
-  check "$xml" "files the text does not show" "count($q/questiontext/file[not(contains(../text, concat('@@PLUGINFILE@@/', @name)))])" "0"
-  check "$xml" "files that are not PNG" "count($q/questiontext/file[not(starts-with(normalize-space(.), 'iVBORw0KGgo'))])" "0"
+  check "$xml" "files the text does not show" "count(${q}/questiontext/file[not(contains(../text, concat('@@PLUGINFILE@@/', @name)))])" "0"
+  check "$xml" "files that are not PNG" "count(${q}/questiontext/file[not(starts-with(normalize-space(.), 'iVBORw0KGgo'))])" "0"
 done
 if [ "$(xmllint --xpath "count(/quiz/question/questiontext/file)" "$work/QWEST.xml")" != 9 ]; then
   echo "the sample bank's 9 pictures are not all in its Moodle XML" >&2
