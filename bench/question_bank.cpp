@@ -43,6 +43,7 @@ std::string text(unsigned seed, int width) {
 
 bool writeQuestionBank(const std::filesystem::path& path, int records) {
   std::vector<bank::TableField> fields;
+  fields.reserve(question_table::kSessionFields.size());
   for (std::string_view name : question_table::kSessionFields) {
     fields.push_back({std::string(name), name == "RNQ" ? 'N' : 'C',
                       static_cast<std::uint8_t>(fieldWidth(name)), 0});

@@ -59,7 +59,7 @@ std::string questionPicture(int width, int height, int cutAt) {
 std::vector<Bank> writeBanks(const std::filesystem::path& root) {
   std::vector<Bank> banks;
   auto add = [&](const std::string& name) {
-    const auto folder = root / name;
+    auto folder = root / name;
     std::filesystem::create_directories(folder);
     banks.push_back({name, folder});
     return folder;

@@ -117,7 +117,7 @@ struct TrainerRun {
 // One run of the whole program on the bank of `bank`.
 inline TrainerRun runTrainer(const BankFolder& bank, const std::string& script,
                              graphics::raster::AdapterPreset preset = {},
-                             std::function<void(const std::string&)> onShot = {},
+                             const std::function<void(const std::string&)>& onShot = {},
                              const app::LessonOptions& options = {},
                              app::SessionObserver* sessions = nullptr) {
   auto parsed = platform::parseKeyScript(script);

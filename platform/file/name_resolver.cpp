@@ -108,7 +108,7 @@ ResolvedName resolvePath(const std::filesystem::path& folder, std::string_view w
   if (wanted.empty() || entryExists(folder / asGiven)) {
     return {wanted.empty() ? NameMatch::kMissing : NameMatch::kExact, asGiven, {}};
   }
-  const ResolvedName missing{NameMatch::kMissing, asGiven, {}};
+  ResolvedName missing{NameMatch::kMissing, asGiven, {}};
   const std::vector<std::string> parts = components(wanted);
   if (isSeparator(wanted.front()) || parts.empty()) return missing;
   for (const std::string& part : parts) {

@@ -24,12 +24,16 @@ trenazher_package_packages=(dpkg-dev lintian desktop-file-utils)
 # where libc-l10n gives the system's own messages.
 trenazher_test_tool_packages=(nodejs libxml2-utils unzip python3 locales libc-l10n)
 
+# The checks of .ci/run besides the format: clang-tidy (.clang-tidy) and shellcheck.
+trenazher_lint_packages=(clang-tidy shellcheck)
+
 # Everything: the build, the tests (the browser tests included), benchmarks and fuzz harnesses,
-# and the package.
+# the checks, and the package.
 trenazher_packages=(
   "${trenazher_build_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format-14
+  "${trenazher_lint_packages[@]}"
   "${trenazher_web_packages[@]}" "${trenazher_web_test_packages[@]}"
   shapelib libshp-dev python3-dbf gdal-bin python3-dbfread
   xvfb xdotool x11-apps imagemagick

@@ -45,6 +45,7 @@ std::vector<std::uint32_t> modeColours(int modeIndex, Mode0Colours colours) {
   }
   if (modeIndex == 1) return {standardRgb(0), standardRgb(15)};
   std::vector<std::uint32_t> shown;
+  shown.reserve(16);
   for (int k = 0; k < 16; ++k) shown.push_back(standardRgb(k));
   return shown;
 }

@@ -150,7 +150,7 @@ Question finish(RawQuestion& raw) {
   }
   if (!raw.files.empty()) {
     RawFile& file = raw.files.front();
-    const auto bytes = file.encoding == "base64" ? decodeBase64(file.content) : std::nullopt;
+    auto bytes = file.encoding == "base64" ? decodeBase64(file.content) : std::nullopt;
     if (!bytes) {
       question.notImportable = tr("picture {1} is not base64", file.name);
     } else if (!isDrawingBytes(*bytes)) {

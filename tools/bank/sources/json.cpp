@@ -234,7 +234,7 @@ bool JsonReader::next(JsonToken& token) {
   }
   Frame& frame = frames_[depth_ - 1];
   skipSpace();
-  const int close = frame.object ? '}' : ']';
+  const int close = frame.object ? '}' : ']';  // NOLINT(bugprone-signed-char-misuse): ASCII
   int c = text_.peek();
   token.at = text_.position();
   if (c == close) {
