@@ -20,6 +20,7 @@ import sys
 # The outside libraries, as an include names their headers and as a target links them.
 EXTERNAL_HEADERS = [
     (re.compile(r"SDL[^/]*\.h$"), "SDL2"),
+    (re.compile(r"^X11/"), "Xlib"),
     (re.compile(r"emscripten(\.h$|/)"), "Emscripten"),
     (re.compile(r"png\.h$"), "libpng"),
     (re.compile(r"jpeglib\.h$"), "libjpeg"),
@@ -32,6 +33,7 @@ EXTERNAL_HEADERS = [
 ]
 EXTERNAL_TARGETS = [
     (re.compile(r"SDL2::"), "SDL2"),
+    (re.compile(r"X11::"), "Xlib"),
     (re.compile(r"PNG::"), "libpng"),
     (re.compile(r"JPEG::"), "libjpeg"),
     (re.compile(r"GIF::"), "giflib"),
