@@ -547,9 +547,6 @@ int run(int argc, char** argv) {
 }  // namespace
 
 // Whatever went to std::cout (help, recode's report) must have arrived, as all else does.
-// Memory running out still aborts here, until this main runs under platform::guardedMain as
-// the other programs' do.
-// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
   // Output that cannot be written, like a table that cannot be read, ends with status 2.
   return platform::guardedMain("trenazher-bank", kCannotWrite, [&] { return run(argc, argv); });
