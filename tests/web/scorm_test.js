@@ -286,13 +286,14 @@ function bankOf48(work) {
   const rows = [csv[0]];
   while (rows.length <= 48) rows.push(...csv.slice(1));
   fs.writeFileSync(path.join(work, 'bank48.csv'), rows.slice(0, 49).join('\r\n') + '\r\n');
+  // The pictures first: import checks the table it makes against the folder it goes into.
+  for (const name of fs.readdirSync(sampleDir)) {
+    if (name.endsWith('.pic')) fs.copyFileSync(path.join(sampleDir, name), path.join(bank, name));
+  }
   const imported = childProcess.spawnSync(bankTool, ['import', path.join(work, 'bank48.csv'),
                                                      path.join(bank, 'QWEST.DBF')],
                                           { encoding: 'utf-8' });
   if (imported.status !== 0) throw new Error('import: ' + imported.stderr);
-  for (const name of fs.readdirSync(sampleDir)) {
-    if (name.endsWith('.pic')) fs.copyFileSync(path.join(sampleDir, name), path.join(bank, name));
-  }
   return bank;
 }
 

@@ -237,11 +237,8 @@ struct ImportChoices {
 
 // The options that say how a CSV or JSON source is read, or why they cannot be.
 Result<bank::SourceOptions> sourceOptions(const ImportChoices& choices) {
-  auto options = bank::sourceOptionsOf(choices.encoding, choices.separator, choices.keepFaults);
-  if (!options) return options;
-  options->strict = choices.strict;
-  options->addMissingFields = true;
-  return options;
+  return bank::sourceOptionsOf(choices.encoding, choices.separator, choices.keepFaults,
+                               choices.strict);
 }
 
 // The first bytes of a regular file, for telling its format; nothing when it cannot be read
@@ -303,17 +300,8 @@ int runImport(const std::filesystem::path& source, const ImportChoices& choices,
   bank::ImportReport report;
   // What the import did besides taking the source as it stands comes first.
   const auto tellReport = [&]() {
-    const std::string name = table.string();
-    if (!report.addedFields.empty()) {
-      std::string added;
-      for (const std::string& field : report.addedFields) {
-        added += (added.empty() ? "" : ", ") + field;
-      }
-      out.write(name + ": " + tr("added blank, as the source does not give them: {1}", added) +
-                "\n");
-    }
-    if (!report.replacements.empty()) {
-      out.write(name + ": " + tr("replaced: {1}", report.replacements) + "\n");
+    for (const std::string& line : bank::importReportLines(table.string(), report)) {
+      out.write(line + "\n");
     }
   };
   const bank::TableVet vet = [&](question_table::DbfReader& reader) {

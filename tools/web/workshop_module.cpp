@@ -50,6 +50,12 @@ void tell(const std::string& message) {
   report() += '\n';
 }
 
+// What the last import said of itself, for the check that follows it.
+std::vector<std::string>& importLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
 int fail(const std::string& message, int status) {
   tell(message);
   return status;
@@ -119,6 +125,7 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_import(const char* source, const cha
                                                    const char* encoding, const char* separator,
                                                    int keepFaults, const char* table, int year,
                                                    int month, int day) {
+  importLines().clear();
   const std::filesystem::path sourcePath = text(source);
   const std::filesystem::path tablePath = text(table);
   const bank::TableDate date{year, month, day};
@@ -141,11 +148,15 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_import(const char* source, const cha
   };
   const auto options = bank::sourceOptionsOf(given(encoding), given(separator), keepFaults != 0);
   if (!options) return fail(options.error().message(), kWrongUsage);
+  bank::ImportReport done;
   if (Status imported =
-          bank::importBank(sourcePath, *sourceFormat, tablePath, false, date, *options);
+          bank::importBank(sourcePath, *sourceFormat, tablePath, false, date, *options, {}, &done);
       !imported) {
     return fail(imported.error().message(), kProblems);
   }
+  // Told, as import tells them, just before its check of the table (once the pictures are
+  // beside it); the teacher names the table only by its bank, as import does in its folder.
+  importLines() = bank::importReportLines(tablePath.filename().string(), done);
   return kClean;
 }
 
@@ -153,6 +164,10 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_import(const char* source, const cha
 // or as import runs it after writing the table from a CSV or JSON source (`afterImport`),
 // "QWEST.DBF: 5 questions, 2 pictures, 0 errors, 1 warning".
 EMSCRIPTEN_KEEPALIVE int trenazher_workshop_check(const char* table, int afterImport) {
+  if (afterImport != 0) {
+    for (const std::string& line : importLines()) tell(line);
+  }
+  importLines().clear();
   const auto found = bank::findTable(text(table));
   if (!found) return fail(found.error().message(), kWrongUsage);
   auto opened = question_table::DbfReader::openFile(*found);

@@ -604,10 +604,12 @@ Status importBank(const std::filesystem::path& source, SourceFormat format,
 }
 
 Result<SourceOptions> sourceOptionsOf(const std::optional<std::string>& encoding,
-                                      const std::optional<std::string>& separator,
-                                      bool keepFaults) {
+                                      const std::optional<std::string>& separator, bool keepFaults,
+                                      bool strict) {
   SourceOptions options;
   options.keepFaults = keepFaults;
+  options.strict = strict;
+  options.addMissingFields = true;
   if (separator && !separator->empty()) options.separator = (*separator)[0];
   if (encoding) {
     std::string upper = *encoding;
@@ -618,6 +620,21 @@ Result<SourceOptions> sourceOptionsOf(const std::optional<std::string>& encoding
     options.page = *page;
   }
   return options;
+}
+
+std::vector<std::string> importReportLines(const std::string& table, const ImportReport& report) {
+  std::vector<std::string> lines;
+  if (!report.addedFields.empty()) {
+    std::string added;
+    for (const std::string& field : report.addedFields) {
+      added += (added.empty() ? "" : ", ") + field;
+    }
+    lines.push_back(table + ": " + tr("added blank, as the source does not give them: {1}", added));
+  }
+  if (!report.replacements.empty()) {
+    lines.push_back(table + ": " + tr("replaced: {1}", report.replacements));
+  }
+  return lines;
 }
 
 }  // namespace trenazher::bank

@@ -41,16 +41,23 @@ struct SourceOptions {
   bool addMissingFields = false;
 };
 
-// The options --encoding (UTF-8 or a code page's name), --separator and --keep-faults give, or
-// why they cannot be (the error names --encoding).
+// The options --encoding (UTF-8 or a code page's name), --separator, --keep-faults and --strict
+// give, or why they cannot be (the error names --encoding); the standard fields a source lacks
+// are added, as import adds them.
 Result<SourceOptions> sourceOptionsOf(const std::optional<std::string>& encoding,
-                                      const std::optional<std::string>& separator, bool keepFaults);
+                                      const std::optional<std::string>& separator, bool keepFaults,
+                                      bool strict = false);
 
 // What an import did besides taking the source as it stands.
 struct ImportReport {
   std::vector<std::string> addedFields;  // in the order of the session fields
   std::string replacements;              // Replacements::describe(); empty when none
 };
+
+// What import says of `report` before its check of the table named `table`, a line each:
+// "QWEST.DBF: added blank, as the source does not give them: QWEST2, VAR12", "QWEST.DBF:
+// replaced: « » → \" (2)".
+std::vector<std::string> importReportLines(const std::string& table, const ImportReport& report);
 
 // Looks at the table built, before it is written: false keeps it from being written.
 using TableVet = std::function<bool(question_table::DbfReader& table)>;
