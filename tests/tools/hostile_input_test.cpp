@@ -171,6 +171,14 @@ TEST_F(HostileInput, MemoryRunningOutEndsWithAMessage) {
       << errors;
   EXPECT_EQ(run(limit + kTrainer + " --headless --script long.txt", "/dev/null", errors), 1);
   EXPECT_EQ(errors, "trenazher: out of memory\n");
+  // trenazher-bank's 2 is for lost standard output; memory that runs out is 1 there too, and
+  // nothing is written. A GIFT question of 15 MB is under the 16 MB a question may have.
+  write("small.gift", "::a::Q? {=a ~b}\n");
+  write("long.gift", "::t::" + std::string(15'000'000, 'a') + " {=a ~b}\n");
+  ASSERT_EQ(run(limit + kBank + " import small.gift S.DBF", "/dev/null", errors), 0) << errors;
+  EXPECT_EQ(run(limit + kBank + " import long.gift L.DBF", "/dev/null", errors), 1);
+  EXPECT_EQ(errors, "trenazher-bank: out of memory\n");
+  EXPECT_FALSE(fs::exists(folder / "L.DBF"));
 #endif
 }
 

@@ -43,7 +43,8 @@ enum ExitStatus : int {
   kSomeSkipped = 3,  // import from a learning platform: written, with questions skipped;
                      // export to one: written, with records left out
   kFaultsKept = 4,   // import --keep-faults: written, and the check of it found errors
-  kCannotWrite = 2,  // check, export: standard output cannot be written
+  kCannotWrite = 2,  // standard output cannot be written
+  kOutOfMemory = 1,  // memory ran out (any command)
 };
 
 // Each line of the message (import tells every problem of a source, one a line) as
@@ -60,6 +61,13 @@ void tell(const std::string& message) {
 int fail(const std::string& message, int status = kUnreadable) {
   tell(message);
   return status;
+}
+
+// Standard output that could not be written: told once, whatever else the command did, with
+// status 2.
+int outputLost() {
+  platform::standardOutputLossTold() = true;
+  return fail(tr("standard output: cannot write"), kCannotWrite);
 }
 
 // What the check of a bank found.
@@ -168,12 +176,12 @@ int runExport(const std::filesystem::path& path, const std::string& format,
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     const bank::LmsExport result = bank::exportLms(reader, folder, *lmsFormat, std::cout, textPage);
-    std::cout.flush();
+    const bool written = platform::flushStandardOutput();
     for (const std::string& note : result.notes) {
       tell(reader.name() + ": " + note);
     }
     if (!result.status) return fail(result.status.error().message());
-    if (!std::cout) return fail(tr("standard output: cannot write"), kCannotWrite);
+    if (!written) return outputLost();
     return result.leftOut > 0 ? kSomeSkipped : kClean;
   }
   bank::FileOutput out(STDOUT_FILENO, "standard output");
@@ -223,6 +231,8 @@ int runLmsImport(const std::filesystem::path& source, bank::LmsFormat format,
       bank::importLms(source, format, table, force, today(), tellSkipped, page, tellNotKept);
   if (!result.status) return fail(result.status.error().message(), kProblems);
   std::cout << bank::lmsImportSummary(table, result) << '\n';
+  // The table is written; a summary that is lost is told all the same, over the skipped ones.
+  if (!platform::flushStandardOutput()) return outputLost();
   return result.skipped == 0 ? kClean : kSomeSkipped;
 }
 
@@ -536,6 +546,8 @@ int run(int argc, char** argv) {
 
 // Whatever went to std::cout (help, recode's report) must have arrived, as all else does.
 int main(int argc, char** argv) {
-  // Output that cannot be written, like a table that cannot be read, ends with status 2.
-  return platform::guardedMain("trenazher-bank", kCannotWrite, [&] { return run(argc, argv); });
+  // Output that cannot be written, like a table that cannot be read, ends with status 2; memory
+  // that runs out is a failure, 1, as in every program.
+  return platform::guardedMain("trenazher-bank", {kOutOfMemory, kCannotWrite},
+                               [&] { return run(argc, argv); });
 }
