@@ -495,5 +495,41 @@ TEST_F(PictureTool, InfoReadsOnlyWhatTheLoaderReads) {
   }
 }
 
+// The row count is a signed number to the loader: one it reads as below zero, or zero, is told
+// as damage with the count as the file holds it, never as a count of "-1 rows".
+TEST_F(PictureTool, InfoTellsARowCountThatDrawsNothing) {
+  struct Case {
+    const char* name;
+    std::string header;              // of a question picture of mode index 4, one byte wide
+    std::vector<std::string> lines;  // of standard output after the first
+  };
+  const Case cases[] = {
+      {"AllOnes",
+       std::string("CGr\x04\0\x01\xFF\xFF", 8),
+       {"  damage: row count 65535, below zero as the loader reads it: the picture draws nothing"}},
+      {"HighBitAlone",
+       std::string("CGr\x04\0\x01\x00\x80", 8),
+       {"  damage: row count 32768, below zero as the loader reads it: the picture draws nothing"}},
+      {"Zero",
+       std::string("CGr\x04\0\x01\0\0", 8),
+       {"  rows of 1 byte, 0 rows in each plane",
+        "  damage: row count 0: the picture draws nothing"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = path("rows.pic");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.header;
+    const std::string out = path("out.txt");
+    const int status = std::system((kTool + " info " + file + " >" + out + " 2>/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.lines);
+  }
+}
+
 }  // namespace
 }  // namespace trenazher

@@ -187,11 +187,19 @@ void examineQuestion(const Examined& file, PictureReport& report) {
   const bool halves = report.modeIndex <= 1;
   report.width = rowWidth * mode.pixelsPerByte;
   report.height = rows > 0 ? (halves ? 2 * rows : rows) : 0;
+  // The loader reads the row count as a signed number: one of 32768 or more is below zero to
+  // it, and told as the file holds it, never as "-1 rows".
+  if (rows < 0) {
+    report.damage.push_back(
+        tr("row count {1}, below zero as the loader reads it: the picture draws nothing",
+           base::little16(bytes, 6)));
+    return;
+  }
   report.facts.push_back(halves ? tr("rows of {1}, {2} rows in each half",
                                      bytesText(static_cast<std::uint32_t>(rowWidth)), rows)
                                 : tr("rows of {1}, {2} rows in each plane",
                                      bytesText(static_cast<std::uint32_t>(rowWidth)), rows));
-  if (rows <= 0) {
+  if (rows == 0) {
     report.damage.push_back(tr("row count {1}: the picture draws nothing", rows));
     return;
   }
