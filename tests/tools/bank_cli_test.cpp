@@ -743,6 +743,69 @@ TEST_F(BankProgram, FullStandardOutputIsAFailure) {
   }
 }
 
+// Every row of the manual's EXIT STATUS table, for each command it names; output lost on standard
+// output is told once, with 2, over whatever else the command found (questions skipped, records
+// left out, errors).
+TEST_F(BankProgram, StatusesAsTheManualGivesThem) {
+  write("bank.csv", kGoodBank);
+  write("tren.pic", screenPicture());
+  ASSERT_EQ(run("import bank.csv QWEST.DBF").status, 0);
+  write("bad.csv", kGoodBank + "Вопрос,,да,,нет,,,,,,,,,,3\r\n");
+  ASSERT_EQ(run("import --keep-faults bad.csv BAD.DBF").status, 4);
+  write("skip.gift", "::a::Q? {=a ~b}\n\n::b::Q2? {=a ~b ~c ~d ~e}\n");
+  const std::string table = slurp(folder_ / "QWEST.DBF");
+  write("CUT.DBF", table.substr(0, table.size() - 10));
+  struct Case {
+    const char* row;
+    std::string arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {"0 check clean", "check", 0},
+      {"0 export", "export QWEST.DBF", 0},
+      {"0 import", "import --force bank.csv NEW.DBF", 0},
+      {"0 recode", "recode --force QWEST.DBF NEW.DBF", 0},
+      {"0 help", "--help", 0},
+      {"0 version", "--version", 0},
+      {"1 check with errors", "check BAD.DBF", 1},
+      {"1 import refused", "import bad.csv NOPE.DBF", 1},
+      {"1 import of no source", "import none.csv NOPE.DBF", 1},
+      {"1 recode of no table", "recode none.dbf NOPE.DBF", 1},
+      {"1 preview of no bank", "preview none -o sheet.png", 1},
+      {"2 unknown option", "check --fast", 2},
+      {"2 import wrong usage", "import --encoding KOI9 bank.csv NOPE.DBF", 2},
+      {"2 check of no table", "check none.dbf", 2},
+      {"2 export of no table", "export none.dbf", 2},
+      {"2 export of a cut table", "export CUT.DBF", 2},
+      {"2 export onto the table", "export QWEST.DBF >>QWEST.DBF", 2},
+      {"2 preview wrong usage", "preview", 2},
+      {"2 check, lost output", "check BAD.DBF >/dev/full", 2},
+      {"2 export, lost output", "export QWEST.DBF >/dev/full", 2},
+      {"2 export to a platform, lost output", "export --format aiken BAD.DBF >/dev/full", 2},
+      {"2 import, lost output", "import --force bank.csv NEW.DBF >/dev/full", 2},
+      {"2 import --keep-faults, lost output",
+       "import --force --keep-faults bad.csv NEW.DBF >/dev/full", 2},
+      {"2 import from a platform, lost output", "import --force skip.gift NEW.DBF >/dev/full", 2},
+      {"2 recode, lost output", "recode --force QWEST.DBF NEW.DBF >/dev/full", 2},
+      {"2 help, lost output", "--help >/dev/full", 2},
+      {"3 import with questions skipped", "import --force skip.gift NEW.DBF", 3},
+      {"3 export with records left out", "export --format gift BAD.DBF", 3},
+      {"4 import --keep-faults", "import --force --keep-faults bad.csv NEW.DBF", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    // In braces, so that a redirection of the case's own wins over the capture's.
+    const Outcome outcome = runCommand("{ '" + kProgram + "' " + c.arguments + "; }");
+    const std::string& errors = outcome.err;
+    EXPECT_EQ(outcome.status, c.status) << errors;
+    if (c.arguments.find("/dev/full") == std::string::npos) continue;
+    const std::size_t told = errors.find("trenazher-bank: standard output: ");
+    EXPECT_NE(told, std::string::npos) << errors;
+    EXPECT_EQ(errors.find("standard output: ", told + 20), std::string::npos) << errors;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "NOPE.DBF"));
+}
+
 // A table cut short (its header counts more records than the file holds) is not passed on as if
 // it were whole: export and recode say so and write nothing, unless told --allow-short.
 TEST_F(BankProgram, ACutTableIsExportedOrRecodedOnlyWhenAllowed) {
