@@ -9,6 +9,7 @@
 #include "base/cp866.h"
 #include "base/excerpt.h"
 #include "base/messages.h"
+#include "platform/headless/time_of_day.h"
 #include "platform/pc_keys.h"
 
 namespace trenazher::platform {
@@ -25,10 +26,9 @@ std::string_view trim(std::string_view s) {
 }
 
 std::optional<std::int64_t> parseSeconds(std::string_view text) {
-  double seconds = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(seconds) ||
-      seconds < 0 || seconds > 1e9) {
+  const auto parsed = parseDecimal(text);
+  const double seconds = parsed ? *parsed : -1;
+  if (!parsed || !std::isfinite(seconds) || seconds < 0 || seconds > 1e9) {
     return std::nullopt;
   }
   return std::llround(seconds * 100.0);

@@ -3,8 +3,22 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
 
 namespace trenazher::platform {
+
+std::optional<double> parseDecimal(std::string_view text) {
+  if (text.empty() || !(text[0] == '.' || text[0] == '-' || (text[0] >= '0' && text[0] <= '9'))) {
+    return std::nullopt;
+  }
+  std::istringstream in{std::string(text)};
+  in.imbue(std::locale::classic());
+  double value = 0;
+  if (!(in >> value) || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+  return value;
+}
 
 std::optional<std::int32_t> parseTimeOfDay(std::string_view text) {
   int hours = 0, minutes = 0;
@@ -15,8 +29,10 @@ std::optional<std::int32_t> parseTimeOfDay(std::string_view text) {
   if (r1.ec != std::errc() || r1.ptr == end || *r1.ptr != ':') return std::nullopt;
   auto r2 = std::from_chars(r1.ptr + 1, end, minutes);
   if (r2.ec != std::errc() || r2.ptr == end || *r2.ptr != ':') return std::nullopt;
-  auto r3 = std::from_chars(r2.ptr + 1, end, seconds);
-  if (r3.ec != std::errc() || r3.ptr != end) return std::nullopt;
+  const auto parsed =
+      parseDecimal(std::string_view(r2.ptr + 1, static_cast<std::size_t>(end - r2.ptr - 1)));
+  if (!parsed) return std::nullopt;
+  seconds = *parsed;
   if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds >= 60) {
     return std::nullopt;
   }
