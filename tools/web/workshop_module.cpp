@@ -16,6 +16,7 @@
 #include "platform/file/input_file.h"
 #include "platform/file/output_file.h"
 #include "platform/png/page_png.h"
+#include "platform/presentation.h"
 #include "question_table/dbf_reader.h"
 #include "scorm/package.h"
 #include "scorm/zip.h"
@@ -23,6 +24,7 @@
 #include "tools/bank/import/bank_import.h"
 #include "tools/bank/lms/lms_format.h"
 #include "tools/bank/lms/lms_import.h"
+#include "tools/bank/preview/preview.h"
 #include "tools/picture/encode_drawing.h"
 
 extern const trenazher::BuiltInCatalog kRussianMessages;
@@ -96,6 +98,53 @@ int writeEncoded(const std::string& name, const picture_tool::Drawing& drawing,
     return fail(failure(output, tr("cannot be written")).message(), kProblems);
   }
   return kClean;
+}
+
+// A picture the page draws: RGBA bytes, as an ImageData takes them.
+struct PagePicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+std::vector<PagePicture>& previewPictures() {
+  static std::vector<PagePicture> pictures;
+  return pictures;
+}
+// How many of previewPictures() are sheets; a large screen follows them.
+std::size_t& sheetCount() {
+  static std::size_t count = 0;
+  return count;
+}
+
+void appendRgba(std::vector<std::uint8_t>& rgba, std::span<const std::uint32_t> pixels) {
+  for (const std::uint32_t p : pixels) {
+    rgba.push_back(static_cast<std::uint8_t>(p >> 16));
+    rgba.push_back(static_cast<std::uint8_t>(p >> 8));
+    rgba.push_back(static_cast<std::uint8_t>(p));
+    rgba.push_back(0xFF);
+  }
+}
+
+// The contact sheets kept for the page, one picture a page.
+class PageSheets : public bank::SheetRows {
+ public:
+  Status beginPage(std::size_t, std::size_t, int width, int height) override {
+    PagePicture& page = previewPictures().emplace_back();
+    page.width = width;
+    page.height = height;
+    page.rgba.reserve(static_cast<std::size_t>(width) * height * 4);
+    return {};
+  }
+  Status row(std::span<const std::uint32_t> pixels) override {
+    appendRgba(previewPictures().back().rgba, pixels);
+    return {};
+  }
+  Status endPage(std::size_t) override { return {}; }
+};
+
+std::filesystem::path tableFolder(const std::filesystem::path& table) {
+  return table.has_parent_path() ? table.parent_path() : std::filesystem::path(".");
 }
 
 }  // namespace
@@ -326,6 +375,69 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_zip(const char* folder, const char* 
     return fail(failure(text(out), tr("cannot be written")).message(), kProblems);
   }
   return kClean;
+}
+
+// `trenazher-bank preview BANK -o SHEET.png` without the files: the contact sheets, kept as
+// pictures 0, 1, ... (trenazher_workshop_picture_*); their number, or -1 with the error in the
+// report. The layout, for the page to find a screen on a sheet: "perRow perPage gap screenWidth
+// screenHeight cellHeight" by trenazher_workshop_sheet_layout.
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_preview(const char* table) {
+  previewPictures().clear();
+  sheetCount() = 0;
+  const auto found = bank::findTable(text(table));
+  if (!found) return fail(found.error().message(), -1);
+  PageSheets sheets;
+  const auto drawn = bank::drawSheets(tableFolder(*found), *found, sheets);
+  if (!drawn) {
+    previewPictures().clear();
+    return fail(drawn.error().message(), -1);
+  }
+  sheetCount() = previewPictures().size();
+  return static_cast<int>(sheetCount());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_sheet_layout() {
+  static const std::string layout =
+      std::to_string(bank::kScreensPerRow) + " " + std::to_string(bank::kScreensPerPage) + " " +
+      std::to_string(bank::kSheetGap) + " " + std::to_string(bank::kSheetScreenWidth) + " " +
+      std::to_string(bank::kSheetScreenHeight) + " " + std::to_string(bank::kSheetCellHeight);
+  return layout.c_str();
+}
+
+// Record `record`'s question screen large, in the monitor's 4:3 (as `preview --pages` writes
+// it), kept as the picture after the sheets (in place of the last one shown); its index, or -1 with
+// the error in the report.
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_preview_screen(const char* table, int record) {
+  const auto found = bank::findTable(text(table));
+  if (!found) return fail(found.error().message(), -1);
+  if (record < 1) return -1;
+  std::vector<PagePicture>& pictures = previewPictures();
+  pictures.resize(sheetCount());
+  PagePicture large;
+  const Status shown = bank::showQuestionScreens(
+      tableFolder(*found), static_cast<std::uint32_t>(record),
+      [&](std::uint32_t n, const platform::Frame& screen) {
+        if (n < static_cast<std::uint32_t>(record)) return true;
+        const platform::Frame corrected = platform::aspectCorrected(screen);
+        large.width = corrected.width;
+        large.height = corrected.height;
+        appendRgba(large.rgba, corrected.pixels);
+        return false;
+      });
+  if (!shown) return fail(shown.error().message(), -1);
+  if (large.rgba.empty()) return -1;
+  pictures.push_back(std::move(large));
+  return static_cast<int>(pictures.size()) - 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_picture_width(int index) {
+  return previewPictures().at(static_cast<std::size_t>(index)).width;
+}
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_picture_height(int index) {
+  return previewPictures().at(static_cast<std::size_t>(index)).height;
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* trenazher_workshop_picture_pixels(int index) {
+  return previewPictures().at(static_cast<std::size_t>(index)).rgba.data();
 }
 
 }  // extern "C"

@@ -1,9 +1,6 @@
 #include "tools/bank/preview/preview.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
@@ -16,7 +13,6 @@
 #include "base/messages.h"
 #include "base/utf8.h"
 #include "graphics/raster/font.h"
-#include "platform/file/output_file.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/presentation.h"
 #include "question_table/dbf_reader.h"
@@ -27,11 +23,12 @@ namespace {
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 350;
-constexpr int kGap = 8;
+constexpr int kGap = kSheetGap;
 constexpr int kLabelLines = 4;
 constexpr int kLineHeight = 14;
 constexpr int kLabelColumns = kSheetScreenWidth / 8;
-constexpr int kCellHeight = kSheetScreenHeight + 4 + kLabelLines * kLineHeight;
+constexpr int kCellHeight = kSheetCellHeight;
+static_assert(kCellHeight == kSheetScreenHeight + 4 + kLabelLines * kLineHeight);
 constexpr int kSheetWidth = kGap + kScreensPerRow * (kSheetScreenWidth + kGap);
 constexpr std::uint32_t kBackground = 0x202020;
 constexpr std::uint32_t kNumberColour = 0xFFFFFF;
@@ -84,100 +81,6 @@ void drawText(std::vector<std::uint32_t>& pixels, int width, int x, int y, std::
     }
     x += 8;
   }
-}
-
-// A PNG written a row at a time into an OutputFile (a temporary file, then a rename).
-class PngRows {
- public:
-  static Result<std::unique_ptr<PngRows>> create(const std::filesystem::path& path, int width,
-                                                 int height, bool replace) {
-    auto file = platform::OutputFile::create(path, replace);
-    if (!file) return file.error().about(path.string());
-    auto rows = std::unique_ptr<PngRows>(new PngRows(std::move(*file), path, width));
-    if (Status begun = rows->begin(height); !begun) return begun.error();
-    return rows;
-  }
-  ~PngRows() {
-    if (png_ != nullptr) png_destroy_write_struct(&png_, &info_);
-  }
-
-  Status row(std::span<const std::uint32_t> pixels) {
-    for (std::size_t x = 0; x < pixels.size(); ++x) {
-      bytes_[3 * x] = static_cast<png_byte>(pixels[x] >> 16);
-      bytes_[3 * x + 1] = static_cast<png_byte>(pixels[x] >> 8);
-      bytes_[3 * x + 2] = static_cast<png_byte>(pixels[x]);
-    }
-    if (setjmp(png_jmpbuf(png_))) return failure(path_.string(), tr("cannot be made a PNG"));
-    png_write_row(png_, bytes_.data());
-    return written_;
-  }
-  Status finish() {
-    if (setjmp(png_jmpbuf(png_))) return failure(path_.string(), tr("cannot be made a PNG"));
-    png_write_end(png_, nullptr);
-    if (!written_) return written_;
-    if (Status committed = file_->commit(); !committed)
-      return committed.error().about(path_.string());
-    return {};
-  }
-
- private:
-  PngRows(std::unique_ptr<platform::OutputFile> file, std::filesystem::path path, int width)
-      : file_(std::move(file)),
-        path_(std::move(path)),
-        width_(width),
-        bytes_(static_cast<std::size_t>(width) * 3) {}
-
-  Status begin(int height) {
-    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    info_ = png_ != nullptr ? png_create_info_struct(png_) : nullptr;
-    if (info_ == nullptr) return failure(path_.string(), tr("cannot be made a PNG"));
-    if (setjmp(png_jmpbuf(png_))) return failure(path_.string(), tr("cannot be made a PNG"));
-    png_set_write_fn(png_, this, &PngRows::write, &PngRows::flush);
-    png_set_IHDR(png_, info_, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png_, info_);
-    return written_;
-  }
-  static void write(png_structp png, png_bytep data, png_size_t length) {
-    auto* self = static_cast<PngRows*>(png_get_io_ptr(png));
-    if (!self->written_) return;
-    self->file_->buffer().append(reinterpret_cast<const char*>(data), length);
-    self->written_ = self->file_->written();
-  }
-  static void flush(png_structp) {}
-
-  std::unique_ptr<platform::OutputFile> file_;
-  std::filesystem::path path_;
-  int width_;
-  std::vector<png_byte> bytes_;
-  png_structp png_ = nullptr;
-  png_infop info_ = nullptr;
-  Status written_;
-};
-
-Status writeWholePng(const std::filesystem::path& path, const platform::Frame& frame,
-                     bool replace) {
-  auto png = PngRows::create(path, frame.width, frame.height, replace);
-  if (!png) return png.error();
-  for (int y = 0; y < frame.height; ++y) {
-    const auto row = std::span(frame.pixels)
-                         .subspan(static_cast<std::size_t>(y) * frame.width,
-                                  static_cast<std::size_t>(frame.width));
-    if (Status written = (*png)->row(row); !written) return written;
-  }
-  return (*png)->finish();
-}
-
-// "SHEET.png" for a bank of one page; "SHEET-001.png", ... for more.
-std::filesystem::path pageName(const std::filesystem::path& sheet, std::size_t page,
-                               std::size_t pages) {
-  if (pages == 1) return sheet;
-  char number[16];
-  std::snprintf(number, sizeof number, "-%03zu", page + 1);
-  std::filesystem::path name = sheet;
-  name.replace_filename(sheet.stem().string() + number + sheet.extension().string());
-  return name;
 }
 
 }  // namespace
@@ -253,9 +156,8 @@ platform::Frame sheetScreen(const platform::Frame& screen) {
   return out;
 }
 
-Result<std::vector<std::filesystem::path>> writePreview(const std::filesystem::path& folder,
-                                                        const std::filesystem::path& table,
-                                                        const PreviewOptions& options) {
+Result<std::uint32_t> drawSheets(const std::filesystem::path& folder,
+                                 const std::filesystem::path& table, SheetRows& rows) {
   auto opened = question_table::DbfReader::openFile(table);
   if (!opened) return opened.error();
   question_table::DbfReader& reader = *opened;
@@ -277,63 +179,43 @@ Result<std::vector<std::filesystem::path>> writePreview(const std::filesystem::p
       });
   if (!checked.read) return checked.read.error();
 
-  std::vector<std::filesystem::path> written;
   Status failed;
   const auto fail = [&](Status status) {
     failed = std::move(status);
     return false;
   };
-
-  if (!options.pages.empty()) {
-    const std::size_t digits = std::max<std::size_t>(3, std::to_string(records).size());
-    const Status shown =
-        showQuestionScreens(folder, records, [&](std::uint32_t n, const platform::Frame& screen) {
-          std::string name = std::to_string(n);
-          name.insert(0, digits - std::min(digits, name.size()), '0');
-          const std::filesystem::path path = options.pages / (name + ".png");
-          if (Status done = writeWholePng(path, platform::aspectCorrected(screen), options.replace);
-              !done) {
-            return fail(done);
-          }
-          written.push_back(path);
-          return true;
-        });
-    if (!failed) return failed.error();
-    if (!shown) return shown.error();
-    return written;
-  }
-
   const std::size_t pages = (records + kScreensPerPage - 1) / kScreensPerPage;
-  std::unique_ptr<PngRows> page;
+  bool pageOpen = false;
   std::vector<std::uint32_t> band(static_cast<std::size_t>(kSheetWidth) * (kCellHeight + kGap));
   std::uint32_t inBand = 0;
-  // Writes the band of screens drawn so far, and the page when it is full or the last.
+  // Gives the band of screens drawn so far, and ends the page when it is full or the last.
   const auto flushBand = [&](std::uint32_t last) -> bool {
     const std::size_t onPage = (last - 1) / kScreensPerPage;
-    if (!page) {
+    if (!pageOpen) {
       const std::uint32_t first = static_cast<std::uint32_t>(onPage * kScreensPerPage) + 1;
       const std::uint32_t count = std::min<std::uint32_t>(kScreensPerPage, records - first + 1);
       const int bands = static_cast<int>((count + kScreensPerRow - 1) / kScreensPerRow);
-      auto created = PngRows::create(pageName(options.sheet, onPage, pages), kSheetWidth,
-                                     kGap + bands * (kCellHeight + kGap), options.replace);
-      if (!created) return fail(created.error());
-      page = std::move(*created);
+      if (Status begun =
+              rows.beginPage(onPage, pages, kSheetWidth, kGap + bands * (kCellHeight + kGap));
+          !begun) {
+        return fail(begun);
+      }
+      pageOpen = true;
       std::vector<std::uint32_t> top(kSheetWidth, kBackground);
       for (int y = 0; y < kGap; ++y) {
-        if (Status done = page->row(top); !done) return fail(done);
+        if (Status done = rows.row(top); !done) return fail(done);
       }
     }
     for (int y = 0; y < kCellHeight + kGap; ++y) {
       const auto row =
           std::span(band).subspan(static_cast<std::size_t>(y) * kSheetWidth, kSheetWidth);
-      if (Status done = page->row(row); !done) return fail(done);
+      if (Status done = rows.row(row); !done) return fail(done);
     }
     std::fill(band.begin(), band.end(), kBackground);
     inBand = 0;
     if (last % kScreensPerPage == 0 || last == records) {
-      if (Status done = page->finish(); !done) return fail(done);
-      written.push_back(pageName(options.sheet, onPage, pages));
-      page.reset();
+      if (Status done = rows.endPage(onPage); !done) return fail(done);
+      pageOpen = false;
     }
     return true;
   };
@@ -369,7 +251,7 @@ Result<std::vector<std::filesystem::path>> writePreview(const std::filesystem::p
       });
   if (!failed) return failed.error();
   if (!shown) return shown.error();
-  return written;
+  return records;
 }
 
 }  // namespace trenazher::bank

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ inline constexpr int kScreensPerPage = 40;
 // A screen on the sheet: 640 x 350 made the monitor's 4:3, at half size.
 inline constexpr int kSheetScreenWidth = 320;
 inline constexpr int kSheetScreenHeight = 240;
+// The sheet's layout: a gap around and between the cells; a cell is a screen with four lines of
+// its label below it.
+inline constexpr int kSheetGap = 8;
+inline constexpr int kSheetCellHeight = kSheetScreenHeight + 4 + 4 * 14;
 
 // Takes the 640 x 350 question screen of each record, in record order; false stops.
 using ScreenReport = std::function<bool(std::uint32_t record, const platform::Frame& screen)>;
@@ -37,6 +42,21 @@ Status showQuestionScreens(const std::filesystem::path& folder, std::uint32_t re
 // each pixel the average of the screen's pixels it covers.
 platform::Frame sheetScreen(const platform::Frame& screen);
 
+// Where contact sheets go: each page begun with its size, given a row of pixels (0xRRGGBB) at a
+// time from the top, and ended.
+class SheetRows {
+ public:
+  virtual ~SheetRows() = default;
+  virtual Status beginPage(std::size_t page, std::size_t pages, int width, int height) = 0;
+  virtual Status row(std::span<const std::uint32_t> pixels) = 0;
+  virtual Status endPage(std::size_t page) = 0;
+};
+
+// Checks the bank in `folder` (its table `table`), shows its question screens and draws them
+// as contact sheets into `rows`, kScreensPerPage screens a page; the number of records.
+Result<std::uint32_t> drawSheets(const std::filesystem::path& folder,
+                                 const std::filesystem::path& table, SheetRows& rows);
+
 struct PreviewOptions {
   std::filesystem::path sheet;  // SHEET.png; SHEET-001.png, SHEET-002.png, ... when pages
   std::filesystem::path pages;  // not empty: one PNG a record in this folder instead
@@ -44,8 +64,8 @@ struct PreviewOptions {
 };
 
 // Checks the bank in `folder` (its table `table`), shows its question screens and writes the
-// sheets or the pages; the files written, in order. Each is written through a temporary file and
-// a rename.
+// sheets (drawSheets) or the pages as PNG files; the files written, in order. Each is written
+// through a temporary file and a rename.
 Result<std::vector<std::filesystem::path>> writePreview(const std::filesystem::path& folder,
                                                         const std::filesystem::path& table,
                                                         const PreviewOptions& options);

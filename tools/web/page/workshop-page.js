@@ -29,6 +29,9 @@
     problems: [],       // the lines of the report, as the tools print them without their name
     files: [],          // the bank's files, as the zip holds them
     timings: {},        // milliseconds: import, pictures, check, all; total with the reading
+    previewed: 0,       // banks whose screens were drawn (or failed to be)
+    sheets: [],         // the contact sheets shown: {width, height, pixels (RGBA)}
+    large: null,        // the record shown large: {record, width, height, pixels}
   };
 
   let M = null;            // the module
@@ -322,6 +325,7 @@
     state.problems = lines.concat(pageLines);
     state.files = built ? built.files.map((file) => file.path) : [];
     show();
+    showPreview();
   }
 
   // "questions.csv: line 3, column 7: ..." as the Russian catalog gives it.
@@ -370,6 +374,84 @@
     $('scorm').disabled = !ready;
     $('open-trainer').disabled = !ready;
     state.done += 1;
+  }
+
+  // A picture the module keeps (trenazher_workshop_picture_*), copied out of its memory.
+  function modulePicture(index) {
+    const width = call('trenazher_workshop_picture_width', 'number', ['number'], [index]);
+    const height = call('trenazher_workshop_picture_height', 'number', ['number'], [index]);
+    const at = call('trenazher_workshop_picture_pixels', 'number', ['number'], [index]);
+    return { width, height, pixels: M.HEAPU8.slice(at, at + width * height * 4) };
+  }
+
+  function drawn(picture, canvas) {
+    canvas.width = picture.width;
+    canvas.height = picture.height;
+    canvas.getContext('2d').putImageData(
+      new ImageData(new Uint8ClampedArray(picture.pixels.buffer), picture.width, picture.height), 0, 0);
+    return canvas;
+  }
+
+  // The record under a click on page `page` of the sheets, or 0 between the screens.
+  function recordAt(page, event, canvas) {
+    const [perRow, perPage, gap, width, height, cellHeight] =
+      call('trenazher_workshop_sheet_layout', 'string', [], []).split(' ').map(Number);
+    const box = canvas.getBoundingClientRect();
+    const x = (event.clientX - box.left) * canvas.width / box.width - gap;
+    const y = (event.clientY - box.top) * canvas.height / box.height - gap;
+    const column = Math.floor(x / (width + gap)), row = Math.floor(y / (cellHeight + gap));
+    if (x < 0 || y < 0 || column >= perRow || x - column * (width + gap) >= width ||
+        y - row * (cellHeight + gap) >= height) {
+      return 0;
+    }
+    return page * perPage + row * perRow + column + 1;
+  }
+
+  function showLarge(record) {
+    const index = call('trenazher_workshop_preview_screen', 'number', ['string', 'number'], [kTable, record]);
+    const told = takeReport();
+    if (index < 0) {
+      if (told.length > 0) $('large-title').textContent = told.join(' ');
+      return;
+    }
+    state.large = Object.assign({ record }, modulePicture(index));
+    $('large-title').textContent = 'Запись ' + record;
+    drawn(state.large, $('large-screen'));
+    $('large').hidden = false;
+  }
+
+  // The contact sheets of `trenazher-bank preview`, drawn by the trainer's own session in the
+  // module, for the bank just made.
+  function showPreview() {
+    const sheets = $('sheets');
+    sheets.textContent = '';
+    $('large').hidden = true;
+    state.sheets = [];
+    state.large = null;
+    if (!built) {
+      $('preview').hidden = true;
+      state.previewed += 1;
+      return;
+    }
+    const pages = call('trenazher_workshop_preview', 'number', ['string'], [kTable]);
+    const told = takeReport();
+    for (let page = 0; page < pages; ++page) {
+      const picture = modulePicture(page);
+      state.sheets.push(picture);
+      const canvas = drawn(picture, document.createElement('canvas'));
+      canvas.addEventListener('click', (event) => {
+        const record = recordAt(page, event, canvas);
+        if (record > 0) showLarge(record);
+      });
+      sheets.appendChild(canvas);
+    }
+    if (pages < 0) {
+      const note = document.createElement('p');
+      note.textContent = 'Экраны не показаны: ' + told.join(' ');
+      sheets.appendChild(note);
+    }
+    $('preview').hidden = false;
+    state.previewed += 1;
   }
 
   function saveFile(name, blob) {
@@ -534,6 +616,9 @@
     $('download').addEventListener('click', download);
     $('scorm').addEventListener('click', scormPackage);
     $('open-trainer').addEventListener('click', openInTrainer);
+    // The trainer's page begins a bank at its menu, as a student would: the bank is handed over.
+    $('run').addEventListener('click', openInTrainer);
+    $('large-close').addEventListener('click', () => { $('large').hidden = true; });
   }
 
   window.Module = {
