@@ -223,6 +223,28 @@ async function screenDiffers(page, pngBase64) {
   }, pngBase64);
 }
 
+// How many pixels of `pngBase64` differ from the page's picture `which` ("sheet" 0, ...,
+// "large"); -1 when the sizes differ. Decoded pixels, not the PNG's bytes.
+async function pictureDiffers(page, which, pngBase64) {
+  return page.evaluate(async ([name, data]) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const want = context.getImageData(0, 0, image.width, image.height).data;
+    const got = name === 'large' ? window.workshop.large : window.workshop.sheets[name];
+    if (!got || got.width !== image.width || got.height !== image.height) return -1;
+    let differing = 0;
+    for (let i = 0; i < want.length; i += 4) {
+      if (got.pixels[i] !== want[i] || got.pixels[i + 1] !== want[i + 1] || got.pixels[i + 2] !== want[i + 2]) ++differing;
+    }
+    return differing;
+  }, [which, pngBase64]);
+}
+
 // Faulty sources: the problems the page lists are the native tool's, in its order.
 const kFaulty = [
   {
@@ -261,6 +283,41 @@ function encodeText(text, page) {
 const cases = {
   async sample_bank_as_native(browser, url, work, failures) {
     await sampleThroughWorkshop(browser, url, work, failures);
+  },
+
+  // The workshop's preview of the sample is the native preview's, sheet by sheet; a screen
+  // clicked on the sheet is shown large as `preview --pages` draws it.
+  async preview_as_native(browser, url, work, failures) {
+    const { session, native } = await sampleThroughWorkshop(browser, url, work, failures);
+    const sheet = path.join(work, 'sheet.png');
+    const pages = path.join(work, 'pages');
+    fs.mkdirSync(pages);
+    const drawn = runTool('trenazher-bank', ['preview', '.', '-o', sheet], native.bank);
+    const large = runTool('trenazher-bank', ['preview', '.', '--pages', pages], native.bank);
+    if (drawn.status !== 0 || large.status !== 0) {
+      failures.push('native preview: ' + [...drawn.err, ...large.err].join('\n'));
+      return;
+    }
+    const sheets = fs.readdirSync(work).filter((name) => /^sheet(-\d+)?\.png$/.test(name)).sort();
+    const shown = await session.page.evaluate(() => window.workshop.sheets.length);
+    if (shown !== sheets.length) failures.push('sheets: ' + shown + ', native ' + sheets.length);
+    for (let i = 0; i < sheets.length; ++i) {
+      const differing = await pictureDiffers(session.page, i, fs.readFileSync(path.join(work, sheets[i])).toString('base64'));
+      console.log(sheets[i] + ': ' + differing + ' pixels differ');
+      if (differing !== 0) failures.push(sheets[i] + ': ' + differing + ' pixels differ (-1: the size)');
+    }
+    // The second screen of the first sheet, clicked.
+    await session.page.evaluate(() => {
+      const canvas = document.querySelector('#sheets canvas');
+      const box = canvas.getBoundingClientRect();
+      const scale = box.width / canvas.width;
+      canvas.dispatchEvent(new MouseEvent('click', { bubbles: true,
+        clientX: box.left + (8 + 328 + 100) * scale, clientY: box.top + (8 + 100) * scale }));
+    });
+    const record = await session.page.evaluate(() => window.workshop.large && window.workshop.large.record);
+    if (record !== 2) failures.push('the click showed record ' + record + ', not 2');
+    const differing = await pictureDiffers(session.page, 'large', fs.readFileSync(path.join(pages, '002.png')).toString('base64'));
+    if (differing !== 0) failures.push('record 2 large: ' + differing + ' pixels differ (-1: the size)');
   },
 
   async faulty_source_messages(browser, url, work, failures) {
