@@ -7,6 +7,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "base/excerpt.h"
 #include "base/messages.h"
 #include "platform/file/output_file.h"
 #include "question_table/dbf_reader.h"
@@ -70,8 +71,10 @@ std::optional<std::filesystem::path> defaultPage() {
 }
 
 int runScorm(const ScormChoices& choices, std::ostream& out, std::ostream& errors) {
+  // What a message quotes of the bank or the command line is escaped for the terminal, as in
+  // every other message of the tool.
   const auto fail = [&](const std::string& message, int status) {
-    errors << "trenazher-bank: " << message << '\n';
+    errors << "trenazher-bank: " << base::shownMessage(message) << '\n';
     return status;
   };
   scorm::PackageSettings settings;
@@ -108,7 +111,8 @@ int runScorm(const ScormChoices& choices, std::ostream& out, std::ostream& error
   std::size_t problems = 0;
   const CheckSummary summary = checkBank(reader, folder, [&](const Finding& finding) {
     if (finding.severity == Severity::kError) {
-      errors << "trenazher-bank: " << formatFinding(reader.name(), finding) << '\n';
+      errors << "trenazher-bank: " << base::shownMessage(formatFinding(reader.name(), finding))
+             << '\n';
       ++problems;
     }
     return true;
