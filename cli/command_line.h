@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/excerpt.h"
 #include "base/messages.h"
 #include "trenazher/version.h"
 
@@ -131,8 +132,9 @@ inline std::optional<int> parseOrExit(CLI::App& app, int argc, char** argv, int 
   } catch (const CLI::Success& shown) {
     return app.exit(shown);
   } catch (const CLI::ParseError& error) {
-    std::cerr << app.get_name() << ": " << tr("{1} (see --help)", parseErrorText(error.what()))
-              << '\n';
+    // The refused value is quoted as it was typed: escaped, so that it cannot act on the terminal.
+    std::cerr << app.get_name() << ": "
+              << base::shownMessage(tr("{1} (see --help)", parseErrorText(error.what()))) << '\n';
     return usageStatus;
   }
   return std::nullopt;

@@ -125,7 +125,7 @@ TEST_F(HostileInput, MessagesEscapeTheControlBytesTheyQuote) {
       {"CallKeys", kCall + " --keys 'key " + escape + "' 'GYMAX()'"},
       {"FontFile", kFontImport + " '" + escape + "' out.h"},
       {"TableFieldName", kBank + " check T.DBF"},
-      {"ScormBankFolder", kBank + " scorm '" + escape + "' --title T -o p.zip"},
+      {"ScormStandard", kBank + " scorm --standard '" + escape + "' -o p.zip"},
   };
   // A table whose first field's name holds ESC, and whose type byte is no type, so that the
   // message names the field.
