@@ -9,31 +9,13 @@
 # Exits 77 (skipped) when a tool it needs is missing.
 set -euo pipefail
 
-readonly kSkip=77
 trenazher=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/x_session.sh
+. "$here/x_session.sh"
 
-for tool in Xvfb xdotool import compare python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed" >&2
-    exit $kSkip
-  fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-passed=0
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  if [ $passed -eq 1 ]; then
-    rm -rf "$work"
-  else
-    echo "the shots and captures are kept in $work" >&2
-  fi
-}
-trap cleanup EXIT
+require_tools Xvfb xdotool import compare python3
+make_work "shots and captures"
 
 # The keys of the session, as the headless script and as xdotool names, side by side: each key
 # is followed by the shot of the screen it leads to.
@@ -81,32 +63,8 @@ if [ $status -ne 0 ]; then
   exit 1
 fi
 
-# A display of our own; Xvfb picks a free number and writes it to the descriptor given.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-DISPLAY=":$(head -1 "$work/display")"
-export DISPLAY
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
-# In sanitizer builds: D-Bus, which SDL opens, keeps its allocations to the end.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
-
-"$trenazher" --no-aspect --scale 1 2>"$work/window.log" &
-app_pid=$!
-
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^trenazher$' 2>/dev/null | head -1) || true
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || { echo "FAIL: no window appeared" >&2; cat "$work/window.log" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
+start_xvfb 1024x768
+start_trainer "$trenazher" --no-aspect --scale 1
 
 # Waits (up to 5 s) for the window to show the headless shot NAME; the program draws at its own
 # pace, so a capture can come before the key has been acted on.
