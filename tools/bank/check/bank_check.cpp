@@ -14,6 +14,7 @@
 #include "base/blanks.h"
 #include "base/cp866.h"
 #include "base/excerpt.h"
+#include "base/little_endian.h"
 #include "base/messages.h"
 #include "cli/shell_word.h"
 #include "platform/file/input_file.h"
@@ -402,9 +403,9 @@ class Checker {
       // The trainer draws what it can read of it.
       return {{{Severity::kError, tr("PICT: {1} is damaged: {2}", name, damage)}},
               name,
-              static_cast<int>(head[6] | (head[7] << 8))};
+              static_cast<std::int16_t>(base::little16(head, 6))};
     }
-    return {{}, name, static_cast<int>(head[6] | (head[7] << 8))};
+    return {{}, name, static_cast<std::int16_t>(base::little16(head, 6))};
   }
 
   // The command that rewrites the table in place in CP866.
@@ -511,7 +512,7 @@ std::optional<std::string> questionPictureProblem(std::span<const std::uint8_t> 
     return tr("{1} is a picture for mode index {2}, not for the 640 x 350 mode (4)", file, head[3]);
   }
   const int width = 8 * head[5];
-  const int height = static_cast<std::int16_t>(head[6] | (head[7] << 8));
+  const int height = static_cast<std::int16_t>(base::little16(head, 6));
   if (width == 0 || height <= 0) {
     return tr("{1} holds no picture ({2} x {3} pixels)", file, width, height);
   }
