@@ -49,6 +49,12 @@ std::string shownFolder(const std::filesystem::path& folder) {
   return error ? folder.string() : shown.lexically_normal().string();
 }
 
+// The table's file as messages name it: the bank folder's path and the table's name.
+std::string tableFile(const question_table::QuestionTable& table,
+                      const std::filesystem::path& folder) {
+  return (std::filesystem::path(shownFolder(folder)) / table.name()).string();
+}
+
 // The table file as the bank's folder holds it, in any letter case.
 Result<question_table::QuestionTable> openTableFile(const std::filesystem::path& folder) {
   const platform::ResolvedName file =
@@ -89,7 +95,7 @@ void warn(Machine& machine, const std::string& text) {
 // page the trainer knows is left to trenazher-bank check.
 std::optional<std::string> textsWarning(const question_table::QuestionTable& table,
                                         const std::filesystem::path& folder) {
-  const std::string file = (std::filesystem::path(shownFolder(folder)) / table.name()).string();
+  const std::string file = tableFile(table, folder);
   // A table whose texts are UTF-8 (as an office program saves one) shows each Cyrillic letter
   // as two signs. The guess reads the records through a reader of its own, leaving the
   // session's where it is.
@@ -172,6 +178,12 @@ int noGraphicsMode(ModuleCalls& calls, Machine& machine) {
 
 }  // namespace
 
+std::optional<TableSize> bankTableSize(const std::filesystem::path& folder) {
+  auto opened = openTableFile(folder);
+  if (!opened || !question_table::checkSessionLayout(*opened)) return std::nullopt;
+  return TableSize{tableFile(*opened, folder), opened->recordCount()};
+}
+
 std::string noticeLine(int line) {
   if (line == 2) return std::string(texts::kNoticeYear);
   std::string text = std::string(texts::kNoticeName) + "  " + kVersion;
@@ -201,27 +213,46 @@ int runProgram(Machine& machine, const LessonOptions& options, SessionObserver* 
   std::string bank = options.bank;
   if (bank.empty() && sessions != nullptr) bank = shownFolder(machine.bankFolder());
   if (sessions != nullptr) sessions->runStarted();
+  std::uint32_t question = options.question;
+  if (question > table->recordCount()) {
+    const std::uint32_t records = table->recordCount();
+    warn(machine, trn("{1} holds {2} record, not record {3}: the menu comes first",
+                      "{1} holds {2} records, not record {3}: the menu comes first", records,
+                      tableFile(*table, machine.bankFolder()), records, question));
+    question = 0;
+  }
   calls.SETGRMODE(4);
   if (calls.GYMAX() < 259) return noGraphicsMode(calls, machine);
-  calls.LOADHALO("tren.pic");
-  LBL(calls);
   int A = 2;
   std::int16_t AUTOK = 0;
+  // Session B of the menu (1 a test, 2 training), then the menu's screen again.
+  const auto runSession = [&](int B) {
+    QWEST(calls, *table, B == 1 ? "t" : "e", AUTOK, options, [&](const SessionResult& result) {
+      if (sessions == nullptr) return;
+      sessions->sessionEnded({machine.localTime(), options.student, bank, B == 2, AUTOK == 0,
+                              machine.elapsedHundredths(), result});
+    });
+    calls.GCLEAR();
+    calls.LOADHALO("tren.pic");
+    LBL(calls);
+    A = B;
+  };
+  if (question != 0) {
+    // Training at that record, as if chosen with the keys; the menu's screen comes after it.
+    table->goFirst();
+    table->skip(static_cast<long>(question) - 1);
+    runSession(2);
+  } else {
+    calls.LOADHALO("tren.pic");
+    LBL(calls);
+  }
 
   for (;;) {
     AUTOK = 0;
     const int B = ILLMENU(calls, AUTOK, 3, X1, Y1, X2, Y2, graphics::colour::kWhite,
                           graphics::colour::kLightRed, 1, A, options);
     if (B == 1 || B == 2) {
-      QWEST(calls, *table, B == 1 ? "t" : "e", AUTOK, options, [&](const SessionResult& result) {
-        if (sessions == nullptr) return;
-        sessions->sessionEnded({machine.localTime(), options.student, bank, B == 2, AUTOK == 0,
-                                machine.elapsedHundredths(), result});
-      });
-      calls.GCLEAR();
-      calls.LOADHALO("tren.pic");
-      LBL(calls);
-      A = B;
+      runSession(B);
     } else if (B == 3) {
       calls.SETTMODE(3);
       table->close();

@@ -1,6 +1,9 @@
 #pragma once
 // The trainer itself: start-up, the main menu loop and the end of the program.
 
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +22,14 @@ int runProgram(Machine& machine, const LessonOptions& options = {},
 // runProgram, or the exit status of a run that the platform stopped (ExitStatus).
 int runTrainer(Machine& machine, const LessonOptions& options = {},
                SessionObserver* sessions = nullptr);
+
+// The bank's question table in `folder` (empty: the current folder): its file as messages name
+// it and its number of records. Nothing when the table cannot be used now; a run then shows why.
+struct TableSize {
+  std::string file;
+  std::uint32_t records = 0;
+};
+std::optional<TableSize> bankTableSize(const std::filesystem::path& folder);
 
 // The notice box over whatever the screen shows.
 void LBL(ModuleCalls& calls);

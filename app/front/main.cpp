@@ -47,7 +47,10 @@ int run(int argc, char** argv) {
   const auto parsed = app::parseCommandLine(arguments, std::cout, std::cerr);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   const app::CommandLine& line = std::get<app::CommandLine>(parsed);
-  if (!app::bankFolderUsable(line.bankFolder, std::cerr)) return app::kExitWrongCommandLine;
+  if (!app::bankFolderUsable(line.bankFolder, std::cerr) ||
+      !app::questionInBank(line.lesson.options.question, line.bankFolder, std::cerr)) {
+    return app::kExitWrongCommandLine;
+  }
   const graphics::raster::AdapterPreset preset = *graphics::raster::findAdapterPreset(line.adapter);
   if (line.headless)
     return app::runHeadless(line.headlessRun, preset, line.lesson, line.bankFolder);

@@ -1,12 +1,15 @@
 #include "app/front/trainer_command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <ostream>
 #include <system_error>
 #include <vector>
 
 #include "app/exit_status.h"
+#include "app/program.h"
 #include "base/excerpt.h"
 #include "base/messages.h"
 #include "base/utf8.h"
@@ -107,6 +110,13 @@ void addLessonOptions(CLI::App& app, LessonCommand& lesson) {
   app.add_flag("--once", lesson.options.once,
                tr("a test asks each question of the bank once, from the first record, at most 40"))
       ->group(group);
+  app.add_option("--question", lesson.options.question,
+                 tr("begins with a training session at record N of the bank (counted from 1), "
+                    "instead of the menu; the menu comes when it ends"))
+      ->type_name("N")
+      ->check(
+          CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max()).description(""))
+      ->group(group);
 }
 
 // The one word that is not an option: the bank's folder.
@@ -173,6 +183,18 @@ bool bankFolderUsable(const std::string& folder, std::ostream& err) {
     return true;
   }
   err << "trenazher: " << tr("the bank folder {1}: {2}", base::excerpt(folder), reason) << '\n';
+  return false;
+}
+
+bool questionInBank(std::uint32_t question, const std::string& folder, std::ostream& err) {
+  if (question == 0) return true;
+  const std::optional<TableSize> table = bankTableSize(folder);
+  if (!table || question <= table->records) return true;
+  err << "trenazher: "
+      << base::shownMessage(trn("--question {1}: {2} holds {3} record (see --help)",
+                                "--question {1}: {2} holds {3} records (see --help)",
+                                table->records, question, table->file, table->records))
+      << '\n';
   return false;
 }
 

@@ -2,6 +2,7 @@
 // The command line of `trenazher [OPTIONS] [BANK_FOLDER]`: the window's options, or a headless
 // run's, and the bank's folder.
 
+#include <cstdint>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -44,5 +45,10 @@ std::variant<CommandLine, int> parseCommandLine(std::span<const std::string> arg
 // A bank folder given on the command line names an existing folder (empty: the current folder);
 // else the message, naming it and the reason, goes to `err`.
 bool bankFolderUsable(const std::string& folder, std::ostream& err);
+
+// A record given with --question is one of the bank's table (0: none given); else the message,
+// naming the table and how many records it holds, goes to `err`. A table that cannot be used
+// now is left to the run, whose retry prompt says why.
+bool questionInBank(std::uint32_t question, const std::string& folder, std::ostream& err);
 
 }  // namespace trenazher::app

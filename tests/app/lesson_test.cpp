@@ -1,4 +1,4 @@
-// The trainer's options for lessons, run headless: --patient and --once.
+// The trainer's options for lessons, run headless: --patient, --once and --question.
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -114,6 +114,90 @@ TEST(OnceLesson, TestAsksEachRecordOnceFromTheFirst) {
     EXPECT_GE(
         run.find("GSAY(21, 17, \"Вы ответили правильно на " + n + " из " + n + " вопросов .\")"),
         0);
+  }
+}
+
+app::LessonOptions atQuestion(std::uint32_t record) {
+  app::LessonOptions options;
+  options.question = record;
+  return options;
+}
+
+constexpr const char* kTrainingTitle = "GSAY(0, 62, \"Режим : ОБУЧЕНИЕ\", 13)";
+constexpr const char* kMenuFrame = "GRECTANGLE(33, 9, 288, 55, 15)";
+
+// Training at the record at once: no screen picture and no menu before it, the question on the
+// screen from the start; after it the menu's screen, on the training item, and the table goes on
+// from where that session left it.
+TEST(QuestionLesson, TrainingBeginsAtTheRecordAndTheMenuFollows) {
+  const struct {
+    const char* name;
+    int records;
+    std::uint32_t question;
+    std::vector<int> asked;  // the records of the first session, then of training from the menu
+  } cases[] = {
+      {"a record in the middle", 5, 3, {3, 4, 4}},
+      {"the last record, then the first", 5, 5, {5, 1, 1}},
+      {"the only record", 1, 1, {1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BankFolder folder("question");
+    writeBank(folder.path(), numberedQuestions(c.records));
+    // Record N answered right, the next one left with Esc at its entry; then training from the
+    // menu asks that one again.
+    const TrainerRun run = runTrainer(
+        folder,
+        std::string("type 1\nkey Enter\nkey Space\nkey Esc\n") + "key Enter\nkey Esc\n" + kLeave,
+        {}, {}, atQuestion(c.question));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.notices.empty());
+    const int title = run.find(kTrainingTitle);
+    ASSERT_GE(title, 0);
+    EXPECT_EQ(run.timeOf(title), 0) << "the menu's 10 seconds were waited";
+    EXPECT_EQ(run.find("LOADHALO"), run.find("LOADHALO", title)) << "the screen picture first";
+    EXPECT_EQ(run.find(kMenuFrame), run.find(kMenuFrame, title)) << "the menu first";
+    EXPECT_EQ(askedRecords(run, 0), c.asked);
+    EXPECT_GE(run.find("GSAY(17, 10, \"ОТВЕТ ПРАВИЛЬНЫЙ\", 14)", title), 0);
+    // Esc: the menu's screen as after a session chosen in the menu, the highlight on training.
+    const int restored = run.find("LOADHALO(\"tren.pic\")", title);
+    ASSERT_GE(restored, 0);
+    EXPECT_EQ(run.find("GCLEAR()", restored - 1), restored - 1);
+    EXPECT_GE(run.find("GRECTANGLE(438, 55, 634, 100, 12)", restored), 0);
+    EXPECT_LT(run.find("GRECTANGLE(438, 55, 634, 100, 12)", restored),
+              run.find("GSAY(0, 62", restored));
+    EXPECT_EQ(run.finalMode, 3);
+  }
+}
+
+// A record the table does not have starts nothing: the run is the designed one, and says why
+// on standard error and beside the screen.
+TEST(QuestionLesson, ARecordBeyondTheTableLeavesTheDesignedRun) {
+  const struct {
+    const char* name;
+    int records;
+    std::uint32_t question;
+    const char* said;
+  } cases[] = {
+      {"one past the last", 5, 6, "QWEST.DBF holds 5 records, not record 6: the menu comes first"},
+      {"far beyond", 1, 4000000000u,
+       "QWEST.DBF holds 1 record, not record 4000000000: the menu comes first"},
+      {"an empty table", 0, 1, "QWEST.DBF holds 0 records, not record 1: the menu comes first"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BankFolder folder("question-beyond");
+    writeBank(folder.path(), numberedQuestions(c.records));
+    const std::string script = std::string("wait 3\nkey Enter\nkey Esc\n") + kLeave;
+    const TrainerRun designed = runTrainer(folder, script);
+    ::testing::internal::CaptureStderr();
+    const TrainerRun run = runTrainer(folder, script, {}, {}, atQuestion(c.question));
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.trace, designed.trace);
+    ASSERT_EQ(run.notices.size(), 1u);
+    EXPECT_TRUE(run.notices[0].ends_with(c.said)) << run.notices[0];
+    EXPECT_EQ(errors, "trenazher: " + run.notices[0] + "\n");
   }
 }
 

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include "testing/fixture_bank.h"
+
 namespace trenazher::app {
 namespace {
 
@@ -43,6 +45,10 @@ const Refused kRefused[] = {
     {"StartDateWithoutHeadless", {"--start-date", "2026-12-22"}, "--headless"},
     {"JournalWithoutValue", {"--journal"}, "--journal"},
     {"TwoBankFolders", {"physics", "--patient", "chemistry"}, "'physics' and 'chemistry'"},
+    {"QuestionZero", {"--question", "0"}, "--question: Value 0 not in range 1 to 4294967295"},
+    {"QuestionBelowZero", {"--question", "-3"}, "--question"},
+    {"QuestionNotANumber", {"--question", "first"}, "--question"},
+    {"QuestionWithoutValue", {"--question"}, "--question"},
 };
 
 class RefusedLine : public ::testing::TestWithParam<Refused> {};
@@ -94,8 +100,8 @@ TEST(CommandLine, HeadlessOptionsInAnyOrder) {
 }
 
 TEST(CommandLine, LessonOptionsInTheWindowAndHeadless) {
-  const std::vector<std::string> lesson = {"--journal",    "j.csv",     "--student",
-                                           "Иванов, Пётр", "--patient", "--once"};
+  const std::vector<std::string> lesson = {"--journal", "j.csv",  "--student",  "Иванов, Пётр",
+                                           "--patient", "--once", "--question", "7"};
   for (const std::vector<std::string>& before :
        {std::vector<std::string>{},
         {"--headless", "--script", "k", "--start-date", "2026-12-22"}}) {
@@ -108,9 +114,11 @@ TEST(CommandLine, LessonOptionsInTheWindowAndHeadless) {
     EXPECT_EQ(line.lesson.options.student, "Иванов, Пётр");
     EXPECT_TRUE(line.lesson.options.patient);
     EXPECT_TRUE(line.lesson.options.once);
+    EXPECT_EQ(line.lesson.options.question, 7u);
   }
   const CommandLine plain = std::get<CommandLine>(parse({}).result);
   EXPECT_FALSE(plain.lesson.options.patient || plain.lesson.options.once);
+  EXPECT_EQ(plain.lesson.options.question, 0u) << "the menu first";
   EXPECT_EQ(plain.lesson.journal, "");
 }
 
@@ -175,6 +183,37 @@ TEST(CommandLine, TheBankFolderMustBeAFolder) {
   std::filesystem::remove_all(work);
 }
 
+// Refused before any window opens, as a wrong bank folder is: a record the bank's table does not
+// have. A table that cannot be read is the run's to tell (its retry prompt).
+TEST(CommandLine, TheQuestionMustBeARecordOfTheBank) {
+  testing::BankFolder bank("question-arg");
+  testing::writeBank(bank.path(), testing::numberedQuestions(5));
+  testing::BankFolder empty("question-arg-none");
+  const struct {
+    const char* name;
+    std::uint32_t question;
+    std::string folder;
+    const char* said;  // empty: taken
+  } cases[] = {
+      {"NoQuestion", 0, bank.path().string(), ""},
+      {"TheFirst", 1, bank.path().string(), ""},
+      {"TheLast", 5, bank.path().string(), ""},
+      {"OnePastTheLast", 6, bank.path().string(), "QWEST.DBF holds 5 records (see --help)"},
+      {"NoTableToTell", 6, empty.path().string(), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream err;
+    EXPECT_EQ(questionInBank(c.question, c.folder, err), std::string(c.said).empty());
+    if (*c.said == '\0') {
+      EXPECT_EQ(err.str(), "");
+    } else {
+      EXPECT_EQ(err.str().rfind("trenazher: --question 6: " + c.folder, 0), 0u) << err.str();
+      EXPECT_TRUE(err.str().ends_with(std::string(c.said) + "\n")) << err.str();
+    }
+  }
+}
+
 TEST(CommandLine, VersionAndHelpEndWithStatusZero) {
   const Parsed version = parse({"--version"});
   ASSERT_TRUE(std::holds_alternative<int>(version.result));
@@ -184,9 +223,10 @@ TEST(CommandLine, VersionAndHelpEndWithStatusZero) {
   const Parsed help = parse({"--help"});
   ASSERT_TRUE(std::holds_alternative<int>(help.result));
   EXPECT_EQ(std::get<int>(help.result), 0);
-  for (const char* shown : {"--scale", "--no-aspect", "--headless", "--script", "--shots",
-                            "--trace", "--start-time", "--report-first-frame", "--version",
-                            "--start-date", "--journal", "--student", "--patient", "--once"}) {
+  for (const char* shown :
+       {"--scale", "--no-aspect", "--headless", "--script", "--shots", "--trace", "--start-time",
+        "--report-first-frame", "--version", "--start-date", "--journal", "--student", "--patient",
+        "--once", "--question"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
   }
   EXPECT_NE(help.out.find("vga (default), vga-mono, ega-enhanced, ega-colour-14, ega-colour-13, "
