@@ -3,6 +3,7 @@
 // settings for a lesson.
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -28,10 +29,11 @@ trenazher::app::LessonOptions* lesson = nullptr;
 // Runs the trainer in `folder` until it ends (its exit status) or the page stops it (-1). Each
 // session that ends is told to the page, and adds its row to the page's journal unless `journal`
 // is 0; `student` is UTF-8, and so is `bank`, the bank as the journal names it (the chosen
-// folder's own name; empty: `folder`).
+// folder's own name; empty: `folder`). A `question` above 0 begins the run with training at
+// that record instead of the menu (LessonOptions::question).
 extern "C" EMSCRIPTEN_KEEPALIVE int trenazher_web_run(const char* folder, int patient, int once,
                                                       const char* student, int journal,
-                                                      const char* bank) {
+                                                      const char* bank, int question) {
   using namespace trenazher;
   std::error_code error;
   if (folder == nullptr || !std::filesystem::is_directory(folder, error)) {
@@ -45,6 +47,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int trenazher_web_run(const char* folder, int pa
   options.once = once != 0;
   options.student = student != nullptr ? student : "";
   options.bank = bank != nullptr ? bank : "";
+  options.question = question > 0 ? static_cast<std::uint32_t>(question) : 0;
   app::web::BrowserJournal stored;
   std::optional<app::Journal> kept;
   if (journal != 0) {

@@ -192,13 +192,14 @@ async function sampleThroughWorkshop(browser, url, work, failures) {
   return { session, native, source };
 }
 
-// A headless run of the trainer in `folder`: the shot after `keys`, as base64 PNG.
-function headlessShot(folder, keys, work) {
+// A headless run of the trainer in `folder` with the options `options`: the shot after `keys`,
+// as base64 PNG.
+function headlessShot(folder, keys, work, options = []) {
   const script = path.join(work, 'keys.txt');
   const shots = path.join(work, 'headless');
   fs.writeFileSync(script, [...keys.flatMap((key) => ['key ' + key, 'wait 0.5']), 'shot first', ''].join('\n'));
   childProcess.spawnSync(tool('trenazher'), ['--headless', '--script', script, '--shots', shots,
-                                             '--start-time', kStartTime], { cwd: folder });
+                                             '--start-time', kStartTime, ...options], { cwd: folder });
   return fs.readFileSync(path.join(shots, 'first.png')).toString('base64');
 }
 
@@ -381,6 +382,68 @@ const cases = {
     const differing = await screenDiffers(session.page, want);
     console.log((differing ? 'DIFFERS ' : 'same    ') + 'first test question in the trainer');
     if (differing !== 0) failures.push('the first question differs from the headless run in ' + differing + ' pixels');
+  },
+
+  // Запустить under a screen shown large: the trainer's page trains from that record at once, as
+  // `trenazher --question N` does, and Esc brings its menu. The record is taken once: the page
+  // reloaded starts at the menu. The trainer's page last ran the sample, as a teacher's may have.
+  async run_from_the_large_screen(browser, url, work, failures) {
+    const { session, native } = await sampleThroughWorkshop(browser, url, work, failures);
+    const shot = (keys, options) => headlessShot(native.bank, keys, fs.mkdtempSync(path.join(work, 'trainer-')), options);
+    const atRecord = shot([], ['--question', '2']);
+    const menuAfter = shot(['Esc'], ['--question', '2']);
+    const menu = shot([], []);
+    if (atRecord === menu) failures.push('the headless run at record 2 shows the menu');
+    const [h, m, s] = kStartTime.split(':').map(Number);
+    const start = new Date(2024, 0, 2, h, m, s);
+    await session.page.clock.install({ time: new Date(start.getTime() - 1000) });
+    await session.page.clock.pauseAt(start);
+    await session.page.evaluate(() => localStorage.setItem('trenazher.bankKept', '0'));
+    // The second screen of the first sheet, shown large.
+    await session.page.evaluate(() => {
+      const canvas = document.querySelector('#sheets canvas');
+      const box = canvas.getBoundingClientRect();
+      const scale = box.width / canvas.width;
+      canvas.dispatchEvent(new MouseEvent('click', { bubbles: true,
+        clientX: box.left + (8 + 328 + 100) * scale, clientY: box.top + (8 + 100) * scale }));
+    });
+    const record = await session.page.evaluate(() => window.workshop.large && window.workshop.large.record);
+    if (record !== 2) failures.push('the click showed record ' + record + ', not 2');
+    await session.page.click('#run');
+    await session.page.waitForURL(/index\.html/);
+    const waiting = () => window.trenazher && window.trenazher.ready && window.trenazher.waiting &&
+                          window.trenazher.frames > 0;
+    await until(session.page, 'the trainer', waiting);
+    const compare = async (what, want) => {
+      const differing = await screenDiffers(session.page, want);
+      console.log((differing ? 'DIFFERS ' : 'same    ') + what);
+      if (differing !== 0) failures.push(what + ': ' + differing + ' pixels differ from the headless run');
+    };
+    const seen = await session.page.evaluate(() => ({ bank: window.trenazher.bankName,
+      inSession: window.trenazher.inSession, search: window.location.search }));
+    if (seen.bank !== 'questions') failures.push('the trainer runs the bank ' + seen.bank);
+    if (!seen.inSession) failures.push('the page does not count the training as a session');
+    if (seen.search.includes('question')) failures.push('the address keeps ' + seen.search);
+    await compare('training at record 2', atRecord);
+    const cdp = await session.context.newCDPSession(session.page);
+    const event = { code: 'Escape', key: 'Escape', windowsVirtualKeyCode: 27, nativeVirtualKeyCode: 27 };
+    await cdp.send('Input.dispatchKeyEvent', { ...event, type: 'rawKeyDown' });
+    await cdp.send('Input.dispatchKeyEvent', { ...event, type: 'keyUp' });
+    await until(session.page, 'the trainer to wait', waiting);
+    await session.page.clock.runFor(500);
+    await until(session.page, 'the menu', waiting);
+    await compare('the menu after Esc', menuAfter);
+    if (await session.page.evaluate(() => window.trenazher.inSession)) failures.push('the session is still on after Esc');
+    await session.page.reload();
+    await until(session.page, 'the trainer again', waiting);
+    await compare('the menu after reloading', menu);
+    const again = await session.page.evaluate(() => window.trenazher.bankName);
+    if (again !== 'questions') failures.push('reloaded, the trainer runs the bank ' + again);
+    // Only the record leaves the address; the lesson's settings stay as written.
+    await session.page.goto(session.page.url().replace(/\?.*$/, '') + '?patient&question=3&once');
+    await until(session.page, 'the trainer at record 3', waiting);
+    const kept = await session.page.evaluate(() => window.location.search);
+    if (kept !== '?patient&once') failures.push('the address after ?patient&question=3&once: ' + kept);
   },
 
   // "Пакет SCORM…" packs the bank made here with the trainer's page, as the trainer's page does:

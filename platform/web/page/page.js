@@ -442,7 +442,9 @@
     await runDone;
   }
 
-  async function start(chosen) {
+  // `question` above 0: the run begins with training at that record, not at the menu (the
+  // program's --question).
+  async function start(chosen, question = 0) {
     await stopRun();
     bank = chosen;
     state.bankName = bank ? bank.name : null;
@@ -467,9 +469,12 @@
     const { patient, once, student } = lessonSettings();
     // Inside a learning platform the platform keeps the results, the browser none.
     const journal = inPlatform ? 0 : 1;
+    // A session without the menu before it: the menu's return ends it, as any session.
+    if (question > 0) sessionBegins();
     runDone = Module.ccall('trenazher_web_run', 'number',
-                           ['string', 'number', 'number', 'string', 'number', 'string'],
-                           [folder, patient, once, student, journal, state.bankName || 'образец'],
+                           ['string', 'number', 'number', 'string', 'number', 'string', 'number'],
+                           [folder, patient, once, student, journal, state.bankName || 'образец',
+                            question],
                            { async: true });
     const status = await runDone;
     runDone = null;
@@ -655,12 +660,14 @@
       stage.focus();
     });
     if (!packaged) {
+      const question = addressQuestion(address);
       // Opening IndexedDB takes a while on a slow phone: with no bank kept the sample starts at
-      // once. A page that kept a bank before it said so in localStorage starts it when read.
-      if (said === '1') {
-        keptBank.then((kept) => start(kept));
+      // once. A page that kept a bank before it said so in localStorage starts it when read; so
+      // does a page asked for a question, which belongs to the bank handed over with it.
+      if (said === '1' || (said === null && question > 0)) {
+        keptBank.then((kept) => start(kept, question));
       } else {
-        start(null);
+        start(null, question);
         if (said === null) {
           keptBank.then((kept) => {
             let still = null;
@@ -680,6 +687,29 @@
     if (lms.student) $('student').value = lms.student.slice(0, kMaxStudentLength);
     scorm.bank().then((packagedBank) => start(packagedBank),
                       (error) => showNotice('Банк пакета не загружен: ' + error.message));
+  }
+
+  // ?question=N (the workshop's Запустить): the record the first run begins at, taken once. It
+  // leaves the address, so that reloading the page, or opening it again later, starts at the menu.
+  function addressQuestion(address) {
+    const given = address.get('question');
+    if (given === null) return 0;
+    // The other settings stay in the address as they were written.
+    const rest = window.location.search.slice(1).split('&')
+      .filter((part) => part !== '' && !/^question(=|$)/.test(part)).join('&');
+    try {
+      history.replaceState(history.state, '', window.location.pathname + (rest ? '?' + rest : '') +
+                           window.location.hash);
+    } catch (error) {
+      // An address the browser will not change (some pages from disk): it is taken once all the same.
+    }
+    // The program's int; a larger record is no table's.
+    const number = /^[1-9][0-9]{0,9}$/.test(given) ? Number(given) : 0;
+    if (number === 0 || number > 0x7FFFFFFF) {
+      console.warn('trenazher: question=' + given + ' in the address is no record number: the menu comes first');
+      return 0;
+    }
+    return number;
   }
 
   // The kept bank is read while the program loads, unless the page knows there is none (or is a

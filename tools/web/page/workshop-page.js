@@ -490,7 +490,9 @@
   }
 
   // The trainer's page keeps the bank it was given in IndexedDB ("trenazher", store "banks", key
-  // "chosen") and starts with it: the bank is put there, and the trainer's page opened.
+  // "chosen") and starts with it: the bank is put there, and the trainer's page opened (its
+  // localStorage "trenazher.bankKept" told that a bank is kept, else a page that last ran the
+  // sample would not look). A `question` above 0 is the record its training begins at, at once.
   function openDatabase() {
     return new Promise((resolve, reject) => {
       const request = indexedDB.open('trenazher', 1);
@@ -500,7 +502,7 @@
     });
   }
 
-  async function openInTrainer() {
+  async function openInTrainer(question = 0) {
     if (!built) return;
     const value = {
       name: built.name,
@@ -519,7 +521,9 @@
       $('summary').textContent = 'Браузер не сохранил банк для тренажёра: ' + error;
       return;
     }
-    window.location.href = $('trainer-link').getAttribute('href');
+    try { localStorage.setItem('trenazher.bankKept', '1'); } catch (e) {}
+    const trainer = $('trainer-link').getAttribute('href');
+    window.location.href = question > 0 ? trainer + '?question=' + question : trainer;
   }
 
   // The given files, read into memory (at most kMaxFiles, kMaxBytes in all).
@@ -615,9 +619,9 @@
     });
     $('download').addEventListener('click', download);
     $('scorm').addEventListener('click', scormPackage);
-    $('open-trainer').addEventListener('click', openInTrainer);
-    // The trainer's page begins a bank at its menu, as a student would: the bank is handed over.
-    $('run').addEventListener('click', openInTrainer);
+    $('open-trainer').addEventListener('click', () => openInTrainer());
+    // The bank handed over with the record shown large: the trainer's page trains from there.
+    $('run').addEventListener('click', () => { if (state.large) openInTrainer(state.large.record); });
     $('large-close').addEventListener('click', () => { $('large').hidden = true; });
   }
 
