@@ -3,21 +3,35 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <locale>
-#include <sstream>
 #include <string>
+
+#include "base/decimal.h"
 
 namespace trenazher::platform {
 
+// Without a stream: a string stream takes the C++ library's locales with it, a tenth of the
+// workshop's module, for a number in a key script.
 std::optional<double> parseDecimal(std::string_view text) {
-  if (text.empty() || !(text[0] == '.' || text[0] == '-' || (text[0] >= '0' && text[0] <= '9'))) {
-    return std::nullopt;
+  // A '-', digits with at most one point, and an exponent: what base::leadingNumber reads.
+  const auto digitAt = [&](std::size_t at) {
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+  };
+  std::size_t at = text.starts_with('-') ? 1 : 0;
+  bool digits = false;
+  while (digitAt(at)) ++at, digits = true;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    while (digitAt(at)) ++at, digits = true;
   }
-  std::istringstream in{std::string(text)};
-  in.imbue(std::locale::classic());
-  double value = 0;
-  if (!(in >> value) || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
-  return value;
+  if (!digits) return std::nullopt;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (!digitAt(at)) return std::nullopt;
+    while (digitAt(at)) ++at;
+  }
+  if (at != text.size()) return std::nullopt;
+  return base::leadingNumber(text);
 }
 
 std::optional<std::int32_t> parseTimeOfDay(std::string_view text) {

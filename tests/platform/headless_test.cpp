@@ -39,6 +39,39 @@ TEST(KeyScript, ErrorsNameTheLine) {
   }
 }
 
+// A script's numbers, whatever the locale: a '-', digits with at most one point and an
+// exponent, the whole text and nothing else.
+TEST(KeyScript, DecimalNumbers) {
+  const struct {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {{"12", 12},
+               {"0.25", 0.25},
+               {"1e3", 1000},
+               {"2.5E-1", 0.25},
+               {"-1.5", -1.5},
+               {".5", 0.5},
+               {"3.", 3},
+               {"-.5", -0.5},
+               {"1e+2", 100},
+               {"", std::nullopt},
+               {"-", std::nullopt},
+               {".", std::nullopt},
+               {"1e", std::nullopt},
+               {"1e+", std::nullopt},
+               {"1.5.3", std::nullopt},
+               {"+1", std::nullopt},
+               {" 1", std::nullopt},
+               {"1 ", std::nullopt},
+               {"1,5", std::nullopt},
+               {"0x10", std::nullopt},
+               {"inf", std::nullopt},
+               {"1e400", std::nullopt}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(parseDecimal(c.text), c.value) << '"' << c.text << '"';
+  }
+}
+
 // A script of millions of keys (a long `type`) is held at two bytes a key: 4 million keys,
 // parsed and played, fit in 64 MB of address space (held as timed events they took 400 MB).
 TEST(KeyScript, MillionsOfKeysAreHeldCompactly) {
