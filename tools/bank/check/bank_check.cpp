@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <cmath>
 #include <map>
-#include <regex>
+#include <optional>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -412,14 +413,27 @@ class Checker {
   // The reasons the session layout gives (in the trainer's own English, which its screen shows)
   // in the user's language.
   static std::string inUsersLanguage(const std::string& problem) {
-    static const std::regex kMissing("field (.+) is missing");
-    static const std::regex kNotOfType("field (.+) is not a (character|numeric) field");
-    std::smatch parts;
-    if (std::regex_match(problem, parts, kMissing))
-      return tr("field {1} is missing", parts[1].str());
-    if (std::regex_match(problem, parts, kNotOfType)) {
-      return parts[2] == "character" ? tr("field {1} is not a character field", parts[1].str())
-                                     : tr("field {1} is not a numeric field", parts[1].str());
+    // "field NAME is missing", "field NAME is not a character field" (or a numeric one): the
+    // name between a prefix and an ending (std::regex would take a locale's machinery into the
+    // workshop's module for this).
+    const auto nameBetween = [&](std::string_view ending) -> std::optional<std::string> {
+      constexpr std::string_view kPrefix = "field ";
+      const std::string_view text = problem;
+      if (text.size() <= kPrefix.size() + ending.size() || !text.starts_with(kPrefix) ||
+          !text.ends_with(ending)) {
+        return std::nullopt;
+      }
+      const std::string_view name =
+          text.substr(kPrefix.size(), text.size() - kPrefix.size() - ending.size());
+      if (name.find_first_of("\n\r") != std::string_view::npos) return std::nullopt;
+      return std::string(name);
+    };
+    if (const auto name = nameBetween(" is missing")) return tr("field {1} is missing", *name);
+    if (const auto name = nameBetween(" is not a character field")) {
+      return tr("field {1} is not a character field", *name);
+    }
+    if (const auto name = nameBetween(" is not a numeric field")) {
+      return tr("field {1} is not a numeric field", *name);
     }
     return problem;
   }
