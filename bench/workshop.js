@@ -2,60 +2,24 @@
 //   - import: a 200-question CSV with 50 drawings (PNG, 160 x 120, 16 colours) given through
 //     the file input, until the bank is made (import, the drawings decoded and encoded, the
 //     check), measured in the page; the median of several runs on a fresh page each;
-//   - size: workshop.js + workshop.wasm before compression.
-// Goals: import under 2 s, the module under 1 MB.
+//     with the first contact sheet of the preview drawn after it (the rest are drawn when they are
+//     turned to); its parts' medians too;
+//   - size: workshop.js + workshop.wasm before compression;
+//   - a 10 000-question bank: what it adds to the page's memory, its last sheet's drawing time.
+// Goals: import under 2 s, the module under 1 MB, the large bank's memory tens of MB, not hundreds.
 'use strict';
 
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const zlib = require('zlib');
 const { chromium } = require(path.join(__dirname, '../tests/web/node_modules/playwright-core'));
 const { serve } = require(path.join(__dirname, '../tests/web/page_server.js'));
+const { png } = require(path.join(__dirname, '../tests/web/png_file.js'));
 
 const pageDir = path.resolve(process.argv[2] || 'build/web');
 const runs = Number(process.env.RUNS || 5);
 const kQuestions = 200;
 const kDrawings = 50;
-
-// A PNG of 8-bit RGB pixels: `pixel(x, y)` gives 0xRRGGBB.
-function png(width, height, pixel) {
-  const crcTable = Array.from({ length: 256 }, (_, n) => {
-    let c = n;
-    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
-    return c >>> 0;
-  });
-  const crc = (bytes) => {
-    let c = 0xFFFFFFFF;
-    for (const b of bytes) c = crcTable[(c ^ b) & 0xFF] ^ (c >>> 8);
-    return (c ^ 0xFFFFFFFF) >>> 0;
-  };
-  const chunk = (type, data) => {
-    const out = Buffer.alloc(12 + data.length);
-    out.writeUInt32BE(data.length, 0);
-    out.write(type, 4, 'ascii');
-    data.copy(out, 8);
-    out.writeUInt32BE(crc(out.subarray(4, 8 + data.length)), 8 + data.length);
-    return out;
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header[8] = 8;
-  header[9] = 2;
-  const rows = Buffer.alloc(height * (1 + width * 3));
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) {
-      const at = y * (1 + width * 3) + 1 + x * 3, rgb = pixel(x, y);
-      rows[at] = rgb >> 16;
-      rows[at + 1] = (rgb >> 8) & 0xFF;
-      rows[at + 2] = rgb & 0xFF;
-    }
-  }
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]),
-                        chunk('IHDR', header), chunk('IDAT', zlib.deflateSync(rows)),
-                        chunk('IEND', Buffer.alloc(0))]);
-}
 
 const kColours = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
@@ -78,6 +42,39 @@ function makeSource(folder) {
   return files;
 }
 
+// A 10 000-question bank in the page: what its import and its sheets add to the page's memory
+// (the module's and the script's heap), and how long the last of its sheets takes to draw.
+async function largeBank(browser, url, work) {
+  const kLarge = 10000;
+  const lines = ['QWEST1,VAR11,VAR21,VAR31,RNQ'];
+  for (let i = 1; i <= kLarge; ++i) lines.push(`"Вопрос ${i}",1. Первый,2. Второй,3. Третий,${1 + (i % 3)}`);
+  const file = path.join(work, 'large.csv');
+  fs.writeFileSync(file, lines.join('\n') + '\n');
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.workshop && window.workshop.ready);
+  const memory = () => page.evaluate(() => ({ module: window.Module.HEAPU8.length,
+                                              script: performance.memory ? performance.memory.usedJSHeapSize : 0 }));
+  const before = await memory();
+  await page.setInputFiles('#files-input', file);
+  await page.waitForFunction(() => window.workshop.done > 0 && !window.workshop.busy, null, { timeout: 300000 });
+  const made = await page.evaluate(() => ({ timings: window.workshop.timings, sheets: window.workshop.sheetCount,
+                                            status: window.workshop.status }));
+  const last = await page.evaluate(() => {
+    const started = performance.now();
+    window.workshop.turnTo(window.workshop.sheetCount - 1);
+    return { ms: performance.now() - started, page: window.workshop.sheet && window.workshop.sheet.page };
+  });
+  const after = await memory();
+  const mb = (bytes) => (bytes / 1e6).toFixed(1);
+  console.log(`${kLarge} questions: import ${made.timings.total.toFixed(0)} ms (status ${made.status}), ` +
+              `${made.sheets} sheets; sheet ${last.page + 1} drawn in ${last.ms.toFixed(0)} ms; memory ` +
+              `module ${mb(before.module)} -> ${mb(after.module)} MB, script heap ${mb(before.script)} -> ` +
+              `${mb(after.script)} MB`);
+  await context.close();
+}
+
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
@@ -95,6 +92,7 @@ async function main() {
   try {
     const url = `http://127.0.0.1:${server.address().port}/workshop.html`;
     const times = [];
+    const parts = [];
     for (let i = 0; i < runs; ++i) {
       const context = await browser.newContext();
       const page = await context.newPage();
@@ -109,10 +107,16 @@ async function main() {
         throw new Error('the bank was not made: ' + JSON.stringify(result));
       }
       times.push(result.timings.total);
+      parts.push(result.timings);
       await context.close();
     }
     console.log(`import of ${kQuestions} questions with ${kDrawings} drawings: median ` +
                 `${median(times).toFixed(1)} ms (${times.map((t) => t.toFixed(0)).join(' ')})`);
+    for (const part of ['import', 'pictures', 'check', 'preview']) {
+      const each = parts.map((timings) => timings[part] || 0);
+      console.log(`  ${part}: median ${median(each).toFixed(1)} ms`);
+    }
+    await largeBank(browser, url, work);
   } finally {
     await browser.close();
     server.close();

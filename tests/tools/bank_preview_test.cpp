@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,62 @@ TEST(Preview, SheetsHoldRowsOfFourAndPagesOfForty) {
   };
   EXPECT_TRUE(redIn(1));
   EXPECT_FALSE(redIn(0));
+}
+
+// Sheets as rows of pixels, a picture a page.
+class KeptSheets : public SheetRows {
+ public:
+  struct Page {
+    std::size_t number = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    bool ended = false;
+  };
+  std::vector<Page> pages;
+
+  Status beginPage(std::size_t page, std::size_t, int width, int height) override {
+    pages.push_back({page, width, height, {}, false});
+    return {};
+  }
+  Status row(std::span<const std::uint32_t> pixels) override {
+    pages.back().pixels.insert(pages.back().pixels.end(), pixels.begin(), pixels.end());
+    return {};
+  }
+  Status endPage(std::size_t) override {
+    pages.back().ended = true;
+    return {};
+  }
+};
+
+// A page drawn alone (as the workshop draws the one the teacher turns to) is that page of all
+// the sheets, pixel for pixel, the last and shorter one too; past the last page nothing is drawn.
+TEST(Preview, OnePageDrawnAloneIsThatPageOfTheSheets) {
+  testing::BankFolder bank("preview_one_page");
+  writeFixture(bank.path(), 85);
+  const auto table = bank.path() / "QWEST.DBF";
+  KeptSheets all;
+  const auto drawn = drawSheets(bank.path(), table, all);
+  ASSERT_TRUE(drawn) << drawn.error().message();
+  EXPECT_EQ(*drawn, 85u);
+  ASSERT_EQ(all.pages.size(), 3u);
+  for (std::size_t page : {0u, 2u, 1u}) {
+    SCOPED_TRACE(page);
+    KeptSheets one;
+    const auto alone = drawSheetPage(bank.path(), table, page, one);
+    ASSERT_TRUE(alone) << alone.error().message();
+    EXPECT_EQ(*alone, 85u);
+    ASSERT_EQ(one.pages.size(), 1u);
+    EXPECT_EQ(one.pages[0].number, page);
+    EXPECT_TRUE(one.pages[0].ended);
+    EXPECT_EQ(one.pages[0].width, all.pages[page].width);
+    EXPECT_EQ(one.pages[0].height, all.pages[page].height);
+    EXPECT_TRUE(one.pages[0].pixels == all.pages[page].pixels);
+  }
+  KeptSheets past;
+  const auto none = drawSheetPage(bank.path(), table, 3, past);
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(past.pages.empty());
 }
 
 TEST(Preview, PagesWriteEachScreenInTheMonitorsShape) {

@@ -224,8 +224,8 @@ async function screenDiffers(page, pngBase64) {
   }, pngBase64);
 }
 
-// How many pixels of `pngBase64` differ from the page's picture `which` ("sheet" 0, ...,
-// "large"); -1 when the sizes differ. Decoded pixels, not the PNG's bytes.
+// How many pixels of `pngBase64` differ from the page's picture `which` ("sheet", the one shown,
+// or "large"); -1 when the sizes differ. Decoded pixels, not the PNG's bytes.
 async function pictureDiffers(page, which, pngBase64) {
   return page.evaluate(async ([name, data]) => {
     const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
@@ -236,7 +236,7 @@ async function pictureDiffers(page, which, pngBase64) {
     const context = canvas.getContext('2d');
     context.drawImage(image, 0, 0);
     const want = context.getImageData(0, 0, image.width, image.height).data;
-    const got = name === 'large' ? window.workshop.large : window.workshop.sheets[name];
+    const got = name === 'large' ? window.workshop.large : window.workshop.sheet;
     if (!got || got.width !== image.width || got.height !== image.height) return -1;
     let differing = 0;
     for (let i = 0; i < want.length; i += 4) {
@@ -244,6 +244,25 @@ async function pictureDiffers(page, which, pngBase64) {
     }
     return differing;
   }, [which, pngBase64]);
+}
+
+// The sheets of the native preview in `folder` (sheet.png, or sheet-001.png ...) against the
+// page's, turned to in the order `order` with its buttons: each drawn when it is turned to, as
+// the native one, pixel for pixel.
+async function sheetsAsNative(page, folder, order, failures) {
+  const sheets = fs.readdirSync(folder).filter((name) => /^sheet(-\d+)?\.png$/.test(name)).sort();
+  const count = await page.evaluate(() => window.workshop.sheetCount);
+  if (count !== sheets.length) failures.push('sheets: ' + count + ', native ' + sheets.length);
+  for (const wanted of order) {
+    for (;;) {
+      const at = await page.evaluate(() => window.workshop.sheet && window.workshop.sheet.page);
+      if (at === wanted || at === null) break;
+      await page.click(at < wanted ? '#next-sheet' : '#previous-sheet');
+    }
+    const differing = await pictureDiffers(page, 'sheet', fs.readFileSync(path.join(folder, sheets[wanted])).toString('base64'));
+    console.log(sheets[wanted] + ': ' + differing + ' pixels differ');
+    if (differing !== 0) failures.push(sheets[wanted] + ': ' + differing + ' pixels differ (-1: the size)');
+  }
 }
 
 // Faulty sources: the problems the page lists are the native tool's, in its order.
@@ -299,14 +318,7 @@ const cases = {
       failures.push('native preview: ' + [...drawn.err, ...large.err].join('\n'));
       return;
     }
-    const sheets = fs.readdirSync(work).filter((name) => /^sheet(-\d+)?\.png$/.test(name)).sort();
-    const shown = await session.page.evaluate(() => window.workshop.sheets.length);
-    if (shown !== sheets.length) failures.push('sheets: ' + shown + ', native ' + sheets.length);
-    for (let i = 0; i < sheets.length; ++i) {
-      const differing = await pictureDiffers(session.page, i, fs.readFileSync(path.join(work, sheets[i])).toString('base64'));
-      console.log(sheets[i] + ': ' + differing + ' pixels differ');
-      if (differing !== 0) failures.push(sheets[i] + ': ' + differing + ' pixels differ (-1: the size)');
-    }
+    await sheetsAsNative(session.page, work, [0], failures);
     // The second screen of the first sheet, clicked.
     await session.page.evaluate(() => {
       const canvas = document.querySelector('#sheets canvas');
@@ -558,6 +570,37 @@ const cases = {
                 window.trenazher.waiting && window.trenazher.frames > 0);
     const name = await session.page.evaluate(() => window.trenazher.bankName);
     if (name !== 'questions') failures.push('trenazher.html runs the bank ' + name);
+  },
+
+  // A bank of three sheets: only the first is drawn after the import; each is drawn when it is
+  // turned to, as the native preview's, and a screen clicked on the last is its record's.
+  async preview_pages_on_demand(browser, url, work, failures) {
+    const folder = fs.mkdtempSync(path.join(work, 'pages-'));
+    const lines = ['QWEST1,VAR11,VAR21,RNQ'];
+    for (let i = 1; i <= 90; ++i) lines.push(`"Вопрос ${i}",1. Да,2. Нет,${1 + (i % 2)}`);
+    fs.writeFileSync(path.join(folder, 'many.csv'), lines.join('\n') + '\n');
+    const bank = path.join(work, 'native');
+    fs.mkdirSync(bank);
+    fs.copyFileSync(path.join(sampleDir, 'tren.pic'), path.join(bank, 'tren.pic'));
+    fs.copyFileSync(path.join(folder, 'many.csv'), path.join(bank, 'many.csv'));
+    runTool('trenazher-bank', ['import', 'many.csv', 'QWEST.DBF'], bank);
+    fs.unlinkSync(path.join(bank, 'many.csv'));
+    const drawn = runTool('trenazher-bank', ['preview', '.', '-o', path.join(work, 'sheet.png')], bank);
+    if (drawn.status !== 0) failures.push('native preview: ' + drawn.err.join('\n'));
+    const session = await openWorkshop(browser, url);
+    const result = await give(session.page, [path.join(folder, 'many.csv')]);
+    console.log('90 questions: ' + JSON.stringify(result.timings));
+    await sheetsAsNative(session.page, work, [0, 2, 1], failures);
+    const record = await session.page.evaluate(() => {
+      document.getElementById('next-sheet').click();
+      const canvas = document.getElementById('sheet');
+      const box = canvas.getBoundingClientRect();
+      const scale = box.width / canvas.width;
+      canvas.dispatchEvent(new MouseEvent('click', { bubbles: true,
+        clientX: box.left + (8 + 100) * scale, clientY: box.top + (8 + 100) * scale }));
+      return window.workshop.large && window.workshop.large.record;
+    });
+    if (record !== 81) failures.push('the first screen of the third sheet showed record ' + record);
   },
 
   // A Moodle XML export of the sample, its pictures inside as PNG: the browser decodes them,

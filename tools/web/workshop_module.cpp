@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -107,14 +108,13 @@ struct PagePicture {
   std::vector<std::uint8_t> rgba;
 };
 
-std::vector<PagePicture>& previewPictures() {
-  static std::vector<PagePicture> pictures;
+// The pictures the page is shown: the contact sheet it pages to, and a record's screen large.
+// Only these are kept, whatever the size of the bank: a sheet is drawn again when it is turned
+// to.
+enum PictureIndex : int { kSheetPicture = 0, kLargePicture = 1, kPictures };
+std::array<PagePicture, kPictures>& previewPictures() {
+  static std::array<PagePicture, kPictures> pictures;
   return pictures;
-}
-// How many of previewPictures() are sheets; a large screen follows them.
-std::size_t& sheetCount() {
-  static std::size_t count = 0;
-  return count;
 }
 
 void appendRgba(std::vector<std::uint8_t>& rgba, std::span<const std::uint32_t> pixels) {
@@ -126,18 +126,19 @@ void appendRgba(std::vector<std::uint8_t>& rgba, std::span<const std::uint32_t> 
   }
 }
 
-// The contact sheets kept for the page, one picture a page.
-class PageSheets : public bank::SheetRows {
+// The contact sheet drawn for the page, in place of the one before.
+class PageSheet : public bank::SheetRows {
  public:
   Status beginPage(std::size_t, std::size_t, int width, int height) override {
-    PagePicture& page = previewPictures().emplace_back();
+    PagePicture& page = previewPictures()[kSheetPicture];
     page.width = width;
     page.height = height;
+    page.rgba.clear();
     page.rgba.reserve(static_cast<std::size_t>(width) * height * 4);
     return {};
   }
   Status row(std::span<const std::uint32_t> pixels) override {
-    appendRgba(previewPictures().back().rgba, pixels);
+    appendRgba(previewPictures()[kSheetPicture].rgba, pixels);
     return {};
   }
   Status endPage(std::size_t) override { return {}; }
@@ -377,23 +378,26 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_zip(const char* folder, const char* 
   return kClean;
 }
 
-// `trenazher-bank preview BANK -o SHEET.png` without the files: the contact sheets, kept as
-// pictures 0, 1, ... (trenazher_workshop_picture_*); their number, or -1 with the error in the
-// report. The layout, for the page to find a screen on a sheet: "perRow perPage gap screenWidth
-// screenHeight cellHeight" by trenazher_workshop_sheet_layout.
-EMSCRIPTEN_KEEPALIVE int trenazher_workshop_preview(const char* table) {
-  previewPictures().clear();
-  sheetCount() = 0;
+// Page `page` (from 0) of the contact sheets of `trenazher-bank preview BANK -o SHEET.png`,
+// without the file: kept as picture 0 (trenazher_workshop_picture_*) in place of the sheet
+// before; the number of sheets, or -1 with the error in the report. The trainer shows the
+// screens up to the page's last, and only the page is kept: a sheet is drawn when the teacher
+// turns to it. The layout, for the page to find a screen on a sheet: "perRow perPage gap
+// screenWidth screenHeight cellHeight" by trenazher_workshop_sheet_layout.
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_preview(const char* table, int page) {
+  PagePicture& sheet = previewPictures()[kSheetPicture];
+  sheet = {};
   const auto found = bank::findTable(text(table));
   if (!found) return fail(found.error().message(), -1);
-  PageSheets sheets;
-  const auto drawn = bank::drawSheets(tableFolder(*found), *found, sheets);
+  if (page < 0) return -1;
+  PageSheet drawing;
+  const auto drawn =
+      bank::drawSheetPage(tableFolder(*found), *found, static_cast<std::size_t>(page), drawing);
   if (!drawn) {
-    previewPictures().clear();
+    sheet = {};
     return fail(drawn.error().message(), -1);
   }
-  sheetCount() = previewPictures().size();
-  return static_cast<int>(sheetCount());
+  return static_cast<int>((*drawn + bank::kScreensPerPage - 1) / bank::kScreensPerPage);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_sheet_layout() {
@@ -405,14 +409,12 @@ EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_sheet_layout() {
 }
 
 // Record `record`'s question screen large, in the monitor's 4:3 (as `preview --pages` writes
-// it), kept as the picture after the sheets (in place of the last one shown); its index, or -1 with
-// the error in the report.
+// it), kept as picture 1 (in place of the last one shown); its index, or -1 with the error in
+// the report.
 EMSCRIPTEN_KEEPALIVE int trenazher_workshop_preview_screen(const char* table, int record) {
   const auto found = bank::findTable(text(table));
   if (!found) return fail(found.error().message(), -1);
   if (record < 1) return -1;
-  std::vector<PagePicture>& pictures = previewPictures();
-  pictures.resize(sheetCount());
   PagePicture large;
   const Status shown = bank::showQuestionScreens(
       tableFolder(*found), static_cast<std::uint32_t>(record),
@@ -426,8 +428,8 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_preview_screen(const char* table, in
       });
   if (!shown) return fail(shown.error().message(), -1);
   if (large.rgba.empty()) return -1;
-  pictures.push_back(std::move(large));
-  return static_cast<int>(pictures.size()) - 1;
+  previewPictures()[kLargePicture] = std::move(large);
+  return kLargePicture;
 }
 
 EMSCRIPTEN_KEEPALIVE int trenazher_workshop_picture_width(int index) {

@@ -156,8 +156,12 @@ platform::Frame sheetScreen(const platform::Frame& screen) {
   return out;
 }
 
-Result<std::uint32_t> drawSheets(const std::filesystem::path& folder,
-                                 const std::filesystem::path& table, SheetRows& rows) {
+namespace {
+
+// drawSheets, or drawSheetPage when `only` is given.
+Result<std::uint32_t> drawSheetsOf(const std::filesystem::path& folder,
+                                   const std::filesystem::path& table,
+                                   std::optional<std::size_t> only, SheetRows& rows) {
   auto opened = question_table::DbfReader::openFile(table);
   if (!opened) return opened.error();
   question_table::DbfReader& reader = *opened;
@@ -185,6 +189,15 @@ Result<std::uint32_t> drawSheets(const std::filesystem::path& folder,
     return false;
   };
   const std::size_t pages = (records + kScreensPerPage - 1) / kScreensPerPage;
+  if (only && *only >= pages) return records;
+  // The trainer shows the screens up to the last one drawn; those before the page are left.
+  const std::uint32_t lastShown =
+      only ? std::min<std::uint32_t>(records,
+                                     static_cast<std::uint32_t>((*only + 1) * kScreensPerPage))
+           : records;
+  const auto onThePage = [&](std::uint32_t n) {
+    return !only || (n - 1) / kScreensPerPage == *only;
+  };
   bool pageOpen = false;
   std::vector<std::uint32_t> band(static_cast<std::size_t>(kSheetWidth) * (kCellHeight + kGap));
   std::uint32_t inBand = 0;
@@ -221,7 +234,8 @@ Result<std::uint32_t> drawSheets(const std::filesystem::path& folder,
   };
   std::fill(band.begin(), band.end(), kBackground);
   const Status shown =
-      showQuestionScreens(folder, records, [&](std::uint32_t n, const platform::Frame& screen) {
+      showQuestionScreens(folder, lastShown, [&](std::uint32_t n, const platform::Frame& screen) {
+        if (!onThePage(n)) return true;
         const platform::Frame small = sheetScreen(screen);
         const int left = kGap + static_cast<int>(inBand) * (kSheetScreenWidth + kGap);
         for (int y = 0; y < small.height; ++y) {
@@ -252,6 +266,19 @@ Result<std::uint32_t> drawSheets(const std::filesystem::path& folder,
   if (!failed) return failed.error();
   if (!shown) return shown.error();
   return records;
+}
+
+}  // namespace
+
+Result<std::uint32_t> drawSheets(const std::filesystem::path& folder,
+                                 const std::filesystem::path& table, SheetRows& rows) {
+  return drawSheetsOf(folder, table, std::nullopt, rows);
+}
+
+Result<std::uint32_t> drawSheetPage(const std::filesystem::path& folder,
+                                    const std::filesystem::path& table, std::size_t page,
+                                    SheetRows& rows) {
+  return drawSheetsOf(folder, table, page, rows);
 }
 
 }  // namespace trenazher::bank

@@ -57,6 +57,13 @@ class SheetRows {
 Result<std::uint32_t> drawSheets(const std::filesystem::path& folder,
                                  const std::filesystem::path& table, SheetRows& rows);
 
+// drawSheets for page `page` (from 0) alone: the trainer shows the screens up to that page's
+// last, and only the page's own are put together and given to `rows` (nothing when the bank has
+// fewer pages); the number of records. Memory stays that of one page, whichever page it is.
+Result<std::uint32_t> drawSheetPage(const std::filesystem::path& folder,
+                                    const std::filesystem::path& table, std::size_t page,
+                                    SheetRows& rows);
+
 struct PreviewOptions {
   std::filesystem::path sheet;  // SHEET.png; SHEET-001.png, SHEET-002.png, ... when pages
   std::filesystem::path pages;  // not empty: one PNG a record in this folder instead

@@ -28,9 +28,11 @@
     status: null,       // the import's exit status, as trenazher-bank's
     problems: [],       // the lines of the report, as the tools print them without their name
     files: [],          // the bank's files, as the zip holds them
-    timings: {},        // milliseconds: import, pictures, check, all; total with the reading
+    timings: {},        // milliseconds: import, pictures, check, preview (its first sheet),
+                        // all; total with the reading
     previewed: 0,       // banks whose screens were drawn (or failed to be)
-    sheets: [],         // the contact sheets shown: {width, height, pixels (RGBA)}
+    sheetCount: 0,      // the bank's contact sheets
+    sheet: null,        // the one shown (only it is kept): {page, width, height, pixels (RGBA)}
     large: null,        // the record shown large: {record, width, height, pixels}
   };
 
@@ -319,13 +321,16 @@
       const name = given.source ? stem(given.source.path) : (given.table.path.split('/').slice(-2, -1)[0] || 'bank');
       built = { name, files: bankFiles() };
     }
-    timings.all = performance.now() - started;
-    state.timings = timings;
     state.status = status;
     state.problems = lines.concat(pageLines);
     state.files = built ? built.files.map((file) => file.path) : [];
     show();
+    // The first sheet of the screens, which the teacher waits for too.
+    const previewStart = performance.now();
     showPreview();
+    timings.preview = performance.now() - previewStart;
+    timings.all = performance.now() - started;
+    state.timings = timings;
   }
 
   // "questions.csv: line 3, column 7: ..." as the Russian catalog gives it.
@@ -420,39 +425,57 @@
     $('large').hidden = false;
   }
 
-  // The contact sheets of `trenazher-bank preview`, drawn by the trainer's own session in the
-  // module, for the bank just made.
+  // Sheet `page` of `trenazher-bank preview`, drawn by the trainer's own session in the module
+  // when it is turned to; only it is kept, in the module and here. False with the reason shown
+  // when it could not be drawn.
+  function showSheet(page) {
+    const pages = call('trenazher_workshop_preview', 'number', ['string', 'number'], [kTable, page]);
+    const told = takeReport();
+    const canvas = $('sheet');
+    if (pages < 0 || page >= pages) {
+      state.sheet = null;
+      state.sheetCount = Math.max(0, pages);
+      canvas.hidden = true;
+      $('sheet-pages').hidden = true;
+      $('sheet-note').textContent = 'Экраны не показаны: ' + told.join(' ');
+      $('sheet-note').hidden = false;
+      return false;
+    }
+    state.sheetCount = pages;
+    state.sheet = Object.assign({ page }, modulePicture(0));
+    drawn(state.sheet, canvas);
+    canvas.hidden = false;
+    $('sheet-note').hidden = true;
+    $('sheet-pages').hidden = pages < 2;
+    $('sheet-number').textContent = 'Лист ' + (page + 1) + ' из ' + pages;
+    $('previous-sheet').disabled = page === 0;
+    $('next-sheet').disabled = page + 1 >= pages;
+    return true;
+  }
+
+  // The screens of the bank just made: its first sheet.
   function showPreview() {
-    const sheets = $('sheets');
-    sheets.textContent = '';
     $('large').hidden = true;
-    state.sheets = [];
+    state.sheet = null;
+    state.sheetCount = 0;
     state.large = null;
     if (!built) {
       $('preview').hidden = true;
       state.previewed += 1;
       return;
     }
-    const pages = call('trenazher_workshop_preview', 'number', ['string'], [kTable]);
-    const told = takeReport();
-    for (let page = 0; page < pages; ++page) {
-      const picture = modulePicture(page);
-      state.sheets.push(picture);
-      const canvas = drawn(picture, document.createElement('canvas'));
-      canvas.addEventListener('click', (event) => {
-        const record = recordAt(page, event, canvas);
-        if (record > 0) showLarge(record);
-      });
-      sheets.appendChild(canvas);
-    }
-    if (pages < 0) {
-      const note = document.createElement('p');
-      note.textContent = 'Экраны не показаны: ' + told.join(' ');
-      sheets.appendChild(note);
-    }
+    showSheet(0);
     $('preview').hidden = false;
     state.previewed += 1;
   }
+
+  // Turns to sheet `page` (from 0), drawing it; also for tests and the user's scripts.
+  function turnTo(page) {
+    if (!state.sheet || state.busy || page < 0 || page >= state.sheetCount) return false;
+    $('large').hidden = true;
+    return showSheet(page);
+  }
+  state.turnTo = turnTo;
 
   function saveFile(name, blob) {
     const link = document.createElement('a');
@@ -623,6 +646,13 @@
     // The bank handed over with the record shown large: the trainer's page trains from there.
     $('run').addEventListener('click', () => { if (state.large) openInTrainer(state.large.record); });
     $('large-close').addEventListener('click', () => { $('large').hidden = true; });
+    $('previous-sheet').addEventListener('click', () => state.sheet && turnTo(state.sheet.page - 1));
+    $('next-sheet').addEventListener('click', () => state.sheet && turnTo(state.sheet.page + 1));
+    $('sheet').addEventListener('click', (event) => {
+      if (!state.sheet) return;
+      const record = recordAt(state.sheet.page, event, $('sheet'));
+      if (record > 0) showLarge(record);
+    });
   }
 
   window.Module = {
