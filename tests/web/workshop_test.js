@@ -14,6 +14,7 @@ const os = require('os');
 const path = require('path');
 
 const { serve } = require('./page_server.js');
+const { png } = require('./png_file.js');
 
 const kSkip = 77;
 const kChromium = '/usr/bin/chromium';
@@ -601,6 +602,50 @@ const cases = {
       return window.workshop.large && window.workshop.large.record;
     });
     if (record !== 81) failures.push('the first screen of the third sheet showed record ' + record);
+  },
+
+  // "Уменьшить, чтобы поместился" is encode's --fit: drawings larger than the space beside the
+  // variants (one a question picture may be, one wider than any) are listed as encode lists them
+  // without it, and with it are encoded as `encode --fit` encodes them.
+  async fit_switch_as_encode_fit(browser, url, work, failures) {
+    const folder = fs.mkdtempSync(path.join(work, 'fit-'));
+    const drawings = { 'big.png': [400, 300], 'wide.png': [2400, 600] };
+    for (const [name, [width, height]] of Object.entries(drawings)) {
+      fs.writeFileSync(path.join(folder, name), png(width, height, (x, y) => ((x >> 5) + (y >> 5)) % 2 ? 0xFFFF55 : 0x0000AA));
+    }
+    fs.writeFileSync(path.join(folder, 'fit.csv'), 'QWEST1,VAR11,VAR21,RNQ,PICT\n' +
+                     '"Большой рисунок",1. Да,2. Нет,1,BIG.PIC\n"Широкий рисунок",1. Да,2. Нет,1,WIDE.PIC\n');
+    const session = await openWorkshop(browser, url);
+    for (const fit of [false, true]) {
+      const bank = path.join(work, fit ? 'native-fit' : 'native');
+      fs.mkdirSync(bank);
+      const told = [];
+      for (const name of Object.keys(drawings)) {
+        const encoded = runTool('trenazher-picture', ['encode', name, '-o', path.join(bank, name.replace('.png', '.pic').toUpperCase()),
+                                                      '--kind', 'question', ...(fit ? ['--fit'] : [])], folder);
+        told.push(...encoded.err);
+      }
+      fs.copyFileSync(path.join(sampleDir, 'tren.pic'), path.join(bank, 'tren.pic'));
+      fs.copyFileSync(path.join(folder, 'fit.csv'), path.join(bank, 'fit.csv'));
+      const imported = runTool('trenazher-bank', ['import', 'fit.csv', 'QWEST.DBF'], bank);
+      fs.unlinkSync(path.join(bank, 'fit.csv'));
+      await session.page.setChecked('#fit', fit);
+      const result = await give(session.page, ['fit.csv', ...Object.keys(drawings)].map((name) => path.join(folder, name)));
+      console.log('fit ' + fit + ': ' + result.problems.join(' | '));
+      if (!fit) {
+        // What encode says of each drawing comes first; the check's findings of the pictures
+        // follow, as import's flow gives them.
+        compareLines('encode\'s lines without --fit', result.problems.slice(0, told.length), told, failures);
+        if (told.length !== 2 || !/--fit/.test(told[0])) failures.push('native encode: ' + told.join('\n'));
+        continue;
+      }
+      compareLines('the report with --fit', result.problems, [...told, ...imported.out, ...imported.err], failures);
+      const unzipped = path.join(work, 'zip');
+      fs.mkdirSync(unzipped);
+      const zip = await downloadZip(session.page, unzipped);
+      compareLines('the zip\'s names with --fit', [...zip.names].sort(), fs.readdirSync(bank).sort(), failures);
+      compareFolders(zip.out, bank, fs.readdirSync(bank), failures);
+    }
   },
 
   // A Moodle XML export of the sample, its pictures inside as PNG: the browser decodes them,

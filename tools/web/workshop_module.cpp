@@ -83,11 +83,12 @@ bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
   return platform::writeWholeFile(path, bytes, true).ok();
 }
 
-picture_tool::EncodeChoice encodeChoice(int screen, int aspect) {
+picture_tool::EncodeChoice encodeChoice(int screen, int aspect, int fit) {
   picture_tool::EncodeChoice choice;
   choice.kind =
       screen != 0 ? picture_tool::PictureKind::kScreen : picture_tool::PictureKind::kQuestion;
   choice.monitorShape = aspect != 0;
+  choice.fit = fit != 0;
   return choice;
 }
 
@@ -268,20 +269,20 @@ EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_pictures(const char* table) 
 // Whether a drawing of width x height may become the picture asked for: `encode` refuses one
 // from its header, before anything is decoded (0 yes, 1 no, told).
 EMSCRIPTEN_KEEPALIVE int trenazher_workshop_drawing_size(const char* name, int width, int height,
-                                                         int screen, int aspect) {
+                                                         int screen, int aspect, int fit) {
   const Status allowed = picture_tool::checkDrawingSize(
-      width, height, text(name), picture_tool::encodeSizeCheck(encodeChoice(screen, aspect)));
+      width, height, text(name), picture_tool::encodeSizeCheck(encodeChoice(screen, aspect, fit)));
   return allowed ? kClean : fail(allowed.error().message(), kProblems);
 }
 
-// `trenazher-picture encode NAME -o OUTPUT --kind question|screen [--aspect 4:3]` with the
-// pixels the browser decoded from the drawing, RGBA row by row (alpha dropped, as the tool
+// `trenazher-picture encode NAME -o OUTPUT --kind question|screen [--aspect 4:3] [--fit]` with
+// the pixels the browser decoded from the drawing, RGBA row by row (alpha dropped, as the tool
 // drops it).
 EMSCRIPTEN_KEEPALIVE int trenazher_workshop_encode(const char* name, const std::uint8_t* rgba,
                                                    int width, int height, int screen, int aspect,
-                                                   const char* output) {
-  const auto choice = encodeChoice(screen, aspect);
-  if (int refused = trenazher_workshop_drawing_size(name, width, height, screen, aspect)) {
+                                                   int fit, const char* output) {
+  const auto choice = encodeChoice(screen, aspect, fit);
+  if (int refused = trenazher_workshop_drawing_size(name, width, height, screen, aspect, fit)) {
     return refused;
   }
   picture_tool::Drawing drawing;
@@ -297,9 +298,9 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_encode(const char* name, const std::
 
 // The same for a BMP drawing, which the tool's own reader reads (as trenazher-picture does).
 EMSCRIPTEN_KEEPALIVE int trenazher_workshop_encode_bmp(const char* name, const std::uint8_t* bytes,
-                                                       int size, int screen, int aspect,
+                                                       int size, int screen, int aspect, int fit,
                                                        const char* output) {
-  const auto choice = encodeChoice(screen, aspect);
+  const auto choice = encodeChoice(screen, aspect, fit);
   const auto drawing = picture_tool::decodeBmp(std::span(bytes, static_cast<std::size_t>(size)),
                                                text(name), picture_tool::encodeSizeCheck(choice));
   if (!drawing) return fail(drawing.error().message(), kProblems);

@@ -128,15 +128,16 @@
     }
   }
 
-  // `trenazher-picture encode NAME -o OUTPUT --kind KIND [--aspect 4:3]`; its messages go to the
-  // report. True when the picture was written.
+  // `trenazher-picture encode NAME -o OUTPUT --kind KIND [--aspect 4:3] [--fit]`; its messages
+  // go to the report. True when the picture was written.
   async function encode(name, data, output, screen) {
     const aspect = $('aspect').checked ? 1 : 0;
+    const fit = $('fit').checked ? 1 : 0;
     const kind = screen ? 1 : 0;
     if (data.length >= 2 && data[0] === 0x42 && data[1] === 0x4D) {  // "BM": the tool's own reader
       return withBytes(data, (address) => call('trenazher_workshop_encode_bmp', 'number',
-        ['string', 'number', 'number', 'number', 'number', 'string'],
-        [name, address, data.length, kind, aspect, output])) === 0;
+        ['string', 'number', 'number', 'number', 'number', 'number', 'string'],
+        [name, address, data.length, kind, aspect, fit, output])) === 0;
     }
     const bitmap = await decodedPixels(new Blob([data]));
     if (!bitmap) {
@@ -144,14 +145,14 @@
       return false;
     }
     if (call('trenazher_workshop_drawing_size', 'number',
-             ['string', 'number', 'number', 'number', 'number'],
-             [name, bitmap.width, bitmap.height, kind, aspect]) !== 0) {
+             ['string', 'number', 'number', 'number', 'number', 'number'],
+             [name, bitmap.width, bitmap.height, kind, aspect, fit]) !== 0) {
       return false;
     }
     const rgba = pixelsOf(bitmap);
     return withBytes(rgba, (address) => call('trenazher_workshop_encode', 'number',
-      ['string', 'number', 'number', 'number', 'number', 'number', 'string'],
-      [name, address, bitmap.width, bitmap.height, kind, aspect, output])) === 0;
+      ['string', 'number', 'number', 'number', 'number', 'number', 'number', 'string'],
+      [name, address, bitmap.width, bitmap.height, kind, aspect, fit, output])) === 0;
   }
 
   // Lines the page itself adds to the report (what the tools never meet).
