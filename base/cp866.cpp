@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/messages.h"
+
 namespace trenazher::base {
 
 std::string cp866ToUtf8(std::string_view cp866) {
@@ -79,14 +81,14 @@ Result<std::string> utf8ToCp866(std::string_view utf8) {
   std::string text = convertible(utf8, stop);
   if (stop == utf8.size()) return text;
   const auto decoded = decodeUtf8(utf8, stop);
-  if (!decoded) return failure("", "not UTF-8 text");
+  if (!decoded) return failure("", tr("not UTF-8 text"));
   return failure("", noCp866Form(decoded->value));
 }
 
 std::string noCp866Form(char32_t character) {
   std::string shown;
   appendUtf8(shown, character);
-  return "'" + shown + "' (" + codePointName(character) + ") has no CP866 form";
+  return tr("'{1}' ({2}) has no CP866 form", shown, codePointName(character));
 }
 
 std::size_t cp866ConvertibleLength(std::string_view utf8) {

@@ -72,6 +72,10 @@ void PrintTo(const LanguageCase& tested, std::ostream* out) {
   *out << tested.name;
 }
 
+// A Moodle XML file as source.csv, imported.
+const std::string kImportXml =
+    "tools/bank/trenazher-bank import --format moodle-xml source.csv QWEST.DBF";
+
 class Languages : public ::testing::TestWithParam<LanguageCase> {};
 
 TEST_P(Languages, RussianUnderARussianLocaleEnglishOtherwise) {
@@ -131,6 +135,27 @@ INSTANTIATE_TEST_SUITE_P(
                      "tools/bank/trenazher-bank import --format gift source.csv QWEST.DBF", 1,
                      "has 4 answers; a record holds 2 or 3", "4 ответа; в записи их 2 или 3",
                      "Q{=a ~b ~c ~d}\n"},
+        // The XML reader's syntax errors, their quoted parts in place in either language.
+        LanguageCase{"XmlEncoding", kImportXml, 1,
+                     "line 1, column 46: the encoding is windows-1251; only UTF-8 is read",
+                     "строка 1, столбец 46: кодировка — windows-1251; читается только UTF-8",
+                     "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<quiz></quiz>\n"},
+        LanguageCase{"XmlUnknownEntity", kImportXml, 1, "unknown entity &foo; (only &lt;",
+                     "неизвестная сущность &foo; (читаются только &lt;", "<quiz>a &foo; b"},
+        LanguageCase{"XmlWrongEndTag", kImportXml, 1, "</quiz> where <question> should be closed",
+                     "</quiz> там, где должен быть закрыт <question>",
+                     "<quiz>\n<question type=\"multichoice\">\n</quiz>\n"},
+        LanguageCase{"XmlUnclosed", kImportXml, 1, "line 2, column 1: the file ends inside <quiz>",
+                     "строка 2, столбец 1: файл кончается внутри <quiz>", "<quiz>\n"},
+        LanguageCase{"XmlUnquotedAttribute", kImportXml, 1, "attribute a's value is not quoted",
+                     "значение атрибута a не в кавычках", "<quiz a=1>"},
+        LanguageCase{"XmlNameTooLong", kImportXml, 1, "a name longer than 256 characters",
+                     "имя длиннее 256 символов", "<" + std::string(300, 'q') + ">"},
+        LanguageCase{"JsonSeparator",
+                     "tools/bank/trenazher-bank import --format json source.csv Q.DBF", 1,
+                     "line 1, column 30: ',' or '}' expected",
+                     "строка 1, столбец 30: здесь нужна ',' или '}'",
+                     "{\"fields\": [\"QWEST1\", \"RNQ\"] \"records\": []}"},
         LanguageCase{"PictureInfo", "tools/picture/trenazher-picture info @SOURCE@/sample/tren.pic",
                      0, "screen picture, mode index 4, 640x350, 18944 bytes",
                      "картинка экрана, режим 4, 640x350, 18944 байта"},

@@ -177,8 +177,8 @@ LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
       fields[kPict] = pictureName;
     }
     if (records == kMaxLmsRecords) {
-      return fail(failure(sourceName, "a dBASE table holds at most " +
-                                          std::to_string(kMaxLmsRecords) + " records"));
+      return fail(
+          failure(sourceName, tr("a dBASE table holds at most {1} records", kMaxLmsRecords)));
     }
     ++records;
     std::string& bytes = out.buffer();

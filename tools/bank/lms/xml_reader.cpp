@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/excerpt.h"
+#include "base/messages.h"
 #include "base/utf8.h"
 
 namespace trenazher::bank {
@@ -61,10 +62,10 @@ bool XmlReader::expect(std::string_view word) {
 
 std::optional<SourceError> XmlReader::readName(std::string& name) {
   name.clear();
-  if (!isNameStart(in_.peek())) return error("a name was expected");
+  if (!isNameStart(in_.peek())) return error(tr("a name was expected"));
   while (isNameCharacter(in_.peek())) {
     if (name.size() == kMaxNameLength) {
-      return error("a name longer than " + std::to_string(kMaxNameLength) + " characters");
+      return error(tr("a name longer than {1} characters", kMaxNameLength));
     }
     name += static_cast<char>(in_.get());
   }
@@ -78,7 +79,7 @@ std::optional<SourceError> XmlReader::readReference(std::string& out) {
     const int c = in_.get();
     if (c == ';') break;
     if (c < 0 || isBlank(c) || c == '<' || c == '&' || name.size() > 10) {
-      return SourceError{at, "'&' starts no entity reference (write &amp;)"};
+      return SourceError{at, tr("'&' starts no entity reference (write &amp;)")};
     }
     name += static_cast<char>(c);
   }
@@ -118,22 +119,22 @@ std::optional<SourceError> XmlReader::readReference(std::string& out) {
       return std::nullopt;
     }
     if (tooLarge) {
-      return SourceError{at, "&" + base::excerpt(name, 40) +
-                                 "; is a number too large for a character (the last is "
-                                 "&#1114111;, &#x10FFFF;)"};
+      return SourceError{at, tr("&{1}; is a number too large for a character (the last is "
+                                "&#1114111;, &#x10FFFF;)",
+                                base::excerpt(name, 40))};
     }
-    return SourceError{at, "&" + name + "; is no character"};
+    return SourceError{at, tr("&{1}; is no character", name)};
   }
-  return SourceError{at, "unknown entity &" + name +
-                             "; (only &lt; &gt; &amp; &quot; &apos; and numbered characters are "
-                             "read)"};
+  return SourceError{at, tr("unknown entity &{1}; (only &lt; &gt; &amp; &quot; &apos; and "
+                            "numbered characters are read)",
+                            name)};
 }
 
-std::optional<SourceError> XmlReader::skipUntil(std::string_view end, std::string_view what) {
+std::optional<SourceError> XmlReader::skipUntil(std::string_view end, const char* unended) {
   std::string window;
   while (true) {
     const int c = in_.get();
-    if (c < 0) return error("the file ends inside " + std::string(what));
+    if (c < 0) return error(tr(unended));
     window += static_cast<char>(c);
     if (window.size() > end.size()) window.erase(0, 1);
     if (window == end) return std::nullopt;
@@ -145,28 +146,28 @@ std::optional<SourceError> XmlReader::declaration() {
   std::string content;
   while (true) {
     const int c = in_.get();
-    if (c < 0) return error("the file ends inside the XML declaration");
+    if (c < 0) return error(tr("the file ends inside the XML declaration"));
     content += static_cast<char>(c);
     if (content.ends_with("?>")) break;
-    if (content.size() > 1024) return error("the XML declaration does not end");
+    if (content.size() > 1024) return error(tr("the XML declaration does not end"));
   }
   const std::size_t at = content.find("encoding");
   if (at == std::string::npos) return std::nullopt;
   const std::size_t quote = content.find_first_of("\"'", at);
-  if (quote == std::string::npos) return error("the encoding has no value");
+  if (quote == std::string::npos) return error(tr("the encoding has no value"));
   const std::size_t close = content.find(content[quote], quote + 1);
-  if (close == std::string::npos) return error("the encoding has no value");
+  if (close == std::string::npos) return error(tr("the encoding has no value"));
   const std::string encoding = content.substr(quote + 1, close - quote - 1);
   if (!sameLetters(encoding, "UTF-8") && !sameLetters(encoding, "UTF8")) {
-    return error("the encoding is " + encoding + "; only UTF-8 is read");
+    return error(tr("the encoding is {1}; only UTF-8 is read", encoding));
   }
   return std::nullopt;
 }
 
 Result<XmlEvent> XmlReader::startTag(std::size_t line) {
-  if (rootClosed_) return error("a second root element");
+  if (rootClosed_) return error(tr("a second root element"));
   if (open_.size() == kMaxDepth) {
-    return error("elements nested deeper than " + std::to_string(kMaxDepth));
+    return error(tr("elements nested deeper than {1}", kMaxDepth));
   }
   XmlEvent event;
   event.kind = XmlEvent::Kind::kStart;
@@ -178,7 +179,7 @@ Result<XmlEvent> XmlReader::startTag(std::size_t line) {
     const int c = in_.peek();
     if (c == '>' || c == '/') {
       in_.get();
-      if (c == '/' && in_.get() != '>') return error("'/' not followed by '>' in a tag");
+      if (c == '/' && in_.get() != '>') return error(tr("'/' not followed by '>' in a tag"));
       open_.push_back(event.name);
       if (c == '/') {
         XmlEvent end;
@@ -189,33 +190,33 @@ Result<XmlEvent> XmlReader::startTag(std::size_t line) {
       }
       return event;
     }
-    if (c < 0) return error("the file ends inside the tag <" + event.name + ">");
-    if (!separated) return error("attributes are separated by blanks");
+    if (c < 0) return error(tr("the file ends inside the tag <{1}>", event.name));
+    if (!separated) return error(tr("attributes are separated by blanks"));
     if (event.attributes.size() == kMaxAttributes) {
-      return error("more than " + std::to_string(kMaxAttributes) + " attributes");
+      return error(tr("more than {1} attributes", kMaxAttributes));
     }
     std::string name;
     if (auto problem = readName(name)) return *problem;
     skipBlanks();
-    if (in_.get() != '=') return error("attribute " + name + " has no value");
+    if (in_.get() != '=') return error(tr("attribute {1} has no value", name));
     skipBlanks();
     const int quote = in_.get();
-    if (quote != '"' && quote != '\'') return error("attribute " + name + "'s value is not quoted");
+    if (quote != '"' && quote != '\'')
+      return error(tr("attribute {1}'s value is not quoted", name));
     std::string value;
     while (true) {
       const int v = in_.get();
-      if (v < 0) return error("the file ends inside attribute " + name);
+      if (v < 0) return error(tr("the file ends inside attribute {1}", name));
       if (v == quote) break;
-      if (v == '<') return error("'<' inside attribute " + name);
-      if (v == 0) return error("a NUL byte inside attribute " + name);
+      if (v == '<') return error(tr("'<' inside attribute {1}", name));
+      if (v == 0) return error(tr("a NUL byte inside attribute {1}", name));
       if (v == '&') {
         if (auto problem = readReference(value)) return *problem;
       } else {
         value += static_cast<char>(v);
       }
       if (value.size() > kMaxAttributeLength) {
-        return error("attribute " + name + " is longer than " +
-                     std::to_string(kMaxAttributeLength) + " bytes");
+        return error(tr("attribute {1} is longer than {2} bytes", name, kMaxAttributeLength));
       }
     }
     event.attributes.emplace_back(std::move(name), std::move(value));
@@ -228,10 +229,10 @@ Result<XmlEvent> XmlReader::endTag(std::size_t line) {
   event.line = line;
   if (auto problem = readName(event.name)) return *problem;
   skipBlanks();
-  if (in_.get() != '>') return error("'>' expected after </" + event.name);
-  if (open_.empty()) return error("</" + event.name + "> closes no element");
+  if (in_.get() != '>') return error(tr("'>' expected after </{1}", event.name));
+  if (open_.empty()) return error(tr("</{1}> closes no element", event.name));
   if (open_.back() != event.name) {
-    return error("</" + event.name + "> where <" + open_.back() + "> should be closed");
+    return error(tr("</{1}> where <{2}> should be closed", event.name, open_.back()));
   }
   open_.pop_back();
   if (open_.empty()) rootClosed_ = true;
@@ -244,8 +245,8 @@ Result<XmlEvent> XmlReader::cdata(std::size_t line) {
   event.line = line;
   while (true) {
     const int c = in_.get();
-    if (c < 0) return SourceError{{cdataLine_, 1}, "the file ends inside a CDATA section"};
-    if (c == 0) return error("a NUL byte in a CDATA section");
+    if (c < 0) return SourceError{{cdataLine_, 1}, tr("the file ends inside a CDATA section")};
+    if (c == 0) return error(tr("a NUL byte in a CDATA section"));
     event.text += static_cast<char>(c);
     if (event.text.ends_with("]]>")) {
       event.text.resize(event.text.size() - 3);
@@ -264,7 +265,7 @@ Result<XmlEvent> XmlReader::text(std::size_t line) {
     const int c = in_.peek();
     if (c < 0 || c == '<') break;
     in_.get();
-    if (c == 0) return error("a NUL byte in the text");
+    if (c == 0) return error(tr("a NUL byte in the text"));
     if (c == '&') {
       if (auto problem = readReference(event.text)) return *problem;
     } else {
@@ -284,20 +285,22 @@ Result<XmlEvent> XmlReader::markup(std::size_t line) {
   }
   if (c == '?') {
     in_.get();
-    if (auto problem = skipUntil("?>", "a processing instruction")) return *problem;
+    if (auto problem = skipUntil("?>", trNoop("the file ends inside a processing instruction")))
+      return *problem;
     return XmlEvent{XmlEvent::Kind::kText, {}, {}, {}, line};
   }
   if (c == '!') {
     in_.get();
     const int d = in_.peek();
     if (d == '-') {
-      if (!expect("--")) return error("'<!-' starts no comment");
-      if (auto problem = skipUntil("-->", "a comment")) return *problem;
+      if (!expect("--")) return error(tr("'<!-' starts no comment"));
+      if (auto problem = skipUntil("-->", trNoop("the file ends inside a comment")))
+        return *problem;
       return XmlEvent{XmlEvent::Kind::kText, {}, {}, {}, line};
     }
     if (d == '[') {
-      if (!expect("[CDATA[")) return error("'<![' starts no CDATA section");
-      if (open_.empty()) return error("a CDATA section outside the root element");
+      if (!expect("[CDATA[")) return error(tr("'<![' starts no CDATA section"));
+      if (open_.empty()) return error(tr("a CDATA section outside the root element"));
       inCdata_ = true;
       cdataLine_ = line;
       return cdata(line);
@@ -308,10 +311,10 @@ Result<XmlEvent> XmlReader::markup(std::size_t line) {
     }
     if (word == "DOCTYPE") {
       return error(
-          "a document type declaration is not read (its entities could grow without "
-          "bound)");
+          tr("a document type declaration is not read (its entities could grow without "
+             "bound)"));
     }
-    return error("'<!" + word + "' is not read");
+    return error(tr("'<!{1}' is not read", word));
   }
   return startTag(line);
 }
@@ -329,7 +332,7 @@ Result<XmlEvent> XmlReader::next() {
   if (!started_) {
     started_ = true;
     if (in_.peek() == 0xEF && !(expect("\xEF\xBB\xBF"))) {
-      return fail(error("not UTF-8 text"));
+      return fail(error(tr("not UTF-8 text")));
     }
     if (in_.peek() == '<') {
       const std::size_t line = in_.line();
@@ -342,7 +345,8 @@ Result<XmlEvent> XmlReader::next() {
         }
         if (target == "xml" && isBlank(in_.peek())) {
           if (auto problem = declaration()) return fail(*problem);
-        } else if (auto problem = skipUntil("?>", "a processing instruction")) {
+        } else if (auto problem =
+                       skipUntil("?>", trNoop("the file ends inside a processing instruction"))) {
           return fail(*problem);
         }
       } else {
@@ -364,10 +368,11 @@ Result<XmlEvent> XmlReader::next() {
     const std::size_t line = in_.line();
     if (c < 0) {
       if (in_.readError() != 0) {
-        return fail(error("cannot be read: " + std::generic_category().message(in_.readError())));
+        return fail(
+            error(tr("cannot be read: {1}", std::generic_category().message(in_.readError()))));
       }
-      if (!open_.empty()) return fail(error("the file ends inside <" + open_.back() + ">"));
-      if (!rootClosed_) return fail(error("the file holds no element"));
+      if (!open_.empty()) return fail(error(tr("the file ends inside <{1}>", open_.back())));
+      if (!rootClosed_) return fail(error(tr("the file holds no element")));
       done_ = true;
       return XmlEvent{};
     }
@@ -380,7 +385,7 @@ Result<XmlEvent> XmlReader::next() {
       if (event && open_.empty()) {
         for (char t : event->text) {
           if (!isBlank(static_cast<unsigned char>(t))) {
-            return fail(error("text outside the root element"));
+            return fail(error(tr("text outside the root element")));
           }
         }
         continue;

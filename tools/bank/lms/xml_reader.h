@@ -50,7 +50,8 @@ class XmlReader {
   Result<XmlEvent> endTag(std::size_t line);
   Result<XmlEvent> text(std::size_t line);
   Result<XmlEvent> cdata(std::size_t line);
-  std::optional<SourceError> skipUntil(std::string_view end, std::string_view what);
+  // Past `end`; `unended` is the message (marked by trNoop) when the file ends before it.
+  std::optional<SourceError> skipUntil(std::string_view end, const char* unended);
   std::optional<SourceError> readName(std::string& name);
   std::optional<SourceError> readReference(std::string& out);
   std::optional<SourceError> declaration();

@@ -136,7 +136,7 @@ bool JsonReader::readEscape(std::string& out) {
       return fail(start, tr("not a JSON escape"));
   }
   const auto unit = readHex4();
-  if (!unit) return fail(start, "\\u needs four hex digits");
+  if (!unit) return fail(start, tr("\\u needs four hex digits"));
   char32_t character = *unit;
   if (*unit >= 0xDC00 && *unit < 0xE000) return fail(start, tr("a lone surrogate"));
   if (*unit >= 0xD800 && *unit < 0xDC00) {  // a surrogate pair
@@ -145,7 +145,7 @@ bool JsonReader::readEscape(std::string& out) {
     character = 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
   }
   const auto code = base::cp866Code(character);
-  if (!code) return fail(start, base::codePointName(character) + " has no CP866 form");
+  if (!code) return fail(start, tr("{1} has no CP866 form", base::codePointName(character)));
   out += static_cast<char>(*code);
   return true;
 }
@@ -245,7 +245,7 @@ bool JsonReader::next(JsonToken& token) {
   }
   if (!frame.first) {
     if (c != ',')
-      return fail(token.at, frame.object ? "',' or '}' expected" : "',' or ']' expected");
+      return fail(token.at, frame.object ? tr("',' or '}' expected") : tr("',' or ']' expected"));
     text_.skip();
   }
   frame.first = false;
@@ -254,7 +254,7 @@ bool JsonReader::next(JsonToken& token) {
     if (text_.peek() != '"') return fail(text_.position(), tr("a key in double quotes expected"));
     if (!readString(token.key)) return false;
     skipSpace();
-    if (text_.peek() != ':') return fail(text_.position(), "':' expected after the key");
+    if (text_.peek() != ':') return fail(text_.position(), tr("':' expected after the key"));
     text_.skip();
   }
   return readValue(token);

@@ -346,7 +346,7 @@ class JsonRecords final : public SourceRecords {
       if (seen) return fail(token_.at, tr("\"{1}\" appears twice", key));
       seen = true;
       if (token_.kind != JsonToken::Kind::kBeginArray) {
-        return fail(token_.at, "\"" + key + "\" is an array");
+        return fail(token_.at, tr("\"{1}\" is an array", key));
       }
       if (key == "records") {
         inRecords_ = true;
