@@ -1,5 +1,6 @@
 #include "platform/sdl/screenshot.h"
 
+#include "base/messages.h"
 #include "platform/png/png_file.h"
 #include "platform/presentation.h"
 
@@ -55,18 +56,18 @@ std::string screenshotNotice(const std::vector<ScreenshotAttempt>& attempts) {
   for (const auto& attempt : attempts) {
     if (!notice.empty()) notice += "; ";
     if (!attempt.saved) {
-      notice += "cannot save in " + attempt.folder.string();
+      notice += tr("cannot save in {1}", attempt.folder);
       continue;
     }
-    const auto& files = *attempt.saved;
-    notice += "saved";
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      notice += (i == 0 ? " " : ", ") + files[i].filename().string();
+    std::string names;
+    for (const auto& file : *attempt.saved) {
+      names += (names.empty() ? "" : ", ") + file.filename().string();
     }
-    return notice + " in " + attempt.folder.string();
+    return notice + tr("saved {1} in {2}", names, attempt.folder);
   }
-  return attempts.empty() ? "the screen was not saved: no folder to save it in"
-                          : "the screen was not saved: " + attempts.back().saved.error().message();
+  return attempts.empty()
+             ? tr("the screen was not saved: no folder to save it in")
+             : tr("the screen was not saved: {1}", attempts.back().saved.error().message());
 }
 
 }  // namespace trenazher::platform::sdl

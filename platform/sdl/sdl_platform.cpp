@@ -8,6 +8,7 @@
 #include <iostream>
 #include <vector>
 
+#include "base/messages.h"
 #include "platform/key_buffer.h"
 #include "platform/key_translator.h"
 #include "platform/presentation.h"
@@ -138,7 +139,7 @@ Status SdlPlatform::Window::open() {
       if (!isSet(variable)) continue;
       where += (where.empty() ? " (" : ", ") + std::string(variable) + "=" + std::getenv(variable);
     }
-    if (where.empty()) return failure("", "no display is set (DISPLAY is empty)");
+    if (where.empty()) return failure("", tr("no display is set (DISPLAY is empty)"));
     return failure("", SDL_GetError() + where + ")");
   }
   scale_ = std::max(1, options_.scale);
@@ -462,7 +463,7 @@ void SdlPlatform::Window::saveScreen() {
       continue;
     }
     for (const auto& file : *attempt.saved) {
-      std::cerr << "trenazher: saved " << file.string() << '\n';
+      std::cerr << "trenazher: " << tr("saved {1}", file) << '\n';
     }
   }
   const std::string notice = screenshotNotice(attempts);

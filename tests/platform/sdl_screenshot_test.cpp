@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "base/messages.h"
 
 namespace trenazher::platform::sdl {
 namespace {
@@ -120,6 +123,21 @@ TEST(SdlScreenshot, SavedWhereTheUserCanFindIt) {
     EXPECT_TRUE(std::filesystem::is_empty(dir / "home")) << "saved once, in the first that took it";
     std::filesystem::remove_all(dir);
   }
+}
+
+// The notice in the window's title speaks the user's language, the names in place.
+TEST(SdlScreenshot, NoticeInTheUsersLanguage) {
+  ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
+  ::setenv("TRENAZHER_LOCALEDIR", TRENAZHER_BINARY_DIR "/locale", 1);
+  useSystemLanguage();
+  const std::vector<std::filesystem::path> saved = {"/p/shot.png", "/p/shot-4x3.png"};
+  const std::string twoFolders =
+      screenshotNotice({{"/ro", failure("/ro/shot.png", "Permission denied")}, {"/p", saved}});
+  const std::string nowhere = screenshotNotice({});
+  ::setenv("LC_ALL", "C", 1);
+  useSystemLanguage();
+  EXPECT_EQ(twoFolders, "не удаётся сохранить в /ro; сохранено в /p: shot.png, shot-4x3.png");
+  EXPECT_EQ(nowhere, "экран не сохранён: нет папки, куда его сохранить");
 }
 
 }  // namespace
