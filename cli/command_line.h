@@ -17,19 +17,47 @@
 
 namespace trenazher::tools {
 
+// The words of CLI11's help that the formatter looks up as labels: its headings, the types it
+// names and the placeholders the tools give their options' values.
+inline constexpr const char* kHelpLabels[] = {
+    trNoop("Usage"),       trNoop("OPTIONS"),  trNoop("SUBCOMMAND"), trNoop("SUBCOMMANDS"),
+    trNoop("Positionals"), trNoop("REQUIRED"), trNoop("TEXT"),       trNoop("INT"),
+    trNoop("UINT"),        trNoop("FLOAT"),    trNoop("Needs"),      trNoop("Excludes"),
+    trNoop("Env"),         trNoop("FILE"),     trNoop("DIR"),        trNoop("NAME"),
+    trNoop("SCRIPT"),      trNoop("PRESET"),   trNoop("SHEET.png")};
+
+// An option's type as CLI11 writes it (its name, then ":" and its check's description, as in
+// "TEXT:{csv,json}" or "N:INT in [1 - 16]") in the user's language.
+inline std::string shownType(const std::string& type) {
+  const std::size_t colon = type.find(':');
+  std::string name = type.substr(0, colon);
+  for (const char* label : kHelpLabels) {
+    if (name == label) name = tr(label);
+  }
+  if (colon == std::string::npos) return name;
+  std::string check = type.substr(colon + 1);
+  static const std::regex kRange("(INT|UINT|FLOAT) in \\[(.+) - (.+)\\]");
+  std::smatch parts;
+  if (std::regex_match(check, parts, kRange)) {
+    const char* range = parts[1] == "FLOAT"  ? trNoop("FLOAT in [{1} - {2}]")
+                        : parts[1] == "UINT" ? trNoop("UINT in [{1} - {2}]")
+                                             : trNoop("INT in [{1} - {2}]");
+    check = tr(range, parts[2].str(), parts[3].str());
+  }
+  return name + ":" + check;
+}
+
 // CLI11's help with its columns lined up by characters, not bytes, so that a Russian name or
 // type ("ТЕКСТ") takes the room it shows in.
 class CharacterColumnsFormatter : public CLI::Formatter {
  public:
   std::string make_option(const CLI::Option* option, bool positional) const override {
     std::string opts = make_option_opts(option);
-    // A type with a validator ("TEXT:{csv,json}") is no label of its own: its type is.
-    for (const char* type : {"TEXT", "INT", "UINT", "FLOAT"}) {
-      const std::string typed = std::string(" ") + type + ":";
-      if (opts.starts_with(typed)) {
-        opts = " " + get_label(type) + ":" + opts.substr(typed.size());
-        break;
-      }
+    // A type with a check ("TEXT:{csv,json}") is no label of its own: its parts are.
+    const std::string type = option->get_type_name();
+    const std::string written = " " + get_label(type);
+    if (!type.empty() && opts.starts_with(written)) {
+      opts = " " + shownType(type) + opts.substr(written.size());
     }
     return helpLine(make_option_name(option, positional) + opts, make_option_desc(option));
   }
@@ -63,6 +91,7 @@ inline std::string parseErrorText(const std::string& what) {
   struct Form {
     const char* pattern;
     const char* text;
+    std::size_t type = 0;  // the part that is an option's type, when one is
   };
   static const Form kForms[] = {
       {"A subcommand is required", trNoop("A subcommand is required")},
@@ -79,13 +108,30 @@ inline std::string parseErrorText(const std::string& what) {
       {"Could not convert: (.+) = (.+)", trNoop("Could not convert: {1} = {2}")},
       {"(.+): Value (.+) could not be converted.*",
        trNoop("{1}: Value {2} could not be converted")},
-      {"(.+): Failed parsing (.+) as a (.+)", trNoop("{1}: Failed parsing {2} as a {3}")},
-      {"(.+): ([0-9]+) required (.+) missing", trNoop("{1}: {2} required {3} missing")},
+      {"(.+): Failed parsing (.+) as a (.+)", trNoop("{1}: Failed parsing {2} as a {3}"), 3},
+      {"(.+): ([0-9]+) required (.+) missing", trNoop("{1}: {2} required {3} missing"), 3},
+      {"(.+): At Most ([0-9]+) required but received ([0-9]+)",
+       trNoop("{1}: At Most {2} required but received {3}")},
+      {"(.+): At least ([0-9]+) required but received ([0-9]+)",
+       trNoop("{1}: At least {2} required but received {3}")},
+      {"Expected exactly ([0-9]+) arguments to (.+), got ([0-9]+)",
+       trNoop("Expected exactly {1} arguments to {2}, got {3}")},
+      {"Expected at least ([0-9]+) arguments to (.+), got ([0-9]+)",
+       trNoop("Expected at least {1} arguments to {2}, got {3}")},
+      {"(.+): too many inputs for a flag", trNoop("{1}: too many inputs for a flag")},
+      {"(.+): Should be true/false or a number", trNoop("{1}: Should be true/false or a number")},
+      {"The value (.+) is not an allowed value for (.+)",
+       trNoop("The value {1} is not an allowed value for {2}")},
+      {"(.+) was given a disallowed flag override",
+       trNoop("{1} was given a disallowed flag override")},
   };
   for (const Form& form : kForms) {
     std::smatch parts;
     if (!std::regex_match(what, parts, std::regex(form.pattern))) continue;
-    const auto part = [&](std::size_t i) { return i < parts.size() ? parts[i].str() : ""; };
+    const auto part = [&](std::size_t i) {
+      const std::string text = i < parts.size() ? parts[i].str() : "";
+      return i == form.type ? shownType(text) : text;
+    };
     return tr(form.text, part(1), part(2), part(3), part(4));
   }
   return what;
@@ -96,12 +142,7 @@ inline std::string parseErrorText(const std::string& what) {
 inline void translateHelp(CLI::App& app) {
   app.formatter(std::make_shared<CharacterColumnsFormatter>());
   const auto formatter = app.get_formatter();
-  for (const char* label :
-       {trNoop("Usage"), trNoop("OPTIONS"), trNoop("SUBCOMMAND"), trNoop("SUBCOMMANDS"),
-        trNoop("Positionals"), trNoop("REQUIRED"), trNoop("TEXT"), trNoop("INT"), trNoop("UINT"),
-        trNoop("FLOAT"), trNoop("Needs"), trNoop("Excludes"), trNoop("Env")}) {
-    formatter->label(label, tr(label));
-  }
+  for (const char* label : kHelpLabels) formatter->label(label, tr(label));
   app.option_defaults()->group(tr("Options"));
 }
 

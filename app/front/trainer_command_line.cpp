@@ -134,7 +134,8 @@ std::variant<CommandLine, int> parseCommandLine(std::span<const std::string> arg
   CLI::App app(tr(kAbout), "trenazher");
   tools::addHelpAndVersion(app);
   app.add_option("--adapter", line.adapter,
-                 tr("the emulated display adapter: {1}", graphics::raster::adapterPresetList()))
+                 tr("the emulated display adapter: {1}",
+                    graphics::raster::adapterPresetList(tr("default"))))
       ->type_name("PRESET")
       ->check(CLI::Validator(knownPreset, ""));
   addWindowOptions(app, line);

@@ -25,12 +25,12 @@ std::optional<AdapterPreset> findAdapterPreset(std::string_view name) {
   return std::nullopt;
 }
 
-std::string adapterPresetList() {
+std::string adapterPresetList(std::string_view defaultNote) {
   std::string list;
   for (const auto& preset : kPresets) {
     if (!list.empty()) list += ", ";
     list += preset.name;
-    if (preset.name == AdapterPreset{}.name) list += " (default)";
+    if (preset.name == AdapterPreset{}.name) list += " (" + std::string(defaultNote) + ")";
   }
   return list;
 }

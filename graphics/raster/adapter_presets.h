@@ -21,7 +21,8 @@ struct AdapterPreset {
 
 // vga (the default), vga-mono, ega-enhanced, ega-colour-14, ega-colour-13, ega-mono, none.
 std::optional<AdapterPreset> findAdapterPreset(std::string_view name);
-// The names for a help text: "vga (default), vga-mono, ...".
-std::string adapterPresetList();
+// The names for a help text, the default's followed by `defaultNote` in brackets:
+// "vga (default), vga-mono, ...".
+std::string adapterPresetList(std::string_view defaultNote = "default");
 
 }  // namespace trenazher::graphics::raster

@@ -51,7 +51,8 @@ struct Options {
 
 void addOptions(CLI::App& app, Options& options) {
   app.add_option("--adapter", options.adapterName,
-                 tr("the emulated display adapter: {1}", graphics::raster::adapterPresetList()))
+                 tr("the emulated display adapter: {1}",
+                    graphics::raster::adapterPresetList(tr("default"))))
       ->type_name("PRESET");
   app.add_option("--keys", options.keys,
                  tr("keys for INKEY and the number entry: lines or ';'-separated commands "
