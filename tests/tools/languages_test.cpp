@@ -180,6 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
             "-o out.pic",
             1, "this is a screen picture (such as tren.pic), not a drawing",
             "это картинка экрана (как tren.pic), а не рисунок"},
+        LanguageCase{"PictureMadeForAnotherMode",
+                     "tools/picture/trenazher-picture decode @SOURCE@/sample/tren.pic --mode 2 "
+                     "-o out.png",
+                     1, "made for mode index 4, not 2", "сделана для режима 4, а не 2"},
+        // A drawing's reader's own words; the library's reason after them stays its own.
+        LanguageCase{"PictureGifDamaged",
+                     "tools/picture/trenazher-picture encode source.csv --kind screen -o out.pic",
+                     1, "source.csv: the GIF is damaged: ", "source.csv: GIF повреждён: ",
+                     std::string("GIF89a\x01\x00", 8)},
         LanguageCase{"BankCheckSummary", "tools/bank/trenazher-bank check @SOURCE@/sample", 0,
                      "26 records, 0 errors, 0 warnings", "26 записей, 0 ошибок, 0 предупреждений"},
         LanguageCase{"BankCheckFindings",

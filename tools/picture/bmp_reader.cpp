@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "base/little_endian.h"
+#include "base/messages.h"
 #include "tools/picture/drawing_reader.h"
 
 namespace trenazher::picture_tool {
@@ -45,10 +46,11 @@ struct Header {
 };
 
 Result<Header> readHeader(std::span<const std::uint8_t> bytes, const std::string& name) {
-  if (bytes.size() < kFileHeaderSize + 4) return failure(name, "the file ends inside its header");
+  if (bytes.size() < kFileHeaderSize + 4)
+    return failure(name, tr("the file ends inside its header"));
   const std::uint32_t infoSize = base::little32(bytes, kFileHeaderSize);
   if (bytes.size() < kFileHeaderSize + infoSize) {
-    return failure(name, "the file ends inside its header");
+    return failure(name, tr("the file ends inside its header"));
   }
   Header header;
   const std::size_t at = kFileHeaderSize;
@@ -64,13 +66,13 @@ Result<Header> readHeader(std::span<const std::uint8_t> bytes, const std::string
     header.compression = base::little32(bytes, at + 16);
     header.coloursUsed = base::little32(bytes, at + 32);
   } else {
-    return failure(name, "a BMP header of " + std::to_string(infoSize) + " bytes is not known");
+    return failure(name, tr("a BMP header of {1} bytes is not known", infoSize));
   }
   header.paletteAt = at + infoSize;
   if (header.compression == kBitFields) {
     // The masks follow a 40-byte header, and are part of the longer ones.
     const std::size_t masksAt = at + 40;
-    if (bytes.size() < masksAt + 12) return failure(name, "the file ends inside its header");
+    if (bytes.size() < masksAt + 12) return failure(name, tr("the file ends inside its header"));
     for (std::size_t i = 0; i < 3; ++i) header.masks[i] = base::little32(bytes, masksAt + 4 * i);
     if (infoSize == 40) header.paletteAt += 12;
   } else if (header.bitsPerPixel == 16) {
@@ -89,9 +91,9 @@ Status refusedKind(const Header& header, const std::string& name) {
   const bool masked = header.compression == kBitFields && (bits == 16 || bits == 32);
   // A run-length encoded picture is stored from the bottom only.
   if (!known || !(header.compression == kUncompressed || masked || (rle && header.height > 0))) {
-    return failure(name, "this BMP (" + std::to_string(bits) + " bits a pixel, compression " +
-                             std::to_string(header.compression) +
-                             ") is not one encode reads: save it as a 24-bit BMP, or as PNG");
+    return failure(name, tr("this BMP ({1} bits a pixel, compression {2}) is not one encode "
+                            "reads: save it as a 24-bit BMP, or as PNG",
+                            bits, header.compression));
   }
   return {};
 }
@@ -163,7 +165,7 @@ Result<Drawing> decodeBmp(std::span<const std::uint8_t> bytes, const std::string
   const std::size_t rows = static_cast<std::size_t>(height);
   const bool rle = header.compression == kRle8 || header.compression == kRle4;
   if (pixelsAt > bytes.size() || (!rle && (bytes.size() - pixelsAt) / stride < rows)) {
-    return failure(name, "the file ends inside its pixels");
+    return failure(name, tr("the file ends inside its pixels"));
   }
 
   std::vector<std::uint32_t> palette;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/little_endian.h"
+#include "base/messages.h"
 #include "graphics/module.h"
 #include "graphics/raster/emulated_adapter.h"
 #include "graphics/video_modes.h"
@@ -17,7 +18,7 @@ namespace {
 
 std::string firstDamage(std::span<const std::uint8_t> bytes, const char* otherwise) {
   const PictureReport report = examinePicture(bytes);
-  return report.damage.empty() ? otherwise : report.damage.front();
+  return report.damage.empty() ? tr(otherwise) : report.damage.front();
 }
 
 std::string placementProblem(int modeIndex, std::span<const std::uint8_t> bytes, int x, int y) {
@@ -29,10 +30,10 @@ std::string placementProblem(int modeIndex, std::span<const std::uint8_t> bytes,
                                static_cast<std::int16_t>(y)) == pictures::Placement::kAccepted) {
     return {};
   }
-  return "position " + std::to_string(x) + "," + std::to_string(y) + " is refused in mode index " +
-         std::to_string(modeIndex) + " (x from " + std::to_string(range.smallestX) + " to " +
-         std::to_string(range.largestX) + ", y from " + std::to_string(range.smallestY) + " to " +
-         std::to_string(range.largestY) + "; see --at)";
+  return tr(
+      "position {1},{2} is refused in mode index {3} (x from {4} to {5}, y from {6} to {7}; "
+      "see --at)",
+      x, y, modeIndex, range.smallestX, range.largestX, range.smallestY, range.largestY);
 }
 
 }  // namespace
@@ -48,16 +49,16 @@ DecodeOutcome decodePicture(const std::string& fileName, const DecodeOptions& op
     outcome.status = failure(fileName, std::move(reason));
   };
   if (auto problem = wrongKind(contentKindOf(*bytes), Wanted::kPicture, fileName)) {
-    fail("this is " + *problem);
+    fail(tr("this is {1}", *problem));
     return outcome;
   }
   outcome.kind = kindOf(*bytes);
   outcome.modeIndex = options.modeIndex ? *options.modeIndex : modeByte(*bytes);
   const int fileMode = modeByte(*bytes);
   if (outcome.modeIndex < 0 || outcome.modeIndex > 4) {
-    fail(outcome.modeIndex < 0 ? "too short to be a picture"
-                               : "mode index " + std::to_string(outcome.modeIndex) +
-                                     " is not a picture mode (0 to 4)");
+    fail(outcome.modeIndex < 0
+             ? tr("too short to be a picture")
+             : tr("mode index {1} is not a picture mode (0 to 4)", outcome.modeIndex));
     return outcome;
   }
 
@@ -67,8 +68,8 @@ DecodeOutcome decodePicture(const std::string& fileName, const DecodeOptions& op
       return outcome;
     }
     if (outcome.modeIndex < 2) {
-      outcome.warnings.push_back("the palette file is not used in mode index " +
-                                 std::to_string(outcome.modeIndex));
+      outcome.warnings.push_back(
+          tr("the palette file is not used in mode index {1}", outcome.modeIndex));
     }
   }
 
@@ -79,8 +80,7 @@ DecodeOutcome decodePicture(const std::string& fileName, const DecodeOptions& op
   graphics::SETGRMODE(module, graphics::Arguments(mode));
 
   const bool wrongMode = fileMode != outcome.modeIndex;
-  const std::string madeFor = "made for mode index " + std::to_string(fileMode) + ", not " +
-                              std::to_string(outcome.modeIndex);
+  const std::string madeFor = tr("made for mode index {1}, not {2}", fileMode, outcome.modeIndex);
   // A refused picture draws nothing and gives no PNG; a damaged one shows what it drew.
   bool drawn = true;
   if (outcome.kind == FileKind::kScreen) {
@@ -88,13 +88,13 @@ DecodeOutcome decodePicture(const std::string& fileName, const DecodeOptions& op
     if (!options.paletteFile.empty()) arguments.emplace_back(options.paletteFile);
     const auto result = pictures::LOADHALO(module, graphics::Arguments(arguments));
     if (result == graphics::Value(pictures::kNotScreenPicture)) {
-      fail(firstDamage(*bytes, "not a screen picture"));
+      fail(firstDamage(*bytes, trNoop("not a screen picture")));
       drawn = false;
     } else if (result == graphics::Value(pictures::kScreenOtherMode)) {
-      fail(wrongMode ? madeFor : "the file ends before its mode byte");
+      fail(wrongMode ? madeFor : tr("the file ends before its mode byte"));
       drawn = false;
     } else if (result != graphics::Value(pictures::kScreenLoaded)) {
-      fail(firstDamage(*bytes, "the file ends before the picture is complete"));
+      fail(firstDamage(*bytes, trNoop("the file ends before the picture is complete")));
     }
   } else {
     // The trainer loads the screen picture with its palette before the question pictures.
@@ -109,7 +109,7 @@ DecodeOutcome decodePicture(const std::string& fileName, const DecodeOptions& op
       drawn = !wrongMode && placement.empty() && bytes->size() >= 8;
       fail(wrongMode            ? madeFor
            : !placement.empty() ? placement
-                                : firstDamage(*bytes, "the file ends inside the rows"));
+                                : firstDamage(*bytes, trNoop("the file ends inside the rows")));
     }
   }
   // Loaded, but damaged all the same (a stream without its end marker, one that writes past the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/messages.h"
 #include "pictures/question_picture.h"
 #include "pictures/screen_picture.h"
 
@@ -107,15 +108,15 @@ std::vector<std::uint8_t> encodeScreenPicture(const IndexedImage& image, int mod
 std::optional<std::string> questionSizeProblem(int width, int height, int modeIndex) {
   const PictureMode& mode = kPictureModes[static_cast<std::size_t>(modeIndex)];
   const bool halves = modeIndex <= 1;
-  if (width <= 0 || height <= 0) return "the picture is empty";
+  if (width <= 0 || height <= 0) return tr("the picture is empty");
   if (width % mode.pixelsPerByte != 0) {
-    return "the width is not a multiple of " + std::to_string(mode.pixelsPerByte) + " pixels";
+    return tr("the width is not a multiple of {1} pixels", mode.pixelsPerByte);
   }
   if (width / mode.pixelsPerByte > 255) {
-    return "the width is more than " + std::to_string(255 * mode.pixelsPerByte) + " pixels";
+    return tr("the width is more than {1} pixels", 255 * mode.pixelsPerByte);
   }
-  if (halves && height % 2 != 0) return "the height is odd";
-  if ((halves ? height / 2 : height) > 32767) return "the picture is too high";
+  if (halves && height % 2 != 0) return tr("the height is odd");
+  if ((halves ? height / 2 : height) > 32767) return tr("the picture is too high");
   return std::nullopt;
 }
 

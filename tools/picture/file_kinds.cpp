@@ -50,14 +50,14 @@ std::string_view extensionOf(ContentKind kind) {
   }
 }
 
-std::string_view kindOption(Wanted wanted) {
+std::string kindOption(Wanted wanted) {
   switch (wanted) {
     case Wanted::kScreenPicture:
       return "--kind screen";
     case Wanted::kQuestionPicture:
       return "--kind question";
     default:
-      return "--kind question (or screen)";
+      return tr("--kind question (or screen)");
   }
 }
 
@@ -81,7 +81,7 @@ std::string encodeAdvice(ContentKind drawing, Wanted wanted, std::string_view fi
     picture.replace_extension(".pic");
   }
   const std::string command = "trenazher-picture encode " + tools::shellWord(source.string()) +
-                              " " + std::string(kindOption(wanted)) + " -o " +
+                              " " + kindOption(wanted) + " -o " +
                               tools::shellWord(picture.string());
   std::string advice =
       renamed ? tr("rename it {1} and run {2}", tools::shellWord(source.string()), command)

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "base/messages.h"
 #include "tools/picture/drawing_reader.h"
 
 namespace trenazher::picture_tool {
@@ -35,7 +36,7 @@ using GifPtr = std::unique_ptr<GifFileType, GifCloser>;
 
 Error damaged(const std::string& name, int code) {
   const char* reason = GifErrorString(code);
-  return failure(name, std::string("the GIF is damaged: ") + (reason ? reason : "unknown error"));
+  return failure(name, tr("the GIF is damaged: {1}", reason ? reason : tr("unknown error")));
 }
 
 // The transparent colour's index from a graphic control extension, or -1.
@@ -64,10 +65,10 @@ Status drawImage(GifFileType* gif, int transparent, Drawing& drawing, const std:
   const GifImageDesc& image = gif->Image;
   if (image.Left < 0 || image.Top < 0 || image.Width <= 0 || image.Height <= 0 ||
       image.Left + image.Width > drawing.width || image.Top + image.Height > drawing.height) {
-    return failure(name, "the GIF's picture does not lie within its screen");
+    return failure(name, tr("the GIF's picture does not lie within its screen"));
   }
   const ColorMapObject* colours = image.ColorMap != nullptr ? image.ColorMap : gif->SColorMap;
-  if (colours == nullptr) return failure(name, "the GIF has no colours");
+  if (colours == nullptr) return failure(name, tr("the GIF has no colours"));
   std::vector<GifPixelType> line(static_cast<std::size_t>(image.Width));
   for (const int y : rowOrder(image.Height, image.Interlace)) {
     if (DGifGetLine(gif, line.data(), image.Width) != GIF_OK) return damaged(name, gif->Error);
@@ -102,7 +103,7 @@ Result<Drawing> decodeGif(std::span<const std::uint8_t> bytes, const std::string
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif.get(), &record) != GIF_OK) return damaged(name, gif->Error);
-    if (record == TERMINATE_RECORD_TYPE) return failure(name, "the GIF holds no picture");
+    if (record == TERMINATE_RECORD_TYPE) return failure(name, tr("the GIF holds no picture"));
     if (record == EXTENSION_RECORD_TYPE) {
       int extension = 0;
       GifByteType* block = nullptr;

@@ -6,6 +6,7 @@
 
 #include <jpeglib.h>
 
+#include "base/messages.h"
 #include "tools/picture/drawing_reader.h"
 
 namespace trenazher::picture_tool {
@@ -48,8 +49,8 @@ void onProgress(j_common_ptr info) {
   const auto* progress = reinterpret_cast<const Progress*>(info->progress);
   const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
   if (decompress->input_scan_number > kMostScans) {
-    std::snprintf(progress->errors->message, sizeof progress->errors->message, "more than %d scans",
-                  kMostScans);
+    std::snprintf(progress->errors->message, sizeof progress->errors->message, "%s",
+                  tr("more than {1} scans", kMostScans).c_str());
     std::longjmp(progress->errors->jump, 1);
   }
 }
@@ -117,15 +118,14 @@ Result<Drawing> decodeJpeg(std::span<const std::uint8_t> bytes, const std::strin
   d.sizeCheck = &sizeCheck;
   const bool decoded = decode(bytes, d);
   jpeg_destroy_decompress(&d.info);
-  if (!decoded) return failure(name, std::string("the JPEG is damaged: ") + d.errors.message);
+  if (!decoded) return failure(name, tr("the JPEG is damaged: {1}", d.errors.message));
   if (!d.refused) return d.refused.error();
   if (d.cmyk) {
-    return failure(name,
-                   "this is a CMYK JPEG (made for printing), which encode does not read: "
-                   "save it in RGB colours, or as PNG");
+    return failure(name, tr("this is a CMYK JPEG (made for printing), which encode does not "
+                            "read: save it in RGB colours, or as PNG"));
   }
   if (d.errors.warned) {
-    return failure(name, std::string("the JPEG is damaged: ") + d.errors.warning);
+    return failure(name, tr("the JPEG is damaged: {1}", d.errors.warning));
   }
   return std::move(d.drawing);
 }
