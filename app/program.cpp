@@ -17,6 +17,7 @@
 #include "platform/file/name_resolver.h"
 #include "platform/stop.h"
 #include "question_table/code_pages.h"
+#include "question_table/dbf_reader.h"
 #include "question_table/question_table.h"
 #include "question_table/utf8_texts.h"
 #include "trenazher/version.h"
@@ -25,6 +26,8 @@ namespace trenazher::app {
 namespace {
 
 constexpr std::string_view kTableName = "QWEST.DBF";
+// The screen shows it in this English; the terminal in the user's language.
+constexpr const char* kDifferInCase = trNoop("{1} differ only in letter case");
 
 // The text screen of the start-up: a message at the top row and the retry question, in the
 // colour of text mode's own writing.
@@ -65,18 +68,21 @@ Result<question_table::QuestionTable> openTableFile(const std::filesystem::path&
   for (const std::string& candidate : file.candidates) {
     names += (names.empty() ? "" : " and ") + platform::shownEntryName(candidate);
   }
-  return accessFailure(std::string(kTableName), names + " differ only in letter case");
+  return accessFailure(std::string(kTableName), fillPlaceholders(kDifferInCase, {names}));
 }
 
 // The one line on standard error for a table that cannot be used: file, folder and reason.
 // A retry that fails the same way adds no line, so that holding Y does not flood the terminal.
 void reportTableError(const Error& error, const std::filesystem::path& folder,
                       std::string& lastReport) {
-  // The reason stays as the table's reader gives it: the retry prompt shows it on the screen.
+  // The retry prompt shows the reason on the screen as the table's reader gives it, in English;
+  // here it is in the user's language.
+  const std::string reason =
+      translateFilled(question_table::tableMessageInUsersLanguage(error.reason), {kDifferInCase});
   const std::string line =
       "trenazher: " + tr("cannot use the question table {1} in {2}: {3}",
                          error.subject.empty() ? std::string(kTableName) : error.subject,
-                         shownFolder(folder), error.reason);
+                         shownFolder(folder), reason);
   if (line == lastReport) return;
   // stdio rather than iostreams: the web page's program is a third smaller without them.
   std::fprintf(stderr, "%s\n", line.c_str());

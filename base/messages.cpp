@@ -1,10 +1,13 @@
 #include "base/messages.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #if defined(__EMSCRIPTEN__)
 #define TRENAZHER_HAS_GETTEXT 0
@@ -98,16 +101,59 @@ std::string MessageArgument::decimal(long long number) {
   return std::string(digits, end);
 }
 
-std::string fillPlaceholders(std::string_view pattern,
-                             std::initializer_list<MessageArgument> arguments) {
+namespace {
+
+// The placeholder {N} at `at` of `pattern`: N - 1, or -1 when there is none.
+int placeholderAt(std::string_view pattern, std::size_t at) {
+  if (pattern[at] == '{' && at + 2 < pattern.size() && pattern[at + 1] >= '1' &&
+      pattern[at + 1] <= '9' && pattern[at + 2] == '}') {
+    return pattern[at + 1] - '1';
+  }
+  return -1;
+}
+
+// Whether `text` is `pattern` filled, each placeholder's value put in `values`; a placeholder that
+// comes twice has one value.
+bool readFilled(std::string_view pattern, std::string_view text,
+                std::array<std::optional<std::string_view>, 9>& values) {
+  std::size_t literal = 0;
+  while (literal < pattern.size() && placeholderAt(pattern, literal) < 0) ++literal;
+  if (text.substr(0, literal) != pattern.substr(0, literal)) return false;
+  if (literal == pattern.size()) return text.size() == literal;
+  const auto index = static_cast<std::size_t>(placeholderAt(pattern, literal));
+  const std::string_view rest = pattern.substr(literal + 3);
+  // The value ends where the words after it come next: only there is it tried.
+  std::size_t next = 0;
+  while (next < rest.size() && placeholderAt(rest, next) < 0) ++next;
+  const std::string_view after = rest.substr(0, next);
+  for (std::size_t end = literal + 1; end <= text.size(); ++end) {
+    if (after.empty() && next == rest.size()) {
+      end = text.size();
+    } else if (!after.empty()) {
+      end = text.find(after, end);
+      if (end == std::string_view::npos) break;
+    }
+    const std::string_view value = text.substr(literal, end - literal);
+    if (values[index] && *values[index] != value) continue;
+    auto tried = values;
+    tried[index] = value;
+    if (readFilled(rest, text.substr(end), tried)) {
+      values = tried;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string fill(std::string_view pattern, const MessageArgument* arguments, std::size_t count) {
   std::string filled;
   filled.reserve(pattern.size());
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 1] >= '1' &&
         pattern[i + 1] <= '9' && pattern[i + 2] == '}') {
       const auto index = static_cast<std::size_t>(pattern[i + 1] - '1');
-      if (index < arguments.size()) {
-        filled += std::data(arguments)[index].text();
+      if (index < count) {
+        filled += arguments[index].text();
         i += 2;
         continue;
       }
@@ -115,6 +161,29 @@ std::string fillPlaceholders(std::string_view pattern,
     filled += pattern[i];
   }
   return filled;
+}
+
+}  // namespace
+
+std::string fillPlaceholders(std::string_view pattern,
+                             std::initializer_list<MessageArgument> arguments) {
+  return fill(pattern, std::data(arguments), arguments.size());
+}
+
+std::string translateFilled(std::string_view text, std::initializer_list<const char*> patterns) {
+  for (std::size_t start = 0;; start += 2) {
+    const std::string_view reason = text.substr(start);
+    for (const char* pattern : patterns) {
+      std::array<std::optional<std::string_view>, 9> values;
+      if (!readFilled(pattern, reason, values)) continue;
+      std::vector<MessageArgument> arguments;
+      for (const auto& value : values) arguments.emplace_back(value.value_or(std::string_view()));
+      return std::string(text.substr(0, start)) +
+             fill(translate(pattern), arguments.data(), arguments.size());
+    }
+    start = text.find(": ", start);
+    if (start == std::string_view::npos) return std::string(text);
+  }
 }
 
 }  // namespace trenazher

@@ -75,6 +75,12 @@ std::string tr(const char* message, const Arguments&... arguments) {
   return fillPlaceholders(translate(message), {MessageArgument(arguments)...});
 }
 
+// A message the program keeps in English (where the trainer's screen shows it so), written as
+// one of `patterns` filled, in the user's language: the translation of that pattern filled with
+// the same values. A text that starts with a subject and ": " keeps it; a text that no pattern
+// writes is itself. Each placeholder stands for one character or more.
+std::string translateFilled(std::string_view text, std::initializer_list<const char*> patterns);
+
 // The form of the message for `count` (Russian has three), its placeholders filled.
 std::string translatePlural(const char* singular, const char* plural, unsigned long count);
 template <typename... Arguments>

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "base/little_endian.h"
+#include "base/messages.h"
 #include "question_table/code_pages.h"
 
 namespace trenazher::question_table {
@@ -15,6 +16,41 @@ constexpr std::size_t kDescriptorSize = 32;
 constexpr std::size_t kNameSize = 11;
 constexpr char kTerminator = 0x0D;
 constexpr char kEndMarker = 0x1A;
+
+// The reasons and notes, in English as the trainer's screen shows them; a tool says them in the
+// user's language (dbfMessageInUsersLanguage).
+constexpr const char* kFileEmpty = trNoop("the file is empty");
+constexpr const char* kFileTooShort =
+    trNoop("the file is {1} bytes long, too short for a dBASE table");
+constexpr const char* kNotDbaseVersion = trNoop("not a dBASE table (first byte {1})");
+constexpr const char* kNotDbaseDate = trNoop("not a dBASE table (bytes 1 to 3 are not a date)");
+constexpr const char* kHeaderTooShort = trNoop("header length {1} is too small for a dBASE header");
+constexpr const char* kFileShorterThanHeader =
+    trNoop("the file ({1} bytes) is shorter than its header ({2} bytes)");
+constexpr const char* kDescriptorCut =
+    trNoop("header length {1} is too small for the field descriptors (descriptor {2} is cut)");
+constexpr const char* kTerminatorOutside = trNoop(
+    "header length {1} is too small for the field descriptors (their terminator is at byte {1})");
+constexpr const char* kNoName = trNoop("field descriptor {1} has no name");
+constexpr const char* kNoType = trNoop("field {1} has no field type (type byte {2})");
+constexpr const char* kNoFields = trNoop("the table has no fields");
+constexpr const char* kNoRecordLength = trNoop("record length is 0");
+constexpr const char* kPastRecord =
+    trNoop("field {1} (bytes {2} to {3}) reaches past the {4}-byte record");
+constexpr const char* kNoTerminator =
+    trNoop("no 0x0D after the field descriptors; they end at the header length");
+constexpr const char* kRecordLonger =
+    trNoop("record length {1} is more than the fields need ({2} bytes)");
+constexpr const char* kDuplicateName = trNoop("two fields are named {1}; the first one is read");
+constexpr const char* kEndMarkerCounted = trNoop("record {1} is the 0x1A end marker, not a record");
+constexpr const char* kRecordCut =
+    trNoop("record {1} is cut short ({2} of {3} bytes) and is not read");
+constexpr const char* kCountTooLarge = trNoop("the header counts {1} records, the file holds {2}");
+constexpr const char* kBytesAfterHeader =
+    trNoop("{1} bytes follow the header, which counts no records");
+constexpr const char* kBytesAfterLast =
+    trNoop("{1} bytes follow record {2}, the last one the header counts");
+constexpr const char* kNoSuchRecord = trNoop("no such record");
 
 std::uint8_t byteAt(std::span<const char> bytes, std::size_t at) {
   return static_cast<std::uint8_t>(bytes[at]);
@@ -32,12 +68,6 @@ char lowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// What a record-length check or a read problem says about a field's place in the record.
-std::string fieldSpan(const DbfField& field) {
-  return "field " + field.name + " (bytes " + std::to_string(field.offset) + " to " +
-         std::to_string(field.offset + field.length) + ")";
-}
-
 // Reads the descriptors of [32, header length). A descriptor must lie wholly inside the
 // header; the 0x0D terminator may be missing when they fill the header exactly.
 Result<std::vector<DbfField>> readDescriptors(std::span<const char> area,
@@ -51,20 +81,17 @@ Result<std::vector<DbfField>> readDescriptors(std::span<const char> area,
     }
     const std::string number = std::to_string(fields.size() + 1);
     if (at + kDescriptorSize > area.size()) {
-      return failure({}, "header length " + std::to_string(headerLength) +
-                             " is too small for the field descriptors (descriptor " + number +
-                             " is cut)");
+      return failure({}, fillPlaceholders(kDescriptorCut, {headerLength, number}));
     }
     const auto descriptor = area.subspan(at, kDescriptorSize);
     DbfField field;
     const std::string_view rawName(descriptor.data(), kNameSize);
     field.name = std::string(rawName.substr(0, rawName.find('\0')));
     while (!field.name.empty() && field.name.back() == ' ') field.name.pop_back();
-    if (field.name.empty()) return failure({}, "field descriptor " + number + " has no name");
+    if (field.name.empty()) return failure({}, fillPlaceholders(kNoName, {number}));
     const std::uint8_t type = byteAt(descriptor, 11);
     if (type <= 0x20 || type >= 0x7F) {
-      return failure(
-          {}, "field " + field.name + " has no field type (type byte " + hexByte(type) + ")");
+      return failure({}, fillPlaceholders(kNoType, {field.name, hexByte(type)}));
     }
     field.type = static_cast<char>(type);
     field.length = byteAt(descriptor, 16);
@@ -117,10 +144,9 @@ Error DbfReader::readFailed(int error) const {
 
 Status DbfReader::readHeader() {
   const std::uint64_t fileSize = source_->size();
-  if (fileSize == 0) return unusable("the file is empty");
+  if (fileSize == 0) return unusable(kFileEmpty);
   if (fileSize < kHeaderSize) {
-    return unusable("the file is " + std::to_string(fileSize) +
-                    " bytes long, too short for a dBASE table");
+    return unusable(fillPlaceholders(kFileTooShort, {fileSize}));
   }
   std::array<char, kHeaderSize> head{};
   if (const int error = source_->read(0, head)) return readFailed(error);
@@ -135,19 +161,16 @@ Status DbfReader::readHeader() {
   header.recordLength = base::little16(head, 10);
   header.codePageMark = byteAt(head, 29);
   if (!isDbaseVersion(header.version)) {
-    return unusable("not a dBASE table (first byte " + hexByte(header.version) + ")");
+    return unusable(fillPlaceholders(kNotDbaseVersion, {hexByte(header.version)}));
   }
   if (header.month > 12 || header.day > 31) {
-    return unusable("not a dBASE table (bytes 1 to 3 are not a date)");
+    return unusable(kNotDbaseDate);
   }
   if (header.headerLength < kHeaderSize + 1) {
-    return unusable("header length " + std::to_string(header.headerLength) +
-                    " is too small for a dBASE header");
+    return unusable(fillPlaceholders(kHeaderTooShort, {header.headerLength}));
   }
   if (header.headerLength > fileSize) {
-    return unusable("the file (" + std::to_string(fileSize) +
-                    " bytes) is shorter than its header (" + std::to_string(header.headerLength) +
-                    " bytes)");
+    return unusable(fillPlaceholders(kFileShorterThanHeader, {fileSize, header.headerLength}));
   }
   return {};
 }
@@ -160,7 +183,7 @@ Status DbfReader::readFields() {
   auto descriptors = readDescriptors(area, headerLength, terminated);
   if (!descriptors) return unusable(descriptors.error().reason);
   fields_ = std::move(*descriptors);
-  if (fields_.empty()) return unusable("the table has no fields");
+  if (fields_.empty()) return unusable(kNoFields);
   if (terminated) return {};
   // Records start with a deletion flag, never 0x0D: a terminator right after the header says
   // that the header length is one byte short, and every record would be read shifted.
@@ -169,36 +192,32 @@ Status DbfReader::readFields() {
     if (const int error = source_->read(headerLength, {&next, 1})) return readFailed(error);
   }
   if (next == kTerminator) {
-    return unusable("header length " + std::to_string(headerLength) +
-                    " is too small for the field descriptors (their terminator is at byte " +
-                    std::to_string(headerLength) + ")");
+    return unusable(fillPlaceholders(kTerminatorOutside, {headerLength}));
   }
-  notes_.push_back({DbfNoteKind::kNoTerminator,
-                    "no 0x0D after the field descriptors; they end at the header length"});
+  notes_.push_back({DbfNoteKind::kNoTerminator, kNoTerminator});
   return {};
 }
 
 Status DbfReader::placeFields() {
   const std::uint16_t recordLength = header_.recordLength;
-  if (recordLength == 0) return unusable("record length is 0");
+  if (recordLength == 0) return unusable(kNoRecordLength);
   std::uint32_t offset = 1;
   for (DbfField& field : fields_) {
     field.offset = offset;
     offset += field.length;
     if (offset > recordLength) {
-      return unusable(fieldSpan(field) + " reaches past the " + std::to_string(recordLength) +
-                      "-byte record");
+      return unusable(fillPlaceholders(
+          kPastRecord, {field.name, field.offset, field.offset + field.length, recordLength}));
     }
   }
   if (offset < recordLength) {
     notes_.push_back({DbfNoteKind::kRecordLongerThanFields,
-                      "record length " + std::to_string(recordLength) +
-                          " is more than the fields need (" + std::to_string(offset) + " bytes)"});
+                      fillPlaceholders(kRecordLonger, {recordLength, offset})});
   }
   for (const DbfField& field : fields_) {
     if (findField(field.name) != &field) {
-      notes_.push_back({DbfNoteKind::kDuplicateFieldName,
-                        "two fields are named " + field.name + "; the first one is read"});
+      notes_.push_back(
+          {DbfNoteKind::kDuplicateFieldName, fillPlaceholders(kDuplicateName, {field.name})});
     }
   }
   return {};
@@ -220,8 +239,8 @@ Status DbfReader::countRecords() {
   }
   recordCount_ = static_cast<std::uint32_t>(count);
   if (count < counted) {
-    notes_.push_back({DbfNoteKind::kEndMarkerCounted, "record " + std::to_string(count + 1) +
-                                                          " is the 0x1A end marker, not a record"});
+    notes_.push_back(
+        {DbfNoteKind::kEndMarkerCounted, fillPlaceholders(kEndMarkerCounted, {count + 1})});
     return {};
   }
   return *cut ? Status{} : noteBytesAfterRecords();
@@ -240,15 +259,12 @@ Result<bool> DbfReader::dropMissingRecords(std::uint64_t& count) {
     cut = !(rest == 1 && flag == kEndMarker);
   }
   if (cut) {
-    notes_.push_back({DbfNoteKind::kLastRecordCut, "record " + std::to_string(whole + 1) +
-                                                       " is cut short (" + std::to_string(rest) +
-                                                       " of " + std::to_string(recordLength) +
-                                                       " bytes) and is not read"});
+    notes_.push_back({DbfNoteKind::kLastRecordCut,
+                      fillPlaceholders(kRecordCut, {whole + 1, rest, recordLength})});
   }
   if (count > whole + (cut ? 1 : 0)) {
-    notes_.push_back({DbfNoteKind::kRecordCountTooLarge,
-                      "the header counts " + std::to_string(count) + " records, the file holds " +
-                          std::to_string(whole)});
+    notes_.push_back(
+        {DbfNoteKind::kRecordCountTooLarge, fillPlaceholders(kCountTooLarge, {count, whole})});
   }
   count = whole;
   return cut;
@@ -263,11 +279,9 @@ Status DbfReader::noteBytesAfterRecords() {
     if (const int error = readFlag(count, flag)) return readFailed(error);
   }
   if (after > 1 || flag != kEndMarker) {
-    const std::string last =
-        count == 0 ? "the header, which counts no records"
-                   : "record " + std::to_string(count) + ", the last one the header counts";
-    notes_.push_back(
-        {DbfNoteKind::kBytesAfterRecords, std::to_string(after) + " bytes follow " + last});
+    notes_.push_back({DbfNoteKind::kBytesAfterRecords,
+                      count == 0 ? fillPlaceholders(kBytesAfterHeader, {after})
+                                 : fillPlaceholders(kBytesAfterLast, {after, count})});
   }
   return {};
 }
@@ -289,11 +303,23 @@ std::uint32_t DbfReader::recordsNow() const {
 Status DbfReader::readRecord(std::uint32_t number, std::string& record) {
   // The name is made only for a failure: a tool reads every record of a large table.
   const auto where = [&] { return name_ + ": record " + std::to_string(number); };
-  if (number < 1 || number > recordCount_) return Error{where(), "no such record", EINVAL};
+  if (number < 1 || number > recordCount_) return Error{where(), kNoSuchRecord, EINVAL};
   record.resize(header_.recordLength);
   const std::uint64_t at = header_.headerLength + std::uint64_t{number - 1} * header_.recordLength;
   if (const int error = source_->read(at, record)) return osFailure(where(), error);
   return {};
+}
+
+std::string tableMessageInUsersLanguage(std::string_view message) {
+  return translateFilled(
+      message, {kFileEmpty, kFileTooShort, kNotDbaseVersion, kNotDbaseDate, kHeaderTooShort,
+                kFileShorterThanHeader, kDescriptorCut, kTerminatorOutside, kNoName, kNoType,
+                kNoFields, kNoRecordLength, kPastRecord, kNoTerminator, kRecordLonger,
+                kDuplicateName, kEndMarkerCounted, kRecordCut, kCountTooLarge, kBytesAfterHeader,
+                kBytesAfterLast, kNoSuchRecord,
+                // The session layout's (session_layout.cpp).
+                trNoop("field {1} is missing"), trNoop("field {1} is not a character field"),
+                trNoop("field {1} is not a numeric field")});
 }
 
 }  // namespace trenazher::question_table

@@ -108,4 +108,9 @@ bool isDeletedRecord(std::string_view record);
 // Names compare with ASCII letters matched regardless of case.
 bool sameFieldName(std::string_view a, std::string_view b);
 
+// A reason or note of the reader, or a problem of the session layout, kept in the trainer's
+// English (its screen shows them so), in the user's language, for a tool's or the terminal's
+// message; any other text as it is. It may start with its subject ("QWEST.DBF: ...").
+std::string tableMessageInUsersLanguage(std::string_view message);
+
 }  // namespace trenazher::question_table

@@ -64,4 +64,41 @@ TEST(Messages, EmptyMessageIsEmpty) {
   EXPECT_EQ(trenazher::tr(""), "");
 }
 
+// A message kept in English is read as one of the patterns filled, and said in the catalog's
+// language with the same values; what no pattern writes whole stays as it is.
+TEST(Messages, TranslateFilledReadsTheValuesBack) {
+  ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
+  ::setenv("TRENAZHER_LOCALEDIR", TRENAZHER_BINARY_DIR "/locale", 1);
+  trenazher::useSystemLanguage();
+  const auto said = [](const char* text) {
+    return trenazher::translateFilled(
+        text,
+        {"field {1} is missing", "the file ({1} bytes) is shorter than its header ({2} bytes)",
+         "header length {1} is too small for the field descriptors (their terminator is at "
+         "byte {1})"});
+  };
+  const std::string whole = said("field QWEST2 is missing");
+  const std::string withSubject =
+      said("QWEST.DBF: the file (100 bytes) is shorter than its header (513 bytes)");
+  const std::string repeated = said(
+      "header length 97 is too small for the field descriptors (their terminator is at byte 97)");
+  const std::string notRepeated = said(
+      "header length 97 is too small for the field descriptors (their terminator is at byte 98)");
+  const std::string longer = said("field QWEST2 is missing, and more");
+  const std::string emptyValue = said("field  is missing");
+  const std::string other = said("a: b: c");
+  ::setenv("LC_ALL", "C", 1);
+  trenazher::useSystemLanguage();
+  EXPECT_EQ(whole, "нет поля QWEST2");
+  EXPECT_EQ(withSubject, "QWEST.DBF: файл (байт: 100) короче своего заголовка (байт: 513)");
+  EXPECT_EQ(repeated,
+            "длина заголовка 97 слишком мала для описаний полей (их завершающий байт — байт 97)");
+  EXPECT_EQ(notRepeated,
+            "header length 97 is too small for the field descriptors (their terminator is at "
+            "byte 98)");
+  EXPECT_EQ(longer, "field QWEST2 is missing, and more");
+  EXPECT_EQ(emptyValue, "field  is missing");
+  EXPECT_EQ(other, "a: b: c");
+}
+
 }  // namespace

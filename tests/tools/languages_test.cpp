@@ -142,6 +142,19 @@ INSTANTIATE_TEST_SUITE_P(
                          std::string(20, '\0') + std::string("QWEST1\0\0\0\0\0C", 12) +
                          std::string(4, '\0') + std::string("\x01", 1) + std::string(15, '\0') +
                          "\x0D\x1A"},
+        // The table reader's reasons and notes, which the trainer's screen shows in English.
+        LanguageCase{"BankCheckTableReason", "tools/bank/trenazher-bank check source.csv", 2,
+                     "source.csv: the file (32 bytes) is shorter than its header (513 bytes)",
+                     "source.csv: файл (байт: 32) короче своего заголовка (байт: 513)",
+                     std::string("\x03\x7C\x05\x11\x00\x00\x00\x00\x01\x02\x02\x00", 12) +
+                         std::string(20, '\0')},
+        LanguageCase{"BankCheckTableNote", "tools/bank/trenazher-bank check source.csv", 1,
+                     "source.csv: the header counts 5 records, the file holds 0",
+                     "source.csv: в заголовке записей: 5, а в файле: 0",
+                     std::string("\x03\x7C\x05\x11\x05\x00\x00\x00\x41\x00\x02\x00", 12) +
+                         std::string(20, '\0') + std::string("QWEST1\0\0\0\0\0C", 12) +
+                         std::string(4, '\0') + std::string("\x01", 1) + std::string(15, '\0') +
+                         "\x0D"},
         // The reasons of the sources and of the learning platforms' readers.
         LanguageCase{"BankImportRowCells", "tools/bank/trenazher-bank import source.csv QWEST.DBF",
                      1, "the row has 1 cells, the header row 2", "в строке ячеек: 1",

@@ -48,9 +48,11 @@ enum ExitStatus : int {
 };
 
 // Each line of the message (import tells every problem of a source, one a line) as
-// "trenazher-bank: ...", what it quotes escaped for the terminal.
+// "trenazher-bank: ...", what it quotes escaped for the terminal; a table reader's reason, which
+// it keeps in the trainer's English, in the user's language.
 void tell(const std::string& message) {
-  const std::string shown = base::shownMessage(message);
+  const std::string shown =
+      base::shownMessage(question_table::tableMessageInUsersLanguage(message));
   for (std::size_t start = 0; start <= shown.size();) {
     const std::size_t end = std::min(shown.find('\n', start), shown.size());
     std::cerr << "trenazher-bank: " << std::string_view(shown).substr(start, end - start) << "\n";

@@ -197,7 +197,7 @@ class Checker {
       add(Severity::kError, 0, std::move(problem));
     }
     for (const question_table::DbfNote& note : reader_.notes())
-      add(noteSeverity(note.kind), 0, note.text);
+      add(noteSeverity(note.kind), 0, question_table::tableMessageInUsersLanguage(note.text));
     const std::uint8_t mark = reader_.header().codePageMark;
     const auto page = pageOfTable(reader_.name(), mark);
     if (!page) {

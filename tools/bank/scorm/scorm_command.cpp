@@ -74,7 +74,8 @@ int runScorm(const ScormChoices& choices, std::ostream& out, std::ostream& error
   // What a message quotes of the bank or the command line is escaped for the terminal, as in
   // every other message of the tool.
   const auto fail = [&](const std::string& message, int status) {
-    errors << "trenazher-bank: " << base::shownMessage(message) << '\n';
+    errors << "trenazher-bank: "
+           << base::shownMessage(question_table::tableMessageInUsersLanguage(message)) << '\n';
     return status;
   };
   scorm::PackageSettings settings;
