@@ -15,15 +15,14 @@
 #include "base/excerpt.h"
 #include "base/messages.h"
 #include "cli/command_line.h"
-#include "platform/file/input_file.h"
 #include "platform/guarded_main.h"
 #include "question_table/dbf_reader.h"
 #include "question_table/utf8_texts.h"
 #include "tools/bank/check/bank_check.h"
 #include "tools/bank/export/bank_export.h"
-#include "tools/bank/import/bank_import.h"
+#include "tools/bank/import/import_command.h"
 #include "tools/bank/lms/lms_export.h"
-#include "tools/bank/lms/lms_import.h"
+#include "tools/bank/lms/lms_format.h"
 #include "tools/bank/preview/preview.h"
 #include "tools/bank/scorm/scorm_command.h"
 #include "tools/bank/table/code_pages.h"
@@ -42,9 +41,9 @@ enum ExitStatus : int {
   kWrongUsage = 2,   // the command line is refused
   kSomeSkipped = 3,  // import from a learning platform: written, with questions skipped;
                      // export to one: written, with records left out
-  kFaultsKept = 4,   // import --keep-faults: written, and the check of it found errors
-  kCannotWrite = 2,  // standard output cannot be written
-  kOutOfMemory = 1,  // memory ran out (any command)
+  kFaultsKept = bank::kImportFaultsKept,  // import --keep-faults: written with errors
+  kCannotWrite = 2,                       // standard output cannot be written
+  kOutOfMemory = 1,                       // memory ran out (any command)
 };
 
 // Each line of the message (import tells every problem of a source, one a line) as
@@ -72,33 +71,6 @@ int outputLost() {
   return fail(tr("standard output: cannot write"), kCannotWrite);
 }
 
-// What the check of a bank found.
-struct CheckCounts {
-  std::size_t errors = 0;
-  std::size_t warnings = 0;
-  std::string summary;  // "QWEST.DBF: 5 records, 0 errors, 1 warning" (checkSummaryLine)
-};
-
-// Checks the bank of the table `reader` reads, its pictures in `folder`, and prints its findings
-// to `out`, one a line; the summary is left to the caller.
-Result<CheckCounts> checkAndTell(question_table::DbfReader& reader,
-                                 const std::filesystem::path& folder, bank::FileOutput& out,
-                                 bool afterImport) {
-  CheckCounts counts;
-  // Each finding goes out as it is made; a failed write stops the check.
-  const bank::CheckSummary summary =
-      bank::checkBank(reader, folder, [&](const bank::Finding& finding) {
-        out.write(bank::formatFinding(reader.name(), finding));
-        out.write("\n");
-        (finding.severity == bank::Severity::kError ? counts.errors : counts.warnings) += 1;
-        return !out.failed();
-      });
-  if (!summary.read) return summary.read.error();
-  counts.summary = bank::checkSummaryLine(reader.name(), reader.recordCount(), summary,
-                                          counts.errors, counts.warnings, afterImport);
-  return counts;
-}
-
 std::filesystem::path folderOf(const std::filesystem::path& table) {
   return table.has_parent_path() ? table.parent_path() : std::filesystem::path(".");
 }
@@ -113,7 +85,13 @@ int runCheck(const std::filesystem::path& given) {
   if (!opened) return fail(opened.error().message());
   question_table::DbfReader& reader = *opened;
   bank::FileOutput out(STDOUT_FILENO, "standard output");
-  const auto counts = checkAndTell(reader, folderOf(path), out, false);
+  const auto counts = bank::checkAndCount(
+      reader, folderOf(path),
+      [&](const std::string& line) {
+        out.write(line + "\n");
+        return !out.failed();
+      },
+      false);
   if (!counts) {
     (void)out.flush();
     return fail(counts.error().message());
@@ -220,134 +198,25 @@ int runRecode(const std::filesystem::path& in, const std::filesystem::path& out,
   return kClean;
 }
 
-int runLmsImport(const std::filesystem::path& source, bank::LmsFormat format,
-                 const std::filesystem::path& table, bool force, const bank::CodePage* page) {
-  const auto tellSkipped = [&](const bank::SkippedQuestion& skipped) {
-    tell(bank::skippedLine(source, skipped));
-  };
-  const auto tellNotKept = [&](const bank::SkippedQuestion& lost) {
-    tell(tr("{1}: line {2}: '{3}' is imported without {4}", source.string(), lost.line, lost.name,
-            lost.reason));
-  };
-  const bank::LmsImport result =
-      bank::importLms(source, format, table, force, today(), tellSkipped, page, tellNotKept);
-  if (!result.status) return fail(result.status.error().message(), kProblems);
-  std::cout << bank::lmsImportSummary(table, result) << '\n';
-  // The table is written; a summary that is lost is told all the same, over the skipped ones.
-  if (!platform::flushStandardOutput()) return outputLost();
-  return result.skipped == 0 ? kClean : kSomeSkipped;
-}
+// import's lines: standard output's through one buffer, standard error's as tell() says them.
+class StandardImportOutput final : public bank::ImportOutput {
+ public:
+  void line(std::string_view text) override {
+    out_.write(text);
+    out_.write("\n");
+  }
+  bool lost() const override { return out_.failed(); }
+  void tell(const std::string& message) override { ::tell(message); }
+  Status flush() override { return out_.flush(); }
 
-struct ImportChoices {
-  std::string format;
-  bool force = false;
-  bool keepFaults = false;
-  bool strict = false;
-  std::optional<std::string> separator;
-  std::optional<std::string> encoding;
+ private:
+  bank::FileOutput out_{STDOUT_FILENO, "standard output"};
 };
 
-// The options that say how a CSV or JSON source is read, or why they cannot be.
-Result<bank::SourceOptions> sourceOptions(const ImportChoices& choices) {
-  return bank::sourceOptionsOf(choices.encoding, choices.separator, choices.keepFaults,
-                               choices.strict);
-}
-
-// The first bytes of a regular file, for telling its format; nothing when it cannot be read
-// (the import then says why).
-std::optional<std::string> sourceHead(const std::filesystem::path& source) {
-  auto file = platform::InputFile::open(source);
-  if (!file) return std::nullopt;
-  std::string head(bank::kLmsFormatHeadBytes, '\0');
-  std::size_t filled = 0;
-  while (filled < head.size()) {
-    auto got = file->readSome(
-        std::span(reinterpret_cast<std::uint8_t*>(head.data()) + filled, head.size() - filled));
-    if (!got) return std::nullopt;
-    if (*got == 0) break;
-    filled += *got;
-  }
-  head.resize(filled);
-  return head;
-}
-
-int runImport(const std::filesystem::path& source, const ImportChoices& choices,
+int runImport(const std::filesystem::path& source, const bank::ImportChoices& choices,
               const std::filesystem::path& table) {
-  const std::string& formatName = choices.format;
-  const bool force = choices.force;
-  auto lmsFormat = bank::lmsFormatNamed(formatName);
-  if (formatName.empty()) lmsFormat = bank::lmsFormatOfSource(source);
-  // The platform exports GIFT as .txt too: there the text decides.
-  if (formatName.empty() && lmsFormat == bank::LmsFormat::kAiken) {
-    if (auto head = sourceHead(source)) {
-      if (auto shown = bank::lmsFormatOfText(*head)) lmsFormat = shown;
-    }
-  }
-  if (lmsFormat) {
-    const auto options = sourceOptions(choices);
-    if (!options) return fail(options.error().message(), kWrongUsage);
-    if (options->page && *lmsFormat == bank::LmsFormat::kMoodleXml) {
-      return fail(tr("--encoding: a Moodle XML file names its own encoding"), kWrongUsage);
-    }
-    return runLmsImport(source, *lmsFormat, table, force,
-                        options->page ? &*options->page : nullptr);
-  }
-  std::optional<bank::SourceFormat> format;
-  if (formatName == "csv") format = bank::SourceFormat::kCsv;
-  if (formatName == "json") format = bank::SourceFormat::kJson;
-  if (!format) format = bank::formatOfSource(source);
-  if (!format) {
-    return fail(tr("{1}: the name ends in none of .csv, .json, .xml, .gift, .txt; give --format",
-                   source.string()),
-                kProblems);
-  }
-  const auto options = sourceOptions(choices);
-  if (!options) return fail(options.error().message(), kWrongUsage);
-  // The bank is checked as check would check it before it is written: with an error it is
-  // not written (--keep-faults writes it, with a status of its own), and the summary says so.
-  bank::FileOutput out(STDOUT_FILENO, "standard output");
-  int status = kClean;
-  std::optional<CheckCounts> checked;
-  std::optional<Error> checkFailed;
-  bank::ImportReport report;
-  // What the import did besides taking the source as it stands comes first.
-  const auto tellReport = [&]() {
-    for (const std::string& line : bank::importReportLines(table.string(), report)) {
-      out.write(line + "\n");
-    }
-  };
-  const bank::TableVet vet = [&](question_table::DbfReader& reader) {
-    tellReport();
-    auto counts = checkAndTell(reader, folderOf(table), out, true);
-    if (!counts) {
-      checkFailed = counts.error();
-      return false;
-    }
-    checked = std::move(*counts);
-    if (checked->errors == 0) return true;
-    status = choices.keepFaults ? kFaultsKept : kProblems;
-    return choices.keepFaults;
-  };
-  const Status imported =
-      bank::importBank(source, *format, table, force, today(), *options, vet, &report);
-  if (!imported) {
-    (void)out.flush();
-    return fail(imported.error().message(), kProblems);
-  }
-  if (checkFailed) {
-    (void)out.flush();
-    return fail(checkFailed->message(), kProblems);
-  }
-  std::string summary = checked->summary;
-  if (status == kProblems) {
-    summary +=
-        "; " + tr("not written: mend the errors, or give --keep-faults to write it as it is");
-  } else if (status == kFaultsKept) {
-    summary += "; " + tr("written with its errors (--keep-faults)");
-  }
-  out.write(summary + "\n");
-  if (Status written = out.flush(); !written) return fail(written.error().message(), kCannotWrite);
-  return status;
+  StandardImportOutput out;
+  return bank::runImport(source, choices, table, today(), out);
 }
 
 constexpr const char* kImportLayout = trNoop(R"(
@@ -429,7 +298,7 @@ int run(int argc, char** argv) {
   recodeCommand->add_option("in", recodeIn, tr("The table to read"))->required();
   recodeCommand->add_option("out", recodeOut, tr("The table to write"))->required();
 
-  ImportChoices importChoices;
+  bank::ImportChoices importChoices;
   std::string importSource;
   std::string importTable;
   CLI::App* importCommand = app.add_subcommand(

@@ -512,6 +512,21 @@ std::string checkSummaryLine(std::string_view tableName, std::size_t records,
          trn("{1} warning", "{1} warnings", warnings, warnings);
 }
 
+Result<CheckCounts> checkAndCount(question_table::DbfReader& reader,
+                                  const std::filesystem::path& pictureFolder,
+                                  const std::function<bool(const std::string&)>& tellLine,
+                                  bool afterImport) {
+  CheckCounts counts;
+  const CheckSummary summary = checkBank(reader, pictureFolder, [&](const Finding& finding) {
+    (finding.severity == Severity::kError ? counts.errors : counts.warnings) += 1;
+    return tellLine(formatFinding(reader.name(), finding));
+  });
+  if (!summary.read) return summary.read.error();
+  counts.summary = checkSummaryLine(reader.name(), reader.recordCount(), summary, counts.errors,
+                                    counts.warnings, afterImport);
+  return counts;
+}
+
 std::optional<std::string> questionPictureProblem(std::span<const std::uint8_t> head,
                                                   std::string_view name) {
   const std::string file(name);

@@ -62,6 +62,21 @@ std::string checkSummaryLine(std::string_view tableName, std::size_t records,
                              const CheckSummary& summary, std::size_t errors, std::size_t warnings,
                              bool afterImport);
 
+// What a check found, told a line each.
+struct CheckCounts {
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+  std::string summary;  // checkSummaryLine's
+};
+
+// Checks the bank and gives each finding's line (formatFinding) to `tellLine` as it is made
+// (false from it stops the check); the summary line is left to the caller. Fails when a record
+// could not be read.
+Result<CheckCounts> checkAndCount(question_table::DbfReader& reader,
+                                  const std::filesystem::path& pictureFolder,
+                                  const std::function<bool(const std::string&)>& tellLine,
+                                  bool afterImport);
+
 // Why the first bytes of a file are no question picture for the 640 x 350 mode, or one that does
 // not fit on the question screen at x 320, y 70; nothing when it is one that fits. `name` is
 // how the reason names the file.

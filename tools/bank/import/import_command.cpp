@@ -1,0 +1,154 @@
+#include "tools/bank/import/import_command.h"
+
+#include <cstdint>
+#include <span>
+
+#include "base/messages.h"
+#include "platform/file/input_file.h"
+#include "tools/bank/check/bank_check.h"
+#include "tools/bank/lms/lms_import.h"
+
+namespace trenazher::bank {
+namespace {
+
+int fail(ImportOutput& out, const std::string& message, int status) {
+  out.tell(message);
+  return status;
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& table) {
+  return table.has_parent_path() ? table.parent_path() : std::filesystem::path(".");
+}
+
+// The first bytes of a regular file, for telling its format; nothing when it cannot be read
+// (the import then says why).
+std::optional<std::string> sourceHead(const std::filesystem::path& source) {
+  auto file = platform::InputFile::open(source);
+  if (!file) return std::nullopt;
+  std::string head(kLmsFormatHeadBytes, '\0');
+  std::size_t filled = 0;
+  while (filled < head.size()) {
+    auto got = file->readSome(
+        std::span(reinterpret_cast<std::uint8_t*>(head.data()) + filled, head.size() - filled));
+    if (!got) return std::nullopt;
+    if (*got == 0) break;
+    filled += *got;
+  }
+  head.resize(filled);
+  return head;
+}
+
+int importFromLms(const std::filesystem::path& source, LmsFormat format,
+                  const std::filesystem::path& table, bool force, TableDate date,
+                  const CodePage* page, ImportOutput& out) {
+  const auto tellSkipped = [&](const SkippedQuestion& skipped) {
+    out.tell(skippedLine(source, skipped));
+  };
+  const auto tellNotKept = [&](const SkippedQuestion& lost) {
+    out.tell(tr("{1}: line {2}: '{3}' is imported without {4}", source.string(), lost.line,
+                lost.name, lost.reason));
+  };
+  const LmsImport result =
+      importLms(source, format, table, force, date, tellSkipped, page, tellNotKept);
+  if (!result.status) return fail(out, result.status.error().message(), kImportRefused);
+  out.line(lmsImportSummary(table, result));
+  // The table is written; a summary that is lost is told all the same, over the skipped ones.
+  if (Status written = out.flush(); !written) {
+    return fail(out, written.error().message(), kImportOutputLost);
+  }
+  return result.skipped == 0 ? kImportDone : kImportSkipped;
+}
+
+}  // namespace
+
+Result<ImportFormat> importFormatOf(const std::filesystem::path& source,
+                                    const std::string& formatName) {
+  ImportFormat format;
+  format.lms = lmsFormatNamed(formatName);
+  if (formatName.empty()) format.lms = lmsFormatOfSource(source);
+  // The platform exports GIFT as .txt too: there the text decides.
+  if (formatName.empty() && format.lms == LmsFormat::kAiken) {
+    if (auto head = sourceHead(source)) {
+      if (auto shown = lmsFormatOfText(*head)) format.lms = shown;
+    }
+  }
+  if (format.lms) return format;
+  if (formatName == "csv") format.source = SourceFormat::kCsv;
+  if (formatName == "json") format.source = SourceFormat::kJson;
+  if (!format.source) format.source = formatOfSource(source);
+  if (!format.source) {
+    return failure("", tr("{1}: the name ends in none of .csv, .json, .xml, .gift, .txt; give "
+                          "--format",
+                          source.string()));
+  }
+  return format;
+}
+
+Result<SourceOptions> importSourceOptions(const ImportChoices& choices) {
+  return sourceOptionsOf(choices.encoding, choices.separator, choices.keepFaults, choices.strict);
+}
+
+int runImport(const std::filesystem::path& source, const ImportChoices& choices,
+              const std::filesystem::path& table, TableDate date, ImportOutput& out) {
+  const auto format = importFormatOf(source, choices.format);
+  if (!format) return fail(out, format.error().message(), kImportRefused);
+  const auto options = importSourceOptions(choices);
+  if (!options) return fail(out, options.error().message(), kImportWrongUsage);
+  if (format->lms) {
+    if (options->page && *format->lms == LmsFormat::kMoodleXml) {
+      return fail(out, tr("--encoding: a Moodle XML file names its own encoding"),
+                  kImportWrongUsage);
+    }
+    return importFromLms(source, *format->lms, table, choices.force, date,
+                         options->page ? &*options->page : nullptr, out);
+  }
+  // The bank is checked as check would check it before it is written: with an error it is
+  // not written (--keep-faults writes it, with a status of its own), and the summary says so.
+  int status = kImportDone;
+  std::optional<CheckCounts> checked;
+  std::optional<Error> checkFailed;
+  ImportReport report;
+  const TableVet vet = [&](question_table::DbfReader& reader) {
+    // What the import did besides taking the source as it stands comes first.
+    for (const std::string& line : importReportLines(table.string(), report)) out.line(line);
+    auto counts = checkAndCount(
+        reader, folderOf(table),
+        [&](const std::string& line) {
+          out.line(line);
+          return !out.lost();
+        },
+        true);
+    if (!counts) {
+      checkFailed = counts.error();
+      return false;
+    }
+    checked = std::move(*counts);
+    if (checked->errors == 0) return true;
+    status = choices.keepFaults ? kImportFaultsKept : kImportRefused;
+    return choices.keepFaults;
+  };
+  const Status imported =
+      importBank(source, *format->source, table, choices.force, date, *options, vet, &report);
+  if (!imported) {
+    (void)out.flush();
+    return fail(out, imported.error().message(), kImportRefused);
+  }
+  if (checkFailed) {
+    (void)out.flush();
+    return fail(out, checkFailed->message(), kImportRefused);
+  }
+  std::string summary = checked->summary;
+  if (status == kImportRefused) {
+    summary +=
+        "; " + tr("not written: mend the errors, or give --keep-faults to write it as it is");
+  } else if (status == kImportFaultsKept) {
+    summary += "; " + tr("written with its errors (--keep-faults)");
+  }
+  out.line(summary);
+  if (Status written = out.flush(); !written) {
+    return fail(out, written.error().message(), kImportOutputLost);
+  }
+  return status;
+}
+
+}  // namespace trenazher::bank
