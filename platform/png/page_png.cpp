@@ -79,6 +79,10 @@ Result<PngImage> readPngBytes(std::span<const std::uint8_t> bytes, const std::st
   if (width > 16384 || height > 16384 || std::size_t{width} * height > maxPixels) {
     return failure(name, tr("image too large"));
   }
+  return pageDecodedPicture(bytes, name);
+}
+
+Result<PngImage> pageDecodedPicture(std::span<const std::uint8_t> bytes, const std::string& name) {
   for (const Decoded& decoded : decodedPngs()) {
     if (!same(decoded.png, bytes)) continue;
     if (!decoded.reason.empty()) return failure(name, decoded.reason);
@@ -88,7 +92,7 @@ Result<PngImage> readPngBytes(std::span<const std::uint8_t> bytes, const std::st
   if (std::none_of(wanted.begin(), wanted.end(), [&](const auto& w) { return same(w, bytes); })) {
     wanted.emplace_back(bytes.begin(), bytes.end());
   }
-  return failure(name, tr("the browser has not decoded this PNG yet"));
+  return failure(name, tr("the browser has not decoded this picture yet"));
 }
 
 }  // namespace trenazher::platform

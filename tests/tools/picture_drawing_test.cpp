@@ -259,5 +259,45 @@ TEST_F(Drawings, DamagedAndOversizedFilesAreRefused) {
                                         "JPEG, BMP or GIF file");
 }
 
+// The web page's build reads a JPEG's or GIF's size from its header, to check it before its
+// browser decodes the pixels: the size the readers find, whatever the segments before the frame
+// header; nothing from bytes that give none.
+TEST_F(Drawings, HeaderSizesAreTheReadersSizes) {
+  if (std::system("command -v convert >/dev/null") != 0) GTEST_SKIP() << "no ImageMagick";
+  ASSERT_TRUE(platform::writePng(path("in.png"), pattern(67, 45, 40)).ok());
+  const struct {
+    const char* name;
+    const char* arguments;  // for convert, from in.png to out.*
+    const char* file;
+  } kinds[] = {
+      {"JpegBaseline", "", "out.jpg"},
+      {"JpegProgressive", "-interlace JPEG", "out.jpg"},
+      {"JpegWithComment", "-set comment 'a comment before the frame'", "out.jpg"},
+      {"JpegTurned", "-rotate 90", "out.jpg"},
+      {"Gif", "", "out.gif"},
+      {"GifOnALargerScreen", "-page 90x60+5+7", "out.gif"},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    ASSERT_TRUE(convert(path("in.png") + " " + kind.arguments + " " + path(kind.file)));
+    const auto bytes = bytesOf(kind.file);
+    const auto read = kind.file[4] == 'j' ? decodeJpeg(bytes, "x") : decodeGif(bytes, "x");
+    ASSERT_TRUE(read) << read.error().message();
+    const auto size = jpegOrGifSize(bytes);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, read->width);
+    EXPECT_EQ(size->height, read->height);
+  }
+  const std::vector<std::uint8_t> none[] = {
+      {0xFF, 0xD8, 0xFF, 0xD9},                    // a JPEG that ends before its frame
+      {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A},  // cut inside a segment
+      {0xFF, 0xD8, 0x00, 0x00},                    // no marker after the start
+      {'G', 'I', 'F', '8', '9', 'a', 1},           // cut before the screen's size
+      {0x89, 'P', 'N', 'G'},
+      {},
+  };
+  for (const auto& bytes : none) EXPECT_FALSE(jpegOrGifSize(bytes)) << bytes.size();
+}
+
 }  // namespace
 }  // namespace trenazher::picture_tool

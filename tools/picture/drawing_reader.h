@@ -5,6 +5,7 @@
 // kDrawingMaxSide) before anything is allocated for the pixels.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -32,6 +33,14 @@ Result<Drawing> decodeBmp(std::span<const std::uint8_t> bytes, const std::string
 // not cover are black.
 Result<Drawing> decodeGif(std::span<const std::uint8_t> bytes, const std::string& name,
                           const DrawingSizeCheck& sizeCheck = {});
+
+// The size a JPEG's frame header or a GIF's screen descriptor gives (the size decodeJpeg and
+// decodeGif check), read without decoding anything; nothing when the bytes give none.
+struct DrawingSize {
+  long long width = 0;
+  long long height = 0;
+};
+std::optional<DrawingSize> jpegOrGifSize(std::span<const std::uint8_t> bytes);
 
 // The check every reader makes of the header's size: `sizeCheck`'s refusal, or one that is
 // empty or larger than kDrawingMaxSide on a side.

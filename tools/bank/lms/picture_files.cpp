@@ -6,6 +6,9 @@
 #include "base/messages.h"
 #include "platform/file/input_file.h"
 #include "platform/png/png_file.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/png/page_png.h"
+#endif
 #include "tools/picture/colours.h"
 #include "tools/picture/decode.h"
 #include "tools/picture/drawing_reader.h"
@@ -32,6 +35,26 @@ int sourceOf(int target, int targetSize, int sourceSize) {
   const auto at = static_cast<long long>(2 * target + 1) * sourceSize / (2LL * targetSize);
   return static_cast<int>(std::min<long long>(at, sourceSize - 1));
 }
+
+#ifdef __EMSCRIPTEN__
+Result<platform::PngImage> pageDrawing(std::span<const std::uint8_t> bytes, const std::string& name,
+                                       const picture_tool::DrawingSizeCheck& sizeCheck) {
+  if (const auto size = picture_tool::jpegOrGifSize(bytes)) {
+    if (Status allowed = picture_tool::checkDrawingSize(size->width, size->height, name, sizeCheck);
+        !allowed) {
+      return allowed.error();
+    }
+  }
+  auto decoded = platform::pageDecodedPicture(bytes, name);
+  if (!decoded) return decoded;
+  if (Status allowed =
+          picture_tool::checkDrawingSize(decoded->width, decoded->height, name, sizeCheck);
+      !allowed) {
+    return allowed.error();
+  }
+  return decoded;
+}
+#endif
 
 }  // namespace
 
@@ -103,12 +126,18 @@ Result<std::vector<std::uint8_t>> drawingAsQuestionPicture(std::span<const std::
       read = platform::readPngBytes(bytes, name, kMaxSourcePixels);
       break;
 #ifndef __EMSCRIPTEN__
-    // The web page's build has no JPEG or GIF reader (its browser decodes those drawings).
     case picture_tool::ContentKind::kJpeg:
       read = picture_tool::decodeJpeg(bytes, name, sizeCheck);
       break;
     case picture_tool::ContentKind::kGif:
       read = picture_tool::decodeGif(bytes, name, sizeCheck);
+      break;
+#else
+    // The web page's build has no JPEG or GIF reader: the page's browser decodes the picture,
+    // once its header's size is allowed, as the readers allow it.
+    case picture_tool::ContentKind::kJpeg:
+    case picture_tool::ContentKind::kGif:
+      read = pageDrawing(bytes, name, sizeCheck);
       break;
 #endif
     case picture_tool::ContentKind::kBmp:
