@@ -266,7 +266,10 @@ async function sheetsAsNative(page, folder, order, failures) {
   }
 }
 
-// Faulty sources: the problems the page lists are the native tool's, in its order.
+// Faulty sources: the problems the page lists are the native tool's, in its order, with the
+// options given (`args`: the page's switches for --keep-faults, --strict and --encoding).
+const kMissingPicture = 'QWEST1,VAR11,VAR21,RNQ,PICT\n"Что на рисунке?",1. Дом,2. Сад,1,NONE.PIC\n';
+const kTwoPlusTwo = '::Q1:: Сколько будет 2 + 2? {=4 ~3 ~5}\n';
 const kFaulty = [
   {
     // The screen's rules: an RNQ that names no variant, a blank one, a line wider than the
@@ -284,8 +287,28 @@ const kFaulty = [
     text: '::Q1:: Сколько будет 2 + 2? {=4 ~3 ~5}\n\n::Q2:: Земля круглая. {T}\n\n' +
           '::Q3:: Выберите {=один ~два ~три ~четыре}\n',
   },
+  // The check that import makes before writing finds an error (a picture named that is not
+  // there): not written, and not offered; with --keep-faults written, status 4, and offered.
+  { name: 'missing.csv', text: kMissingPicture },
+  { name: 'missing.csv', text: kMissingPicture, args: ['--keep-faults'] },
+  // A word processor's typography: replaced and said so, or with --strict refused.
+  { name: 'typography.csv', text: 'QWEST1,VAR11,VAR21,RNQ\n«Ёлка» — это…,1. Да,2. Нет,1\n' },
+  { name: 'typography.csv', text: 'QWEST1,VAR11,VAR21,RNQ\n«Ёлка» — это…,1. Да,2. Нет,1\n', args: ['--strict'] },
+  // GIFT saved as .txt, told from Aiken by its text; GIFT in Windows-1251 with --encoding.
+  { name: 'gift.txt', text: kTwoPlusTwo },
+  { name: 'windows.gift', text: kTwoPlusTwo, page: 'windows-1251', args: ['--encoding', 'CP1251'] },
+  // Moodle XML names its own encoding: --encoding is wrong usage.
+  { name: 'named.xml', text: '<?xml version="1.0" encoding="UTF-8"?>\n<quiz>\n</quiz>\n', args: ['--encoding', 'CP1251'] },
   { name: 'broken.json', text: '{"records": [{"QWEST1": "Вопрос", "RNQ": 1}, ' },
 ];
+
+// The page's switches as `args` gives the options.
+async function setOptions(page, args = []) {
+  await page.setChecked('#keep-faults', args.includes('--keep-faults'));
+  await page.setChecked('#strict', args.includes('--strict'));
+  const encoding = args.indexOf('--encoding');
+  await page.selectOption('#encoding', encoding < 0 ? '' : args[encoding + 1]);
+}
 
 function encodeText(text, page) {
   if (!page) return Buffer.from(text, 'utf8');
@@ -341,19 +364,34 @@ const cases = {
       fs.writeFileSync(path.join(folder, fault.name), encodeText(fault.text, fault.page));
       // The workshop gives a bank without a screen picture the sample's.
       fs.copyFileSync(path.join(sampleDir, 'tren.pic'), path.join(folder, 'tren.pic'));
-      const native = runTool('trenazher-bank', ['import', fault.name, 'QWEST.DBF'], folder);
+      const args = fault.args || [];
+      const what = [fault.name, ...args].join(' ');
+      const native = runTool('trenazher-bank', ['import', ...args, fault.name, 'QWEST.DBF'], folder);
+      const written = fs.existsSync(path.join(folder, 'QWEST.DBF'));
       const want = [...native.err, ...native.out];
       // After a learning platform's questions the workshop checks the bank, as `check` does.
-      if (fault.name.endsWith('.gift') && fs.existsSync(path.join(folder, 'QWEST.DBF'))) {
+      if (!/\.(csv|json)$/.test(fault.name) && written) {
         want.push(...runTool('trenazher-bank', ['check', 'QWEST.DBF'], folder).out);
       }
+      await setOptions(session.page, args);
       // Each given through the file input, the last one dropped.
       const result = await (fault === kFaulty[kFaulty.length - 1] ? drop : give)(
         session.page, [path.join(folder, fault.name)]);
-      console.log(fault.name + ': native status ' + native.status + ', ' + want.length + ' lines; page ' +
+      console.log(what + ': native status ' + native.status + ', ' + want.length + ' lines; page ' +
                   result.status + ', ' + result.problems.length + ' lines');
-      if (result.status !== native.status) failures.push(fault.name + ': status ' + result.status + ', native ' + native.status);
-      compareLines(fault.name, result.problems, want, failures);
+      if (result.status !== native.status) failures.push(what + ': status ' + result.status + ', native ' + native.status);
+      compareLines(what, result.problems, want, failures);
+      // The bank is offered as native import writes it, or not at all.
+      const offered = await session.page.evaluate(() => ['download', 'scorm', 'open-trainer']
+        .map((id) => !document.getElementById(id).disabled));
+      if (offered.some((on) => on !== written) || (result.files.length > 0) !== written) {
+        failures.push(what + ': native ' + (written ? 'wrote' : 'did not write') + ' the table; the page offers ' +
+                      JSON.stringify({ offered, files: result.files }));
+      }
+      if (written && offered[0]) {
+        const zip = await downloadZip(session.page, work);
+        compareFolders(zip.out, folder, ['QWEST.DBF'], failures);
+      }
       // A problem with a place shows its line of the source.
       const placed = await session.page.$('#problems li[title]');
       if (placed) {
@@ -668,6 +706,49 @@ const cases = {
     const zip = await downloadZip(session.page, work);
     const made = fs.readdirSync(bank).sort();
     compareFolders(zip.out, bank, made, failures);
+  },
+
+  // The same export with two of its pictures turned into a GIF and a JPEG (by ImageMagick's
+  // convert, as the picture tests make theirs): the browser decodes them in the page as libjpeg
+  // and giflib do natively. The table and the GIF's question picture are the native ones byte
+  // for byte; the JPEG's picture is made and named as natively (the browser's JPEG decoder may
+  // round a pixel otherwise than libjpeg, and a colour then map to another).
+  async moodle_xml_jpeg_and_gif(browser, url, work, failures) {
+    const folder = fs.mkdtempSync(path.join(work, 'moodle-'));
+    let xml = childProcess.spawnSync(tool('trenazher-bank'),
+      ['export', '--format', 'moodle-xml', path.join(sampleDir, 'QWEST.DBF')], { encoding: 'utf8' }).stdout;
+    const files = [...xml.matchAll(/<file name="([^"]+)\.png"[^>]*>([^<]*)<\/file>/g)];
+    if (files.length < 2) throw new Error('the export holds ' + files.length + ' pictures');
+    const turned = [[files[0], 'gif'], [files[1], 'jpg']];
+    for (const [[element, stemName, data], kind] of turned) {
+      const made = childProcess.spawnSync('convert', ['png:-', kind + ':-'], { input: Buffer.from(data.trim(), 'base64') });
+      if (made.status !== 0 || made.stdout.length === 0) skip('ImageMagick\'s convert made no ' + kind);
+      xml = xml.replace(element, element.replace(stemName + '.png', stemName + '.' + kind).replace(data, made.stdout.toString('base64')))
+        .split(stemName + '.png').join(stemName + '.' + kind);
+    }
+    fs.writeFileSync(path.join(folder, 'turned.xml'), xml);
+    const bank = path.join(work, 'native');
+    fs.mkdirSync(bank);
+    fs.copyFileSync(path.join(folder, 'turned.xml'), path.join(bank, 'turned.xml'));
+    const native = runTool('trenazher-bank', ['import', 'turned.xml', 'QWEST.DBF'], bank);
+    fs.unlinkSync(path.join(bank, 'turned.xml'));
+    const session = await openWorkshop(browser, url);
+    const result = await give(session.page, [path.join(folder, 'turned.xml')]);
+    console.log('turned moodle xml: native ' + native.status + ', page ' + result.status + ', files ' + result.files.join(' '));
+    compareLines('the import\'s lines', result.problems.slice(0, native.err.length + native.out.length),
+                 [...native.err, ...native.out], failures);
+    const made = fs.readdirSync(bank).sort();
+    // The page adds the sample's screen picture, which native import leaves to the teacher.
+    compareLines('the bank\'s files', result.files.filter((name) => name !== 'tren.pic').sort(), made, failures);
+    const zip = await downloadZip(session.page, work);
+    const [gifPicture, jpegPicture] = turned.map(([[, stemName]]) => stemName.toUpperCase().slice(0, 8) + '.PIC');
+    compareFolders(zip.out, bank, made.filter((name) => name !== jpegPicture), failures);
+    for (const picture of [gifPicture, jpegPicture]) {
+      if (!made.includes(picture)) failures.push('native import made no ' + picture + ': ' + made.join(' '));
+    }
+    const jpegSame = fs.existsSync(path.join(zip.out, jpegPicture)) &&
+      fs.readFileSync(path.join(zip.out, jpegPicture)).equals(fs.readFileSync(path.join(bank, jpegPicture)));
+    console.log(jpegPicture + ' from the JPEG: ' + (jpegSame ? 'the same bytes as natively' : 'made, differs from the native one'));
   },
 };
 

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/cp866.h"
+#include "base/excerpt.h"
 #include "base/messages.h"
 #include "platform/file/input_file.h"
 #include "platform/file/output_file.h"
@@ -22,9 +24,7 @@
 #include "scorm/package.h"
 #include "scorm/zip.h"
 #include "tools/bank/check/bank_check.h"
-#include "tools/bank/import/bank_import.h"
-#include "tools/bank/lms/lms_format.h"
-#include "tools/bank/lms/lms_import.h"
+#include "tools/bank/import/import_command.h"
 #include "tools/bank/preview/preview.h"
 #include "tools/picture/encode_drawing.h"
 
@@ -39,7 +39,6 @@ enum ExitStatus : int {
   kClean = 0,
   kProblems = 1,
   kWrongUsage = 2,
-  kSomeSkipped = 3,
 };
 
 std::string& report() {
@@ -53,12 +52,6 @@ void tell(const std::string& message) {
   report() += '\n';
 }
 
-// What the last import said of itself, for the check that follows it.
-std::vector<std::string>& importLines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
 int fail(const std::string& message, int status) {
   tell(message);
   return status;
@@ -68,14 +61,56 @@ std::string text(const char* given) {
   return given != nullptr ? given : "";
 }
 
-int importFromLms(const std::filesystem::path& source, bank::LmsFormat format,
-                  const std::filesystem::path& table, bank::TableDate date) {
-  const bank::LmsImport result = bank::importLms(
-      source, format, table, false, date,
-      [&](const bank::SkippedQuestion& skipped) { tell(bank::skippedLine(source, skipped)); });
-  if (!result.status) return fail(result.status.error().message(), kProblems);
-  tell(bank::lmsImportSummary(table, result));
-  return result.skipped == 0 ? kClean : kSomeSkipped;
+// import's lines, a line of the report each, as the command line prints them (its messages
+// escaped as it escapes them); the report is never lost.
+class ReportOutput final : public bank::ImportOutput {
+ public:
+  void line(std::string_view text) override {
+    report() += text;
+    report() += '\n';
+  }
+  bool lost() const override { return false; }
+  void tell(const std::string& message) override { ::tell(base::shownMessage(message)); }
+  Status flush() override { return {}; }
+};
+
+// import's options as the page gives them: an empty `format`, `encoding` or `separator` is the
+// option left out.
+bank::ImportChoices importChoices(const char* format, const char* encoding, const char* separator,
+                                  int keepFaults, int strict) {
+  const auto given = [](const char* option) {
+    return text(option).empty() ? std::nullopt : std::optional<std::string>(text(option));
+  };
+  bank::ImportChoices choices;
+  choices.format = text(format);
+  choices.encoding = given(encoding);
+  choices.separator = given(separator);
+  choices.keepFaults = keepFaults != 0;
+  choices.strict = strict != 0;
+  return choices;
+}
+
+// The pictures the table's records name (PICT), each once, in UTF-8, one a line.
+std::string pictureNames(question_table::DbfReader& table) {
+  std::string names;
+  const question_table::DbfField* field = table.findField("PICT");
+  if (field == nullptr) return names;
+  std::vector<std::string> seen;
+  std::string record;
+  for (std::uint32_t number = 1; number <= table.recordCount(); ++number) {
+    if (!table.readRecord(number, record)) break;
+    std::string name = record.substr(field->offset, field->length);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    if (name.empty()) continue;
+    name = base::cp866ToUtf8(name);
+    bool known = false;
+    for (const std::string& s : seen) known = known || s == name;
+    if (known) continue;
+    seen.push_back(name);
+    names += name + '\n';
+  }
+  return names;
 }
 
 // Into the module's own file system, which only the page reads: as `encode` writes its output.
@@ -168,76 +203,62 @@ EMSCRIPTEN_KEEPALIVE void trenazher_workshop_clear() {
   report().clear();
 }
 
-// `trenazher-bank import [--format F] [--encoding E] [--separator S] [--keep-faults] SOURCE
-// TABLE` dated `year-month-day`, without the check that follows it (trenazher_workshop_check,
-// once the pictures are beside the table). An empty `format`, `encoding` or `separator` is the
-// option left out.
-EMSCRIPTEN_KEEPALIVE int trenazher_workshop_import(const char* source, const char* format,
-                                                   const char* encoding, const char* separator,
-                                                   int keepFaults, const char* table, int year,
-                                                   int month, int day) {
-  importLines().clear();
-  const std::filesystem::path sourcePath = text(source);
-  const std::filesystem::path tablePath = text(table);
-  const bank::TableDate date{year, month, day};
-  const std::string formatName = text(format);
-  auto lmsFormat = bank::lmsFormatNamed(formatName);
-  if (formatName.empty()) lmsFormat = bank::lmsFormatOfSource(sourcePath);
-  if (lmsFormat) return importFromLms(sourcePath, *lmsFormat, tablePath, date);
-  std::optional<bank::SourceFormat> sourceFormat;
-  if (formatName == "csv") sourceFormat = bank::SourceFormat::kCsv;
-  if (formatName == "json") sourceFormat = bank::SourceFormat::kJson;
-  if (!sourceFormat) sourceFormat = bank::formatOfSource(sourcePath);
-  if (!sourceFormat) {
-    return fail(tr("{1}: the name ends in none of .csv, .json, .xml, .gift, .txt; give --format",
-                   sourcePath.string()),
-                kProblems);
-  }
-  // As the command line gives them: an empty text is the option left out.
-  const auto given = [](const char* option) {
-    return text(option).empty() ? std::nullopt : std::optional<std::string>(text(option));
+// The pictures that the records of the table a CSV or JSON source builds name (PICT), as
+// trenazher_workshop_pictures gives them, for the page to make them beside the table before the
+// import checks it; nothing for a learning platform's questions, whose import writes its own
+// pictures, or for a source the import refuses (it says why). Nothing is written or told.
+EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_source_pictures(
+    const char* source, const char* format, const char* encoding, const char* separator,
+    int keepFaults, int strict, const char* table) {
+  static std::string names;
+  names.clear();
+  const auto choices = importChoices(format, encoding, separator, keepFaults, strict);
+  const auto kind = bank::importFormatOf(text(source), choices.format);
+  if (!kind || !kind->source) return names.c_str();
+  const auto options = bank::importSourceOptions(choices);
+  if (!options) return names.c_str();
+  const bank::TableVet listNames = [](question_table::DbfReader& built) {
+    names = pictureNames(built);
+    return false;
   };
-  const auto options = bank::sourceOptionsOf(given(encoding), given(separator), keepFaults != 0);
-  if (!options) return fail(options.error().message(), kWrongUsage);
-  bank::ImportReport done;
-  if (Status imported =
-          bank::importBank(sourcePath, *sourceFormat, tablePath, false, date, *options, {}, &done);
-      !imported) {
-    return fail(imported.error().message(), kProblems);
-  }
-  // Told, as import tells them, just before its check of the table (once the pictures are
-  // beside it); the teacher names the table only by its bank, as import does in its folder.
-  importLines() = bank::importReportLines(tablePath.filename().string(), done);
-  return kClean;
+  // Turned down, so written nowhere: the date is no matter.
+  (void)bank::importBank(text(source), *kind->source, text(table), false, {2000, 1, 1}, *options,
+                         listNames);
+  return names.c_str();
 }
 
-// `trenazher-bank check TABLE`: the findings, then "QWEST.DBF: 5 records, 0 errors, 1 warning",
-// or as import runs it after writing the table from a CSV or JSON source (`afterImport`),
-// "QWEST.DBF: 5 questions, 2 pictures, 0 errors, 1 warning".
-EMSCRIPTEN_KEEPALIVE int trenazher_workshop_check(const char* table, int afterImport) {
-  if (afterImport != 0) {
-    for (const std::string& line : importLines()) tell(line);
-  }
-  importLines().clear();
+// `trenazher-bank import [--format F] [--encoding E] [--separator S] [--keep-faults] [--strict]
+// SOURCE TABLE` dated `year-month-day`: the same code, its lines in the report, its exit status.
+// A CSV or JSON source's bank is checked before it is written, so the pictures its records name
+// (trenazher_workshop_source_pictures) are made beside the table first, as the teacher would
+// make them before running import. An empty `format`, `encoding` or `separator` is the option
+// left out.
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_import(const char* source, const char* format,
+                                                   const char* encoding, const char* separator,
+                                                   int keepFaults, int strict, const char* table,
+                                                   int year, int month, int day) {
+  ReportOutput out;
+  return bank::runImport(text(source),
+                         importChoices(format, encoding, separator, keepFaults, strict),
+                         text(table), {year, month, day}, out);
+}
+
+// `trenazher-bank check TABLE`: the findings, then "QWEST.DBF: 5 records, 0 errors, 1 warning".
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_check(const char* table) {
   const auto found = bank::findTable(text(table));
   if (!found) return fail(found.error().message(), kWrongUsage);
   auto opened = question_table::DbfReader::openFile(*found);
   if (!opened) return fail(opened.error().message(), kWrongUsage);
-  question_table::DbfReader& reader = *opened;
-  const std::filesystem::path folder =
-      found->has_parent_path() ? found->parent_path() : std::filesystem::path(".");
-  std::size_t errors = 0;
-  std::size_t warnings = 0;
-  const bank::CheckSummary summary =
-      bank::checkBank(reader, folder, [&](const bank::Finding& finding) {
-        tell(bank::formatFinding(reader.name(), finding));
-        (finding.severity == bank::Severity::kError ? errors : warnings) += 1;
+  const auto counts = bank::checkAndCount(
+      *opened, tableFolder(*found),
+      [](const std::string& line) {
+        tell(line);
         return true;
-      });
-  if (!summary.read) return fail(summary.read.error().message(), kWrongUsage);
-  tell(bank::checkSummaryLine(reader.name(), reader.recordCount(), summary, errors, warnings,
-                              afterImport != 0));
-  return errors > 0 ? kProblems : kClean;
+      },
+      false);
+  if (!counts) return fail(counts.error().message(), kWrongUsage);
+  tell(counts->summary);
+  return counts->errors > 0 ? kProblems : kClean;
 }
 
 // The pictures the table's records name (PICT), each once, in UTF-8, one a line.
@@ -245,24 +266,7 @@ EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_pictures(const char* table) 
   static std::string names;
   names.clear();
   auto opened = question_table::DbfReader::openFile(text(table));
-  if (!opened) return names.c_str();
-  const question_table::DbfField* field = opened->findField("PICT");
-  if (field == nullptr) return names.c_str();
-  std::vector<std::string> seen;
-  std::string record;
-  for (std::uint32_t number = 1; number <= opened->recordCount(); ++number) {
-    if (!opened->readRecord(number, record)) break;
-    std::string name = record.substr(field->offset, field->length);
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
-    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-    if (name.empty()) continue;
-    name = base::cp866ToUtf8(name);
-    bool known = false;
-    for (const std::string& s : seen) known = known || s == name;
-    if (known) continue;
-    seen.push_back(name);
-    names += name + '\n';
-  }
+  if (opened) names = pictureNames(*opened);
   return names.c_str();
 }
 
@@ -307,17 +311,18 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_encode_bmp(const char* name, const s
   return writeEncoded(text(name), *drawing, choice, text(output));
 }
 
-// The PNG pictures of a Moodle XML source are decoded by the browser: an import that met one
-// not yet decoded leaves it wanted. Writes them as FOLDER/0.png, 1.png ... and gives their count.
+// The pictures of a Moodle XML source (PNG, JPEG, GIF) are decoded by the browser: an import
+// that met one not yet decoded leaves it wanted. Writes them as FOLDER/0, 1 ... and gives their
+// count.
 EMSCRIPTEN_KEEPALIVE int trenazher_workshop_wanted_pngs(const char* folder) {
   const auto wanted = platform::takeWantedPngs();
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    if (!writeFile(text(folder) + "/" + std::to_string(i) + ".png", wanted[i])) return -1;
+    if (!writeFile(text(folder) + "/" + std::to_string(i), wanted[i])) return -1;
   }
   return static_cast<int>(wanted.size());
 }
 
-// Hands over the pixels of the PNG file `png` (RGBA), or the reason it could not be decoded.
+// Hands over the pixels of the picture file `png` (RGBA), or the reason it could not be decoded.
 EMSCRIPTEN_KEEPALIVE void trenazher_workshop_png_decoded(const char* png, const std::uint8_t* rgba,
                                                          int width, int height,
                                                          const char* reason) {

@@ -15,8 +15,10 @@
   const kMaxBytes = 64 * 1024 * 1024;
   const kSourceKinds = ['csv', 'json', 'xml', 'gift', 'txt'];
   const kDrawingKinds = ['png', 'jpg', 'jpeg', 'gif', 'bmp'];
-  // The exit statuses of trenazher-bank import: 1 nothing written, 2 wrong usage.
-  const kWritten = (status) => status === 0 || status === 3;
+  // The exit statuses of trenazher-bank import: 1 nothing written, 2 wrong usage, 3 written with
+  // questions skipped, 4 written with its errors (--keep-faults).
+  const kFaultsKept = 4;
+  const kWritten = (status) => status === 0 || status === 3 || status === kFaultsKept;
 
   const $ = (id) => document.getElementById(id);
 
@@ -100,7 +102,9 @@
   async function decodedPixels(blob) {
     let bitmap;
     try {
-      bitmap = await createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      // As the tools read a file: no colour profile, no EXIF turn.
+      bitmap = await createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none',
+                                               imageOrientation: 'none' });
     } catch (error) {
       return null;
     }
@@ -159,16 +163,18 @@
   let pageLines = [];
   function tellLine(line) { pageLines.push(line); }
 
-  // A Moodle XML source's PNG pictures, which the import left wanted: decoded and handed over.
-  async function handOverWantedPngs() {
+  // A Moodle XML source's PNG, JPEG and GIF pictures, which the import left wanted: decoded
+  // and handed over.
+  async function handOverWantedPictures() {
     const count = call('trenazher_workshop_wanted_pngs', 'number', ['string'], [kWanted]);
     for (let i = 0; i < count; ++i) {
-      const path = kWanted + '/' + i + '.png';
+      const path = kWanted + '/' + i;
       const data = M.FS.readFile(path);
-      const bitmap = await decodedPixels(new Blob([data], { type: 'image/png' }));
+      // The browser tells the format from the bytes.
+      const bitmap = await decodedPixels(new Blob([data]));
       if (!bitmap) {
         call('trenazher_workshop_png_decoded', null, ['string', 'number', 'number', 'number', 'string'],
-             [path, 0, 0, 0, 'браузер не прочёл этот PNG']);
+             [path, 0, 0, 0, 'браузер не прочёл этот рисунок']);
         continue;
       }
       const rgba = pixelsOf(bitmap);
@@ -179,13 +185,32 @@
     return count;
   }
 
+  // The options of `trenazher-bank import` the page's switches give: --encoding, --separator,
+  // --keep-faults, --strict (never --format: the source's name and text tell it).
+  function importOptions() {
+    return [$('encoding').value, $('separator').value, $('keep-faults').checked ? 1 : 0,
+            $('strict').checked ? 1 : 0];
+  }
+
+  // `trenazher-bank import SOURCE QWEST.DBF` with those options; its lines go to the report.
   function runImport(name) {
     const today = new Date();
     return call('trenazher_workshop_import', 'number',
-      ['string', 'string', 'string', 'string', 'number', 'string', 'number', 'number', 'number'],
-      [name, '', $('encoding').value, $('separator').value, $('keep-faults').checked ? 1 : 0,
-       kTable, today.getFullYear(), today.getMonth() + 1, today.getDate()]);
+      ['string', 'string', 'string', 'string', 'number', 'number', 'string', 'number', 'number', 'number'],
+      [name, '', ...importOptions(), kTable, today.getFullYear(), today.getMonth() + 1, today.getDate()]);
   }
+
+  // The pictures named in PICT by the table a CSV or JSON source builds (none for a learning
+  // platform's questions or a source the import refuses), without writing it.
+  function sourcePictures(name) {
+    const named = call('trenazher_workshop_source_pictures', 'string',
+      ['string', 'string', 'string', 'string', 'number', 'number', 'string'],
+      [name, '', ...importOptions(), kTable]);
+    return pictureList(named);
+  }
+
+  const pictureList = (named) =>
+    named.split('\n').filter((line) => line !== '').map((line) => line.replace(/\\/g, '/'));
 
   // The bank's files as the trainer finds them (scorm::bankFiles), read from the module.
   function bankFiles() {
@@ -226,6 +251,32 @@
     return given;
   }
 
+  // Each picture a record names, not yet in the bank, from the file of that name or the drawing
+  // of that stem; tren.pic from one of its own, else the sample's.
+  async function makePictures(given, pictures) {
+    for (const picture of pictures) {
+      if (M.FS.analyzePath(kBank + '/' + picture).exists) continue;
+      // A name that would leave the bank's folder gets nothing (the check names it).
+      const made = given.pictures.get(baseName(picture).toLowerCase());
+      if (made) {
+        writeInside(kBank, picture, made.data);
+        continue;
+      }
+      const drawing = given.drawings.get(stem(picture));
+      if (!drawing || !writeInside(kBank, picture, new Uint8Array(0))) continue;
+      const output = kBank + '/' + picture;
+      if (!(await encode(baseName(drawing.path), drawing.data, output, false))) M.FS.unlink(output);
+    }
+    if (!M.FS.analyzePath(kBank + '/tren.pic').exists) {
+      const screen = given.pictures.get('tren.pic');
+      const drawing = given.drawings.get('tren');
+      if (screen) M.FS.writeFile(kBank + '/tren.pic', screen.data);
+      else if (!drawing || !(await encode(baseName(drawing.path), drawing.data, kBank + '/tren.pic', true))) {
+        M.FS.writeFile(kBank + '/tren.pic', M.FS.readFile(kSampleScreen));
+      }
+    }
+  }
+
   async function makeBank(entries) {
     const started = performance.now();
     freshFolders();
@@ -253,74 +304,73 @@
       source = { name, bytes: given.source.data };
       sourceLines = sourceTextLines(given.source.data);
       M.FS.writeFile(kBank + '/' + name, given.source.data);
-      status = runImport(name);
-      // A Moodle XML source's PNG pictures: decoded by the browser, then the import once more
-      // into an empty folder.
-      if ((await handOverWantedPngs()) > 0) {
-        call('trenazher_workshop_clear', null, [], []);
-        M.FS.chdir('/');
-        removeTree(kBank);
-        M.FS.mkdir(kBank);
-        M.FS.chdir(kBank);
-        M.FS.writeFile(kBank + '/' + name, given.source.data);
+      if (['csv', 'json'].includes(extension(name))) {
+        // import checks the bank before it writes it: the pictures its records name are made
+        // first, as beside the source on the command line.
+        pictures = sourcePictures(name);
+        const pictureStart = performance.now();
+        await makePictures(given, pictures);
+        timings.pictures = performance.now() - pictureStart;
+        const importStart = performance.now();
         status = runImport(name);
+        timings.import = performance.now() - importStart;
+      } else {
+        status = runImport(name);
+        // A Moodle XML source's pictures in PNG, JPEG or GIF: decoded by the browser, then the
+        // import once more into an empty folder.
+        if ((await handOverWantedPictures()) > 0) {
+          call('trenazher_workshop_clear', null, [], []);
+          M.FS.chdir('/');
+          removeTree(kBank);
+          M.FS.mkdir(kBank);
+          M.FS.chdir(kBank);
+          M.FS.writeFile(kBank + '/' + name, given.source.data);
+          status = runImport(name);
+        }
+        timings.import = performance.now() - started;
+        if (kWritten(status)) {
+          pictures = pictureList(call('trenazher_workshop_pictures', 'string', ['string'], [kTable]));
+          const pictureStart = performance.now();
+          await makePictures(given, pictures);
+          timings.pictures = performance.now() - pictureStart;
+          // import checks no learning platform's bank: the page does, as `check` does.
+          const checkStart = performance.now();
+          call('trenazher_workshop_check', 'number', ['string'], [kTable]);
+          timings.check = performance.now() - checkStart;
+        }
       }
-      timings.import = performance.now() - started;
       M.FS.unlink(kBank + '/' + name);
     } else if (given.table) {
-      // A bank folder: its files as they are, under the table's folder.
+      // A bank folder: its files as they are, under the table's folder, checked as `check`
+      // checks it.
       const folder = given.table.path.split('/').slice(0, -1).join('/');
       for (const entry of given.all) {
         if (folder && !entry.path.startsWith(folder + '/')) continue;
         writeInside(kBank, folder ? entry.path.slice(folder.length + 1) : entry.path, entry.data);
       }
+      pictures = pictureList(call('trenazher_workshop_pictures', 'string', ['string'], [kTable]));
+      await makePictures(given, pictures);
+      const checkStart = performance.now();
+      status = call('trenazher_workshop_check', 'number', ['string'], [kTable]) === 0 ? 0 : 1;
+      timings.check = performance.now() - checkStart;
     } else {
       tellLine('Нет источника банка: дайте CSV, JSON, Moodle XML (.xml), GIFT (.gift) или Aiken (.txt), ' +
                'или папку банка с QWEST.DBF.');
       status = 2;
     }
-    let lines = takeReport();
-    if (kWritten(status)) {
-      const named = call('trenazher_workshop_pictures', 'string', ['string'], [kTable]);
-      pictures = named.split('\n').filter((line) => line !== '').map((line) => line.replace(/\\/g, '/'));
-      const pictureStart = performance.now();
-      for (const picture of pictures) {
-        if (M.FS.analyzePath(kBank + '/' + picture).exists) continue;
-        // A name that would leave the bank's folder gets nothing (the check names it).
-        const made = given.pictures.get(baseName(picture).toLowerCase());
-        if (made) {
-          writeInside(kBank, picture, made.data);
-          continue;
-        }
-        const drawing = given.drawings.get(stem(picture));
-        if (!drawing || !writeInside(kBank, picture, new Uint8Array(0))) continue;
-        const output = kBank + '/' + picture;
-        if (!(await encode(baseName(drawing.path), drawing.data, output, false))) M.FS.unlink(output);
-      }
-      if (!M.FS.analyzePath(kBank + '/tren.pic').exists) {
-        const screen = given.pictures.get('tren.pic');
-        const drawing = given.drawings.get('tren');
-        if (screen) M.FS.writeFile(kBank + '/tren.pic', screen.data);
-        else if (!drawing || !(await encode(baseName(drawing.path), drawing.data, kBank + '/tren.pic', true))) {
-          M.FS.writeFile(kBank + '/tren.pic', M.FS.readFile(kSampleScreen));
-        }
-      }
-      timings.pictures = performance.now() - pictureStart;
+    const lines = takeReport();
+    // A bank that import did not write is not offered, and nothing of it is kept.
+    if (kWritten(status) || (given.table && !given.source)) {
       const namedStems = new Set(pictures.map(stem));
       const unused = [...given.drawings.entries()].filter(([key]) => key !== 'tren' && !namedStems.has(key));
       if (unused.length > 0) {
         tellLine('Рисунки, которых не называет ни один PICT: ' +
                  unused.map(([, entry]) => baseName(entry.path)).join(', ') + '.');
       }
-      const checkStart = performance.now();
-      // After a CSV or JSON source as import checks the bank; else as `check` does.
-      const afterImport = given.source && ['csv', 'json'].includes(extension(given.source.path)) ? 1 : 0;
-      const checked = call('trenazher_workshop_check', 'number', ['string', 'number'], [kTable, afterImport]);
-      if (!given.source) status = checked === 0 ? 0 : 1;
-      timings.check = performance.now() - checkStart;
-      lines = lines.concat(takeReport());
       const name = given.source ? stem(given.source.path) : (given.table.path.split('/').slice(-2, -1)[0] || 'bank');
       built = { name, files: bankFiles() };
+    } else {
+      freshFolders();
     }
     state.status = status;
     state.problems = lines.concat(pageLines);
@@ -372,9 +422,9 @@
       list.appendChild(item);
     }
     const ready = built !== null;
-    $('summary').textContent = ready
-      ? (kWritten(state.status) ? 'Банк готов: ' : 'Банк записан, но с ошибками: ') + built.name
-      : 'Банк не сделан: исправьте источник.';
+    const made = state.status === kFaultsKept ? 'Банк записан с ошибками (оставлены): '
+      : kWritten(state.status) ? 'Банк готов: ' : 'Банк записан, но с ошибками: ';
+    $('summary').textContent = ready ? made + built.name : 'Банк не сделан: исправьте источник.';
     $('files').textContent = ready ? 'Файлы банка: ' + built.files.map((file) => file.path).join(', ') : '';
     $('download').disabled = !ready;
     $('scorm').disabled = !ready;
