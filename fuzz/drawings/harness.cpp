@@ -1,7 +1,8 @@
-// The JPEG, BMP and GIF readers of trenazher-picture encode over any bytes: the first byte
-// chooses the reader, the rest is the file. A drawing that comes back holds exactly its width
-// times its height of pixels, within the size the check allowed (64 x 64 here, so that the
-// header's size is what bounds the memory); anything else is an error with a reason.
+// The JPEG, BMP and GIF readers of trenazher-picture encode, and the web build's reading of a
+// JPEG's or GIF's size, over any bytes: the first byte chooses the reader, the rest is the file.
+// A drawing that comes back holds exactly its width times its height of pixels, within the size
+// the check allowed (64 x 64 here, so that the header's size is what bounds the memory);
+// anything else is an error with a reason.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (width <= kLargest && height <= kLargest) return {};
     return failure("", "too large");
   };
+  // The header's size, which the web page's build reads before its browser decodes a JPEG or
+  // GIF, is read within the bytes given, whatever they are (the sanitizers watch it).
+  (void)jpegOrGifSize(file);
   Result<Drawing> read = failure("", "");
   switch (data[0] % 3) {
     case 0:
