@@ -7,46 +7,14 @@
 // (skipped) when chromium, playwright-core or the built page is missing.
 'use strict';
 
-const childProcess = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 
+const harness = require('./harness.js');
 const { serve } = require('./page_server.js');
+const { kKeys, kStart, until, waiting, press, compareImage, newPage, pauseClock } = harness;
 
-const kSkip = 77;
-const kChromium = '/usr/bin/chromium';
-const [caseName, ...paths] = process.argv.slice(2);
-const [trenazher, sampleDir, pageDir] = paths.map((p) => path.resolve(p || '.'));
-
-function skip(reason) {
-  console.log('skipped: ' + reason);
-  process.exit(kSkip);
-}
-
-let chromium;
-try {
-  ({ chromium } = require('playwright-core'));
-} catch (error) {
-  skip('playwright-core is not installed (scripts/test installs it)');
-}
-if (!fs.existsSync(kChromium)) skip(kChromium + ' is not installed (scripts/test installs it)');
-if (!fs.existsSync(path.join(pageDir, 'trenazher.html'))) {
-  skip(pageDir + ' has no built page (web.build_page builds it)');
-}
-
-// The keys as the headless script names them and as the browser's keydown reports them.
-const kKeys = {
-  Enter: { code: 'Enter', key: 'Enter', keyCode: 13 },
-  Esc: { code: 'Escape', key: 'Escape', keyCode: 27 },
-  Up: { code: 'ArrowUp', key: 'ArrowUp', keyCode: 38 },
-  Down: { code: 'ArrowDown', key: 'ArrowDown', keyCode: 40 },
-  End: { code: 'End', key: 'End', keyCode: 35 },
-  1: { code: 'Digit1', key: '1', text: '1', keyCode: 49 },
-  3: { code: 'Digit3', key: '3', text: '3', keyCode: 51 },
-  // The same digit from the keypad with NumLock on.
-  'keypad 2': { code: 'Numpad2', key: '2', text: '2', keyCode: 98, native: '2' },
-};
+const { caseName, paths: [trenazher, sampleDir, pageDir] } = harness.commandLine();
 
 // A walk through the sample bank: each step is a key, a wait in seconds or a shot to compare.
 const kWalk = [
@@ -59,113 +27,36 @@ const kWalk = [
   { key: 'keypad 2' }, { key: 'Enter' }, { shot: 'training_explanation' },
 ];
 const kTimeOut = [{ wait: 10.5 }, { shot: 'menu_chose_by_itself_after_10_s' }];
-const kStartTime = '10:00:00';
-// What the pages reported as errors.
-const pageErrors = [];
 
-function headlessShots(steps, folder, work, lesson = []) {
-  const lines = [];
-  for (const step of steps) {
-    if (step.key) lines.push('key ' + (kKeys[step.key].native || step.key), 'wait 0.5');
-    if (step.wait) lines.push('wait ' + step.wait);
-    if (step.shot) lines.push('shot ' + step.shot);
-  }
-  const script = path.join(work, 'keys.txt');
-  const shots = path.join(work, 'headless');
-  fs.writeFileSync(script, lines.join('\n') + '\n');
-  childProcess.spawnSync(trenazher, ['--headless', '--script', script, '--shots', shots,
-                                     '--start-time', kStartTime, ...lesson],
-                         { cwd: folder, stdio: ['ignore', 'inherit', 'inherit'] });
-  const out = {};
-  for (const step of steps) {
-    if (!step.shot) continue;
-    const file = path.join(shots, step.shot + '.png');
-    if (!fs.existsSync(file)) throw new Error('the headless run wrote no ' + file);
-    out[step.shot] = fs.readFileSync(file).toString('base64');
-  }
-  return out;
-}
-
-// Polls from here, not in the page, whose timers run on the test's clock.
-async function until(page, what, test, arg = null, timeoutMs = 30000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    // A page that reloads itself (a new version of the page) has no context for a moment.
-    const value = await page.evaluate(test, arg).catch((error) => {
-      if (/context was destroyed|navigation/i.test(error.message)) return null;
-      throw error;
-    });
-    if (value) return value;
-    if (Date.now() > end) {
-      const state = await page.evaluate(() => JSON.stringify(window.trenazher || null));
-      throw new Error('timed out waiting for ' + what + '; page state ' + state);
-    }
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
-
-const waiting = () => window.trenazher && window.trenazher.ready && window.trenazher.waiting &&
-                      window.trenazher.frames > 0;
+// The native trainer's shots of `steps` (as harness.headlessShots).
+const headlessShots = (steps, folder, work, lesson = []) => harness.headlessShots(trenazher, steps, folder, work, lesson);
 
 // `device`: the browser context's options over the desktop's (a phone's viewport and touch).
 async function openPage(browser, url, work, device = {}) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, acceptDownloads: true,
-                                             ...device });
-  const page = await context.newPage();
-  const errors = pageErrors;
-  page.on('pageerror', (error) => errors.push(error.message));
-  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  const { context, page } = await newPage(browser, { viewport: { width: 800, height: 600 }, acceptDownloads: true,
+                                                    ...device });
   // The page's clock stands still from the start of the first menu: the test moves it.
-  const [h, m, s] = kStartTime.split(':').map(Number);
-  const start = new Date(2024, 0, 2, h, m, s);
-  await page.clock.install({ time: new Date(start.getTime() - 1000) });
-  await page.clock.pauseAt(start);
+  await pauseClock(page, kStart);
   await page.goto(url);
   await until(page, 'the first menu', waiting);
   const cdp = await context.newCDPSession(page);
-  return { context, page, cdp, errors, work };
-}
-
-async function press(session, event, modifiers = 0) {
-  const base = { code: event.code, key: event.key, modifiers, windowsVirtualKeyCode: event.keyCode,
-                 nativeVirtualKeyCode: event.keyCode };
-  if (event.code.startsWith('Numpad')) base.location = 3;
-  await session.cdp.send('Input.dispatchKeyEvent',
-                         { ...base, type: event.text ? 'keyDown' : 'rawKeyDown', text: event.text });
-  await session.cdp.send('Input.dispatchKeyEvent', { ...base, type: 'keyUp' });
-  await until(session.page, 'the program to wait again', waiting);
-}
-
-// The canvas #screen against a PNG of the headless run: the number of pixels that differ.
-async function compareScreen(page, pngBase64) {
-  return page.evaluate(async (data) => {
-    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const want = context.getImageData(0, 0, image.width, image.height).data;
-    const screen = document.getElementById('screen');
-    if (screen.width !== image.width || screen.height !== image.height) {
-      return { size: screen.width + 'x' + screen.height + ' instead of ' + image.width + 'x' + image.height };
-    }
-    const got = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
-    let differing = 0, first = null;
-    for (let i = 0; i < want.length; i += 4) {
-      if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) {
-        if (first === null) first = { x: (i / 4) % image.width, y: Math.floor(i / 4 / image.width) };
-        ++differing;
-      }
-    }
-    return { differing, first };
-  }, pngBase64);
+  return { context, page, cdp, errors: harness.pageErrors, work };
 }
 
 async function saveCanvas(page, file) {
   const data = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
   fs.writeFileSync(file, Buffer.from(data.split(',')[1], 'base64'));
+}
+
+// The canvas #screen against `pngBase64`, the headless run's shot `name`: said, and when it
+// differs a failure, the canvas kept beside the shots.
+async function checkShot(session, pngBase64, name, failures) {
+  const result = await compareImage(session.page, pngBase64);
+  console.log((result.size || result.differing ? 'DIFFERS ' : 'same    ') + name);
+  if (result.size || result.differing !== 0) {
+    failures.push(name + ': ' + JSON.stringify(result));
+    await saveCanvas(session.page, path.join(session.work, name + '.browser.png'));
+  }
 }
 
 async function walk(session, steps, shots, failures) {
@@ -177,12 +68,7 @@ async function walk(session, steps, shots, failures) {
     if (step.wait) await session.page.clock.runFor(step.wait * 1000);
     if (step.shot) {
       await until(session.page, 'the program to wait', waiting);
-      const result = await compareScreen(session.page, shots[step.shot]);
-      if (result.size || result.differing !== 0) {
-        failures.push(step.shot + ': ' + JSON.stringify(result));
-        await saveCanvas(session.page, path.join(session.work, step.shot + '.browser.png'));
-      }
-      console.log((result.size || result.differing ? 'DIFFERS ' : 'same    ') + step.shot);
+      await checkShot(session, shots[step.shot], step.shot, failures);
     }
   }
 }
@@ -274,9 +160,7 @@ const cases = {
       const name = path.basename(folder);
       await until(session.page, 'the bank ' + name, (n) => window.trenazher.bankName === n &&
                   window.trenazher.running && window.trenazher.waiting, name);
-      const result = await compareScreen(session.page, shots.start);
-      console.log((result.size || result.differing ? 'DIFFERS ' : 'same    ') + name);
-      if (result.size || result.differing !== 0) failures.push(name + ': ' + JSON.stringify(result));
+      await checkShot(session, shots.start, name, failures);
     }
     await session.page.reload();
     await until(session.page, 'the page after the reload', waiting);
@@ -348,9 +232,7 @@ const cases = {
   async single_file_from_disk(browser, url, work, failures) {
     const shots = headlessShots([{ shot: 'menu' }], sampleDir, fs.mkdtempSync(path.join(work, 'menu-')));
     const session = await openPage(browser, 'file://' + path.resolve(pageDir, 'trenazher.html'), work);
-    const result = await compareScreen(session.page, shots.menu);
-    console.log((result.size || result.differing ? 'DIFFERS ' : 'same    ') + 'menu from file://');
-    if (result.size || result.differing !== 0) failures.push('menu: ' + JSON.stringify(result));
+    await checkShot(session, shots.menu, 'menu from file://', failures);
     await press(session, kKeys.End);
     await session.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', code: 'Enter', key: 'Enter', windowsVirtualKeyCode: 13 });
     await until(session.page, 'the end of the program', () => window.trenazher.status === 0 &&
@@ -360,41 +242,12 @@ const cases = {
   },
 };
 
-async function main(allCases = cases) {
-  const run = allCases[caseName];
-  if (!run) {
-    console.error('unknown case ' + caseName + '; the cases: ' + Object.keys(allCases).join(', '));
-    process.exit(2);
-  }
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'trenazher-web-'));
-  const server = await serve(pageDir);
-  const url = 'http://127.0.0.1:' + server.address().port + '/index.html';
-  const browser = await chromium.launch({ executablePath: kChromium, args: ['--no-sandbox'] });
-  const failures = [];
-  try {
-    await run(browser, url, work, failures);
-  } catch (error) {
-    failures.push(error.stack || String(error), ...pageErrors);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-  failures.push(...pageErrors);
-  if (failures.length > 0) {
-    console.error('FAILED ' + caseName + ':\n  ' + failures.join('\n  ') + '\nfiles kept in ' + work);
-    process.exit(1);
-  }
-  fs.rmSync(work, { recursive: true, force: true });
-  console.log('passed ' + caseName);
+function main(allCases = cases) {
+  harness.main(allCases, { prefix: 'trenazher-web-', serve: () => serve(pageDir), page: '/index.html',
+                           needed: [[path.join(pageDir, 'trenazher.html'), pageDir + ' has no built page (web.build_page builds it)']] });
 }
 
 // device_test.js runs its own cases with these.
-module.exports = { main, headlessShots, openPage, press, until, waiting, walk, compareScreen, saveCanvas,
-                   copyBank, journalRows, kKeys, pageErrors, sampleDir, pageDir, trenazher };
+module.exports = { main, headlessShots, openPage, checkShot, copyBank, journalRows, sampleDir, pageDir };
 
-if (require.main === module) {
-  main().catch((error) => {
-    console.error(error.stack || String(error));
-    process.exit(1);
-  });
-}
+if (require.main === module) main();

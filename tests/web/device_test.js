@@ -12,10 +12,10 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
 
-const harness = require('./browser_test.js');
+const trainerTest = require('./browser_test.js');
+const { kKeys, press, until, waiting } = require('./harness.js');
 const { serve } = require('./page_server.js');
-const { headlessShots, openPage, press, until, waiting, compareScreen, saveCanvas, copyBank, journalRows,
-        kKeys, sampleDir } = harness;
+const { headlessShots, openPage, checkShot, copyBank, journalRows, sampleDir } = trainerTest;
 
 const kPhone = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
 const kTablet = { viewport: { width: 1024, height: 768 }, hasTouch: true };
@@ -46,14 +46,7 @@ async function tapKey(session, code) {
   await afterInput(session);
 }
 
-async function shot(session, shots, name, failures) {
-  const result = await compareScreen(session.page, shots[name]);
-  console.log((result.size || result.differing ? 'DIFFERS ' : 'same    ') + name);
-  if (result.size || result.differing !== 0) {
-    failures.push(name + ': ' + JSON.stringify(result));
-    await saveCanvas(session.page, path.join(session.work, name + '.browser.png'));
-  }
-}
+const shot = (session, shots, name, failures) => checkShot(session, shots[name], name, failures);
 
 // The on-screen keys: large enough for a finger, and beside or below the screen, never over it.
 async function checkKeys(session, device, failures) {
@@ -331,7 +324,7 @@ const cases = {
 // version is offered and taken.
 cases.offline_after_one_visit = async function (browser, url, work, failures) {
   const folder = path.join(work, 'published');
-  fs.cpSync(harness.pageDir, folder, { recursive: true });
+  fs.cpSync(trainerTest.pageDir, folder, { recursive: true });
   const server = await serve(folder);
   try {
     const steps = [{ shot: 'menu' }, { key: 'Up' }, { key: 'Enter' }, { key: '1' }, { key: 'Enter' }, { shot: 'verdict' }];
@@ -379,7 +372,7 @@ cases.offline_after_one_visit = async function (browser, url, work, failures) {
 // The one file from disk links no manifest; the served page registers no service worker in a
 // frame of its own site (a learning platform's package) or when a global says so first.
 cases.no_service_worker_from_disk_or_frame = async function (browser, url, work, failures) {
-  const single = await openPage(browser, 'file://' + path.resolve(harness.pageDir, 'trenazher.html'), work);
+  const single = await openPage(browser, 'file://' + path.resolve(trainerTest.pageDir, 'trenazher.html'), work);
   if (await single.page.evaluate(() => Boolean(document.querySelector('link[rel=manifest]')))) {
     failures.push('trenazher.html links a manifest');
   }
@@ -399,7 +392,4 @@ cases.no_service_worker_from_disk_or_frame = async function (browser, url, work,
   if (await registrations(flagged) !== 0) failures.push('with trenazherNoServiceWorker the page registered a service worker');
 };
 
-harness.main(cases).catch((error) => {
-  console.error(error.stack || String(error));
-  process.exit(1);
-});
+trainerTest.main(cases);

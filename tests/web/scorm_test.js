@@ -10,40 +10,15 @@
 
 const childProcess = require('child_process');
 const fs = require('fs');
-const http = require('http');
-const os = require('os');
 const path = require('path');
 
-const kSkip = 77;
-const kChromium = '/usr/bin/chromium';
-const [caseName, ...paths] = process.argv.slice(2);
-const [bankTool, sampleDir, pageDir] = paths.map((p) => path.resolve(p || '.'));
+const harness = require('./harness.js');
+const { serve } = require('./page_server.js');
+const { kKeys, until, waiting, newPage, pauseClock } = harness;
+
+const { caseName, paths: [bankTool, sampleDir, pageDir] } = harness.commandLine();
 const kScormAgain = path.join(__dirname, 'node_modules/scorm-again/dist/scorm-again.min.js');
 const kStudent = 'Иванова, Мария';
-
-function skip(reason) {
-  console.log('skipped: ' + reason);
-  process.exit(kSkip);
-}
-
-let chromium;
-try {
-  ({ chromium } = require('playwright-core'));
-} catch (error) {
-  skip('playwright-core is not installed (scripts/test installs it)');
-}
-if (!fs.existsSync(kChromium)) skip(kChromium + ' is not installed (scripts/test installs it)');
-if (!fs.existsSync(kScormAgain)) skip('scorm-again is not installed (scripts/test installs it)');
-if (!fs.existsSync(path.join(pageDir, 'trenazher.wasm'))) skip(pageDir + ' has no built page (web.build_page builds it)');
-
-const kKeys = {
-  Enter: { code: 'Enter', key: 'Enter', keyCode: 13 },
-  Esc: { code: 'Escape', key: 'Escape', keyCode: 27 },
-  Up: { code: 'ArrowUp', key: 'ArrowUp', keyCode: 38 },
-  Down: { code: 'ArrowDown', key: 'ArrowDown', keyCode: 40 },
-  1: { code: 'Digit1', key: '1', text: '1', keyCode: 49 },
-  2: { code: 'Digit2', key: '2', text: '2', keyCode: 50 },
-};
 
 // The platform's page: scorm-again's API for the standard of ?standard=, every call on it
 // recorded in window.calls as [method, arguments..., answer].
@@ -77,32 +52,6 @@ window[is2004 ? 'API_1484_11' : 'API'] = recorder;
 </body></html>`;
 }
 
-// The work folder over HTTP: /lms.html, /scorm-again.min.js, the unpacked package under /pkg/.
-function serve(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                  '.wasm': 'application/wasm' };
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    let body = null;
-    if (name === '/lms.html') body = lmsPage();
-    else if (name === '/scorm-again.min.js') body = fs.readFileSync(kScormAgain);
-    else {
-      const file = path.resolve(root, '.' + name);
-      if (file.startsWith(root + path.sep) && fs.existsSync(file) && fs.statSync(file).isFile()) {
-        body = fs.readFileSync(file);
-      }
-    }
-    if (body === null) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
-    response.end(body);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
 function makePackage(work, options, bank = sampleDir) {
   const zip = path.join(work, 'package.zip');
   const made = childProcess.spawnSync(bankTool, ['scorm', bank, '-o', zip, '--title', 'Клавиатура',
@@ -123,30 +72,9 @@ function sampleRecords() {
   return JSON.parse(exported.stdout).records;
 }
 
-async function until(frame, what, test, timeoutMs = 30000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await frame.evaluate(test);
-    if (value) return value;
-    if (Date.now() > end) {
-      const state = await frame.evaluate(() => JSON.stringify(window.trenazher || null));
-      throw new Error('timed out waiting for ' + what + '; page state ' + state);
-    }
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
-
-const waiting = () => window.trenazher && window.trenazher.ready && window.trenazher.waiting &&
-                      window.trenazher.frames > 0;
-
 async function open(browser, url, errors) {
-  const context = await browser.newContext({ viewport: { width: 900, height: 640 } });
-  const page = await context.newPage();
-  page.on('pageerror', (error) => errors.push(error.message));
-  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
-  const start = new Date(2026, 11, 25, 10, 0, 0);
-  await page.clock.install({ time: new Date(start.getTime() - 1000) });
-  await page.clock.pauseAt(start);
+  const { context, page } = await newPage(browser, { viewport: { width: 900, height: 640 } }, errors);
+  await pauseClock(page, new Date(2026, 11, 25, 10, 0, 0));
   await page.goto(url);
   const frame = url.includes('lms.html')
     ? await (await page.waitForSelector('#sco')).contentFrame()
@@ -157,18 +85,9 @@ async function open(browser, url, errors) {
   return { page, frame, cdp };
 }
 
-async function press(session, name) {
-  const event = kKeys[name];
-  const base = { code: event.code, key: event.key, windowsVirtualKeyCode: event.keyCode,
-                 nativeVirtualKeyCode: event.keyCode };
-  await session.cdp.send('Input.dispatchKeyEvent',
-                         { ...base, type: event.text ? 'keyDown' : 'rawKeyDown', text: event.text });
-  await session.cdp.send('Input.dispatchKeyEvent', { ...base, type: 'keyUp' });
-  await until(session.frame, 'the program to wait again', waiting);
-}
-
+// The keys of kKeys named, each pressed until the trainer waits again.
 async function keys(session, ...names) {
-  for (const name of names) await press(session, name);
+  for (const name of names) await harness.press(session, kKeys[name]);
 }
 
 const calls = (session) => session.page.evaluate(() => window.calls);
@@ -345,7 +264,7 @@ const cases = {
     await until(session.frame, 'the session the menu began', waiting);
     // Esc while it answers itself ends the session.
     for (let i = 0; i < 4; ++i) {
-      await press(session, 'Esc');
+      await harness.press(session, kKeys.Esc);
       await session.page.clock.runFor(400);
     }
     await until(session.frame, 'the end of the session',
@@ -407,35 +326,11 @@ print(json.dumps([z.namelist(), z.read("imsmanifest.xml").decode(), z.read("pack
   },
 };
 
-async function main() {
-  const run = cases[caseName];
-  if (!run) {
-    console.error('unknown case ' + caseName + '; the cases: ' + Object.keys(cases).join(', '));
-    process.exit(2);
-  }
-  const work = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), 'trenazher-scorm-')));
-  const server = await serve(work);
-  const url = 'http://127.0.0.1:' + server.address().port;
-  const browser = await chromium.launch({ executablePath: kChromium, args: ['--no-sandbox'] });
-  const failures = [], errors = [];
-  try {
-    await run(browser, url, work, failures, errors);
-  } catch (error) {
-    failures.push(error.stack || String(error));
-  } finally {
-    await browser.close();
-    server.close();
-  }
-  failures.push(...errors);
-  if (failures.length > 0) {
-    console.error('FAILED ' + caseName + ':\n  ' + failures.join('\n  ') + '\nfiles kept in ' + work);
-    process.exit(1);
-  }
-  fs.rmSync(work, { recursive: true, force: true });
-  console.log('passed ' + caseName);
-}
-
-main().catch((error) => {
-  console.error(error.stack || String(error));
-  process.exit(1);
+// The work folder over HTTP: /lms.html, /scorm-again.min.js, the unpacked package under /pkg/.
+harness.main(cases, {
+  prefix: 'trenazher-scorm-',
+  serve: (work) => serve(work, { nested: true,
+                                 routes: { '/lms.html': lmsPage, '/scorm-again.min.js': () => fs.readFileSync(kScormAgain) } }),
+  needed: [[kScormAgain, 'scorm-again is not installed (scripts/test installs it)'],
+           [path.join(pageDir, 'trenazher.wasm'), pageDir + ' has no built page (web.build_page builds it)']],
 });

@@ -10,38 +10,17 @@
 
 const childProcess = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 
+const harness = require('./harness.js');
 const { serve } = require('./page_server.js');
 const { png } = require('./png_file.js');
+const { kKeys, pageErrors, skip, until, waiting, newPage, pauseClock, press, compareImage } = harness;
 
-const kSkip = 77;
-const kChromium = '/usr/bin/chromium';
-const [caseName, ...paths] = process.argv.slice(2);
-const [bankTool, pictureTool, drawTool, trainer, sampleDir, pageDir, localeDir] =
-  paths.map((p) => path.resolve(p || '.'));
+const { caseName, paths: [bankTool, pictureTool, drawTool, trainer, sampleDir, pageDir, localeDir] } =
+  harness.commandLine();
 const tool = (name) => ({ 'trenazher-bank': bankTool, 'trenazher-picture': pictureTool,
                           'trenazher-sample-draw': drawTool, trenazher: trainer })[name];
-const kStartTime = '10:00:00';
-
-function skip(reason) {
-  console.log('skipped: ' + reason);
-  process.exit(kSkip);
-}
-
-let chromium;
-try {
-  ({ chromium } = require('playwright-core'));
-} catch (error) {
-  skip('playwright-core is not installed (scripts/web prepare installs it)');
-}
-if (!fs.existsSync(kChromium)) skip(kChromium + ' is not installed (scripts/web prepare installs it)');
-if (!fs.existsSync(path.join(pageDir, 'workshop-single.html'))) {
-  skip(pageDir + ' has no built workshop (scripts/web build)');
-}
-
-const pageErrors = [];
 
 // A native tool in `cwd`, in Russian: its status and its lines, stdout's then stderr's, each
 // without the tool's "trenazher-bank: " in front.
@@ -88,21 +67,8 @@ function nativeBank(source, work, sourceName) {
   return { bank, imported, lines };
 }
 
-async function until(page, what, test, arg = null, timeoutMs = 30000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await page.evaluate(test, arg);
-    if (value) return value;
-    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
-
 async function openWorkshop(browser, url) {
-  const context = await browser.newContext({ viewport: { width: 900, height: 700 }, acceptDownloads: true });
-  const page = await context.newPage();
-  page.on('pageerror', (error) => pageErrors.push(error.message));
-  page.on('console', (message) => { if (message.type() === 'error') pageErrors.push(message.text()); });
+  const { context, page } = await newPage(browser, { viewport: { width: 900, height: 700 }, acceptDownloads: true });
   // No request leaves the page's own files: the teacher's files go nowhere.
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
@@ -196,55 +162,21 @@ async function sampleThroughWorkshop(browser, url, work, failures) {
 // A headless run of the trainer in `folder` with the options `options`: the shot after `keys`,
 // as base64 PNG.
 function headlessShot(folder, keys, work, options = []) {
-  const script = path.join(work, 'keys.txt');
-  const shots = path.join(work, 'headless');
-  fs.writeFileSync(script, [...keys.flatMap((key) => ['key ' + key, 'wait 0.5']), 'shot first', ''].join('\n'));
-  childProcess.spawnSync(tool('trenazher'), ['--headless', '--script', script, '--shots', shots,
-                                             '--start-time', kStartTime, ...options], { cwd: folder });
-  return fs.readFileSync(path.join(shots, 'first.png')).toString('base64');
+  return harness.headlessShots(tool('trenazher'), [...keys.map((key) => ({ key })), { shot: 'first' }], folder, work,
+                               options).first;
 }
 
+// The pixels of the canvas #screen that differ from `pngBase64`; -1 when the sizes differ.
 async function screenDiffers(page, pngBase64) {
-  return page.evaluate(async (data) => {
-    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const want = context.getImageData(0, 0, image.width, image.height).data;
-    const screen = document.getElementById('screen');
-    const got = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
-    if (got.length !== want.length) return -1;
-    let differing = 0;
-    for (let i = 0; i < want.length; i += 4) {
-      if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) ++differing;
-    }
-    return differing;
-  }, pngBase64);
+  const result = await compareImage(page, pngBase64);
+  return result.size ? -1 : result.differing;
 }
 
 // How many pixels of `pngBase64` differ from the page's picture `which` ("sheet", the one shown,
 // or "large"); -1 when the sizes differ. Decoded pixels, not the PNG's bytes.
 async function pictureDiffers(page, which, pngBase64) {
-  return page.evaluate(async ([name, data]) => {
-    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const want = context.getImageData(0, 0, image.width, image.height).data;
-    const got = name === 'large' ? window.workshop.large : window.workshop.sheet;
-    if (!got || got.width !== image.width || got.height !== image.height) return -1;
-    let differing = 0;
-    for (let i = 0; i < want.length; i += 4) {
-      if (got.pixels[i] !== want[i] || got.pixels[i + 1] !== want[i + 1] || got.pixels[i + 2] !== want[i + 2]) ++differing;
-    }
-    return differing;
-  }, [which, pngBase64]);
+  const result = await compareImage(page, pngBase64, ['workshop', which === 'large' ? 'large' : 'sheet']);
+  return result.size ? -1 : result.differing;
 }
 
 // The sheets of the native preview in `folder` (sheet.png, or sheet-001.png ...) against the
@@ -264,6 +196,19 @@ async function sheetsAsNative(page, folder, order, failures) {
     console.log(sheets[wanted] + ': ' + differing + ' pixels differ');
     if (differing !== 0) failures.push(sheets[wanted] + ': ' + differing + ' pixels differ (-1: the size)');
   }
+}
+
+// Clicks the second screen of the first sheet, which shows record 2 large.
+async function showSecondScreen(page, failures) {
+  await page.evaluate(() => {
+    const canvas = document.querySelector('#sheets canvas');
+    const box = canvas.getBoundingClientRect();
+    const scale = box.width / canvas.width;
+    canvas.dispatchEvent(new MouseEvent('click', { bubbles: true,
+      clientX: box.left + (8 + 328 + 100) * scale, clientY: box.top + (8 + 100) * scale }));
+  });
+  const record = await page.evaluate(() => window.workshop.large && window.workshop.large.record);
+  if (record !== 2) failures.push('the click showed record ' + record + ', not 2');
 }
 
 // Faulty sources: the problems the page lists are the native tool's, in its order, with the
@@ -344,15 +289,7 @@ const cases = {
     }
     await sheetsAsNative(session.page, work, [0], failures);
     // The second screen of the first sheet, clicked.
-    await session.page.evaluate(() => {
-      const canvas = document.querySelector('#sheets canvas');
-      const box = canvas.getBoundingClientRect();
-      const scale = box.width / canvas.width;
-      canvas.dispatchEvent(new MouseEvent('click', { bubbles: true,
-        clientX: box.left + (8 + 328 + 100) * scale, clientY: box.top + (8 + 100) * scale }));
-    });
-    const record = await session.page.evaluate(() => window.workshop.large && window.workshop.large.record);
-    if (record !== 2) failures.push('the click showed record ' + record + ', not 2');
+    await showSecondScreen(session.page, failures);
     const differing = await pictureDiffers(session.page, 'large', fs.readFileSync(path.join(pages, '002.png')).toString('base64'));
     if (differing !== 0) failures.push('record 2 large: ' + differing + ' pixels differ (-1: the size)');
   },
@@ -410,23 +347,15 @@ const cases = {
     const { session, native } = await sampleThroughWorkshop(browser, url, work, failures);
     const keys = ['Up', 'Enter'];
     const want = headlessShot(native.bank, keys, fs.mkdtempSync(path.join(work, 'trainer-')));
-    const [h, m, s] = kStartTime.split(':').map(Number);
-    const start = new Date(2024, 0, 2, h, m, s);
-    await session.page.clock.install({ time: new Date(start.getTime() - 1000) });
-    await session.page.clock.pauseAt(start);
+    await pauseClock(session.page);
     await session.page.click('#open-trainer');
     await session.page.waitForURL(/index\.html/);
-    const waiting = () => window.trenazher && window.trenazher.ready && window.trenazher.waiting &&
-                          window.trenazher.frames > 0;
     await until(session.page, 'the trainer', waiting);
     const name = await session.page.evaluate(() => window.trenazher.bankName);
     if (name !== 'questions') failures.push('the trainer runs the bank ' + name);
-    const cdp = await session.context.newCDPSession(session.page);
-    for (const [code, keyCode] of [['ArrowUp', 38], ['Enter', 13]]) {
-      const event = { code, key: code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
-      await cdp.send('Input.dispatchKeyEvent', { ...event, type: 'rawKeyDown' });
-      await cdp.send('Input.dispatchKeyEvent', { ...event, type: 'keyUp' });
-      await until(session.page, 'the trainer to wait', waiting);
+    const trainerPage = { page: session.page, cdp: await session.context.newCDPSession(session.page) };
+    for (const key of keys) {
+      await press(trainerPage, kKeys[key]);
       await session.page.clock.runFor(500);
     }
     await until(session.page, 'the trainer to wait', waiting);
@@ -445,25 +374,12 @@ const cases = {
     const menuAfter = shot(['Esc'], ['--question', '2']);
     const menu = shot([], []);
     if (atRecord === menu) failures.push('the headless run at record 2 shows the menu');
-    const [h, m, s] = kStartTime.split(':').map(Number);
-    const start = new Date(2024, 0, 2, h, m, s);
-    await session.page.clock.install({ time: new Date(start.getTime() - 1000) });
-    await session.page.clock.pauseAt(start);
+    await pauseClock(session.page);
     await session.page.evaluate(() => localStorage.setItem('trenazher.bankKept', '0'));
     // The second screen of the first sheet, shown large.
-    await session.page.evaluate(() => {
-      const canvas = document.querySelector('#sheets canvas');
-      const box = canvas.getBoundingClientRect();
-      const scale = box.width / canvas.width;
-      canvas.dispatchEvent(new MouseEvent('click', { bubbles: true,
-        clientX: box.left + (8 + 328 + 100) * scale, clientY: box.top + (8 + 100) * scale }));
-    });
-    const record = await session.page.evaluate(() => window.workshop.large && window.workshop.large.record);
-    if (record !== 2) failures.push('the click showed record ' + record + ', not 2');
+    await showSecondScreen(session.page, failures);
     await session.page.click('#run');
     await session.page.waitForURL(/index\.html/);
-    const waiting = () => window.trenazher && window.trenazher.ready && window.trenazher.waiting &&
-                          window.trenazher.frames > 0;
     await until(session.page, 'the trainer', waiting);
     const compare = async (what, want) => {
       const differing = await screenDiffers(session.page, want);
@@ -476,11 +392,7 @@ const cases = {
     if (!seen.inSession) failures.push('the page does not count the training as a session');
     if (seen.search.includes('question')) failures.push('the address keeps ' + seen.search);
     await compare('training at record 2', atRecord);
-    const cdp = await session.context.newCDPSession(session.page);
-    const event = { code: 'Escape', key: 'Escape', windowsVirtualKeyCode: 27, nativeVirtualKeyCode: 27 };
-    await cdp.send('Input.dispatchKeyEvent', { ...event, type: 'rawKeyDown' });
-    await cdp.send('Input.dispatchKeyEvent', { ...event, type: 'keyUp' });
-    await until(session.page, 'the trainer to wait', waiting);
+    await press({ page: session.page, cdp: await session.context.newCDPSession(session.page) }, kKeys.Esc);
     await session.page.clock.runFor(500);
     await until(session.page, 'the menu', waiting);
     await compare('the menu after Esc', menuAfter);
@@ -605,8 +517,7 @@ const cases = {
     // Handed on to the one-file trainer beside it.
     await session.page.click('#open-trainer');
     await session.page.waitForURL(/trenazher\.html/);
-    await until(session.page, 'the trainer', () => window.trenazher && window.trenazher.ready &&
-                window.trenazher.waiting && window.trenazher.frames > 0);
+    await until(session.page, 'the trainer', waiting);
     const name = await session.page.evaluate(() => window.trenazher.bankName);
     if (name !== 'questions') failures.push('trenazher.html runs the bank ' + name);
   },
@@ -752,35 +663,9 @@ const cases = {
   },
 };
 
-async function main() {
-  const run = cases[caseName];
-  if (!run) {
-    console.error('unknown case ' + caseName + '; the cases: ' + Object.keys(cases).join(', '));
-    process.exit(2);
-  }
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'trenazher-workshop-'));
-  const server = await serve(pageDir);
-  const url = 'http://127.0.0.1:' + server.address().port + '/workshop.html';
-  const browser = await chromium.launch({ executablePath: kChromium, args: ['--no-sandbox'] });
-  const failures = [];
-  try {
-    await run(browser, url, work, failures);
-  } catch (error) {
-    failures.push(error.stack || String(error));
-  } finally {
-    await browser.close();
-    server.close();
-  }
-  failures.push(...pageErrors);
-  if (failures.length > 0) {
-    console.error('FAILED ' + caseName + ':\n  ' + failures.join('\n  ') + '\nfiles kept in ' + work);
-    process.exit(1);
-  }
-  fs.rmSync(work, { recursive: true, force: true });
-  console.log('passed ' + caseName);
-}
-
-main().catch((error) => {
-  console.error(error.stack || String(error));
-  process.exit(1);
+harness.main(cases, {
+  prefix: 'trenazher-workshop-',
+  serve: () => serve(pageDir),
+  page: '/workshop.html',
+  needed: [[path.join(pageDir, 'workshop-single.html'), pageDir + ' has no built workshop (scripts/web build)']],
 });
