@@ -22,7 +22,7 @@ import sys
 
 # The page's own scripts, each in index.html as <script src="NAME"></script>; the one file takes
 # them all but the service worker's.
-PAGE_SCRIPTS = ("scorm.js", "touch.js", "reader.js", "page.js", "offline.js")
+PAGE_SCRIPTS = ("scorm.js", "touch.js", "reader.js", "files.js", "page.js", "offline.js")
 SERVED_ONLY = ('<script src="offline.js"></script>',
                '<link rel="manifest" href="manifest.webmanifest">',
                '<link rel="apple-touch-icon" href="icon-192.png">',
@@ -61,8 +61,9 @@ def make_icons(svg, out):
             sys.exit(f"assemble.py: rsvg-convert could not make {target} from {svg} ({error})")
 
 
-# The workshop's page: its style and scripts (scorm.js is the trainer's page's), and its program.
-WORKSHOP_SCRIPTS = ("scorm.js", "workshop-page.js")
+# The workshop's page: its style and scripts (scorm.js and files.js are the trainer's page's),
+# and its program.
+WORKSHOP_SCRIPTS = ("scorm.js", "files.js", "workshop-page.js")
 
 
 def make_workshop(page, workshop_page, workshop_build, out):
@@ -71,6 +72,7 @@ def make_workshop(page, workshop_page, workshop_build, out):
     sources = {"workshop.html": workshop_page / "workshop.html",
                "workshop.css": workshop_page / "workshop.css",
                "scorm.js": page / "scorm.js",
+               "files.js": page / "files.js",
                "workshop-page.js": workshop_page / "workshop-page.js",
                "workshop.js": workshop_build / "workshop.js",
                "workshop.wasm": workshop_build / "workshop.wasm"}

@@ -8,7 +8,6 @@
   const kSampleFolder = '/sample';
   const kBankFolder = '/bank';
   const kJournalKey = 'trenazher.journal';
-  const kBankKeptKey = 'trenazher.bankKept';  // '1' when IndexedDB keeps a chosen bank
   const kJournalFile = 'trenazher-journal.csv';
   const kMaxStudentLength = 100;
 
@@ -30,6 +29,7 @@
     inSession: false, // a session (a test or training) is going on: the menu chose one
   };
   const touch = window.trenazherTouch, reader = window.trenazherReader;
+  const pageFiles = window.trenazherFiles;
 
   let platform = 0;       // the running program's page platform
   let wakeUp = null, wakeTimer = null;
@@ -45,16 +45,6 @@
   let menuSeen = false;   // the running trainer's menu has waited at least once
   let lessonDue = false;  // lesson settings changed during a session, for its end
   let wakeLock = null;
-
-  function saveFile(name, blob) {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = name;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-  }
 
   // The results journal: the CSV text in localStorage, one row per session.
   function storedJournal() {
@@ -110,7 +100,7 @@
       canvas.width = width;
       canvas.height = height;
       canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
-      canvas.toBlob((blob) => saveFile(name, blob), 'image/png');
+      canvas.toBlob((blob) => pageFiles.save(name, blob), 'image/png');
     },
     // False when the browser does not keep the row: its storage full or closed to the page.
     journalAppend(header, row) {
@@ -293,21 +283,10 @@
   }
 
   // The bank: written into the program's file system, kept in IndexedDB for the next visit.
-  function removeTree(path) {
-    const FS = Module.FS;
-    if (!FS.analyzePath(path).exists) return;
-    for (const name of FS.readdir(path)) {
-      if (name === '.' || name === '..') continue;
-      const child = path + '/' + name;
-      if (FS.isDir(FS.stat(child).mode)) removeTree(child); else FS.unlink(child);
-    }
-    FS.rmdir(path);
-  }
-
   function writeBank(files) {
     const FS = Module.FS;
     FS.chdir('/');  // the last run's folder
-    removeTree(kBankFolder);
+    pageFiles.removeTree(FS, kBankFolder);
     FS.mkdir(kBankFolder);
     for (const file of files) {
       const parts = file.path.split('/');
@@ -321,25 +300,19 @@
     return kBankFolder;
   }
 
-  // A path inside the bank folder, or null for one that could leave it.
-  function bankPath(parts) {
-    const kept = parts.filter((part) => part !== '' && part !== '.');
-    if (kept.length === 0 || kept.some((part) => part === '..' || part.includes('\0'))) return null;
-    return kept.join('/');
-  }
-
   async function readBank(name, entries) {
     const files = [];
     let bytes = 0, left = 0;
     for (const { path, file } of entries) {
-      const clean = bankPath(path.split('/'));
-      if (clean === null) continue;
+      // A path inside the bank folder: none that could leave it.
+      const parts = pageFiles.insidePath(path);
+      if (parts === null) continue;
       if (files.length >= kMaxBankFiles || bytes + file.size > kMaxBankBytes) {
         ++left;
         continue;
       }
       bytes += file.size;
-      files.push({ path: clean, data: await file.arrayBuffer() });
+      files.push({ path: parts.join('/'), data: await file.arrayBuffer() });
     }
     if (left > 0) {
       showNotice('Банк больше, чем страница берёт (' + kMaxBankFiles + ' файлов, ' +
@@ -348,44 +321,11 @@
     return { name, files };
   }
 
-  function openDatabase() {
-    return new Promise((resolve, reject) => {
-      const request = indexedDB.open('trenazher', 1);
-      request.onupgradeneeded = () => request.result.createObjectStore('banks');
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-  }
-
   async function storeBank(value) {
     try {
-      const db = await openDatabase();
-      await new Promise((resolve, reject) => {
-        const transaction = db.transaction('banks', 'readwrite');
-        const banks = transaction.objectStore('banks');
-        if (value) banks.put(value, 'chosen'); else banks.delete('chosen');
-        transaction.oncomplete = resolve;
-        transaction.onerror = () => reject(transaction.error);
-      });
-      db.close();
-      try { localStorage.setItem(kBankKeptKey, value ? '1' : '0'); } catch (e) {}
+      await pageFiles.keepBank(value);
     } catch (error) {
       showNotice('Браузер не сохранил банк до следующего раза: ' + error);
-    }
-  }
-
-  async function storedBank() {
-    try {
-      const db = await openDatabase();
-      const value = await new Promise((resolve, reject) => {
-        const request = db.transaction('banks').objectStore('banks').get('chosen');
-        request.onsuccess = () => resolve(request.result || null);
-        request.onerror = () => reject(request.error);
-      });
-      db.close();
-      return value;
-    } catch (error) {
-      return null;
     }
   }
 
@@ -518,28 +458,6 @@
     return { name: name || 'банк', entries };
   }
 
-  function readAllEntries(reader) {
-    return new Promise((resolve, reject) => {
-      const all = [];
-      const next = () => reader.readEntries((batch) => {
-        if (batch.length === 0) resolve(all); else { all.push(...batch); next(); }
-      }, reject);
-      next();
-    });
-  }
-
-  async function collect(entry, prefix, out) {
-    if (out.length > kMaxBankFiles) return;
-    if (entry.isFile) {
-      const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
-      out.push({ path: prefix + entry.name, file });
-    } else if (entry.isDirectory) {
-      for (const child of await readAllEntries(entry.createReader())) {
-        await collect(child, prefix + entry.name + '/', out);
-      }
-    }
-  }
-
   // A dropped folder is the bank; dropped files are the bank's files.
   async function droppedEntries(transfer) {
     const roots = [];
@@ -549,8 +467,8 @@
     }
     if (roots.length === 1 && roots[0].isDirectory) {
       const entries = [];
-      for (const child of await readAllEntries(roots[0].createReader())) {
-        await collect(child, '', entries);
+      for (const child of await pageFiles.children(roots[0].createReader())) {
+        await pageFiles.collect(child, '', entries, kMaxBankFiles);
       }
       return { name: roots[0].name, entries };
     }
@@ -558,7 +476,7 @@
       return { name: 'банк', entries: Array.from(transfer.files, (file) => ({ path: file.name, file })) };
     }
     const entries = [];
-    for (const root of roots) await collect(root, '', entries);
+    for (const root of roots) await pageFiles.collect(root, '', entries, kMaxBankFiles);
     return { name: 'банк', entries };
   }
 
@@ -631,7 +549,7 @@
       const text = storedJournal();
       // The header row alone is no journal yet.
       if (text.split('\n').filter((line) => line.trim() !== '').length <= 1) showNotice('Журнал пуст');
-      else saveFile(kJournalFile, new Blob([text], { type: 'text/csv;charset=utf-8' }));
+      else pageFiles.save(kJournalFile, new Blob([text], { type: 'text/csv;charset=utf-8' }));
       stage.focus();
     });
     $('clear-journal').addEventListener('click', () => {
@@ -656,7 +574,7 @@
       const made = await scorm.makePackage(Module, bank ? kBankFolder : kSampleFolder,
                                            bank ? bank.name : 'Образец');
       if (typeof made === 'string') showNotice(made);
-      else if (made) saveFile(made.name, made.blob);
+      else if (made) pageFiles.save(made.name, made.blob);
       stage.focus();
     });
     if (!packaged) {
@@ -670,8 +588,7 @@
         start(null, question);
         if (said === null) {
           keptBank.then((kept) => {
-            let still = null;
-            try { still = localStorage.getItem(kBankKeptKey); } catch (e) {}
+            const still = pageFiles.bankKept();
             if (kept && bank === null && still === null) start(kept);  // nothing chosen since
           });
         }
@@ -714,9 +631,8 @@
 
   // The kept bank is read while the program loads, unless the page knows there is none (or is a
   // package, with a bank of its own).
-  let said = null;
-  try { said = localStorage.getItem(kBankKeptKey); } catch (e) {}
-  const keptBank = said === '0' || packaged ? Promise.resolve(null) : storedBank();
+  const said = pageFiles.bankKept();
+  const keptBank = said === '0' || packaged ? Promise.resolve(null) : pageFiles.keptBank();
 
   window.Module = {
     trenazherPage: page,

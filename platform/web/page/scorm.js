@@ -18,7 +18,7 @@
   };
   const kPageFiles = ['index.html', 'page.css', 'page.js', 'scorm.js', 'touch.js', 'reader.js',
                       'offline.js', 'trenazher.js', 'trenazher.wasm', 'icon-192.png', 'icon-512.png',
-                      'manifest.webmanifest'];
+                      'manifest.webmanifest', 'files.js'];
   const kMaxDescription = 250;  // what 2004 promises a description keeps
 
   const version = settings ? kVersions[settings.standard] || kVersions['1.2'] : null;

@@ -21,6 +21,7 @@
   const kWritten = (status) => status === 0 || status === 3 || status === kFaultsKept;
 
   const $ = (id) => document.getElementById(id);
+  const pageFiles = window.trenazherFiles;
 
   // What tests and the user's scripts may read.
   const state = window.workshop = {
@@ -58,22 +59,13 @@
     return M.ccall(name, returns, types, args);
   }
 
-  function removeTree(path) {
-    const FS = M.FS;
-    if (!FS.analyzePath(path).exists) return;
-    for (const name of FS.readdir(path)) {
-      if (name === '.' || name === '..') continue;
-      const child = path + '/' + name;
-      if (FS.isDir(FS.stat(child).mode)) removeTree(child); else FS.unlink(child);
-    }
-    FS.rmdir(path);
-  }
+  const removeTree = (path) => pageFiles.removeTree(M.FS, path);
 
   // Writes `data` at `path` inside `root`, making its folders; false for a path that would leave
   // it.
   function writeInside(root, path, data) {
-    const parts = path.split('/').filter((part) => part !== '' && part !== '.');
-    if (parts.length === 0 || parts.some((part) => part === '..' || part.includes('\0'))) return false;
+    const parts = pageFiles.insidePath(path);
+    if (parts === null) return false;
     let folder = root;
     for (const part of parts.slice(0, -1)) {
       folder += '/' + part;
@@ -528,16 +520,6 @@
   }
   state.turnTo = turnTo;
 
-  function saveFile(name, blob) {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = name;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-  }
-
   // The zip of the SCORM packager's zip writer, made in the module.
   function download() {
     if (!built) return;
@@ -551,7 +533,7 @@
     }
     const zip = M.FS.readFile(out);
     M.FS.unlink(out);
-    saveFile(built.name + '.zip', new Blob([zip], { type: 'application/zip' }));
+    pageFiles.save(built.name + '.zip', new Blob([zip], { type: 'application/zip' }));
   }
 
   // "Пакет SCORM…": the trainer's page's own packager (scorm.js), on the bank made here; it
@@ -560,22 +542,11 @@
     if (!built || !window.trenazherScorm) return;
     const made = await window.trenazherScorm.makePackage(M, kBank, built.name);
     if (typeof made === 'string') $('summary').textContent = made;
-    else if (made) saveFile(made.name, made.blob);
+    else if (made) pageFiles.save(made.name, made.blob);
   }
 
-  // The trainer's page keeps the bank it was given in IndexedDB ("trenazher", store "banks", key
-  // "chosen") and starts with it: the bank is put there, and the trainer's page opened (its
-  // localStorage "trenazher.bankKept" told that a bank is kept, else a page that last ran the
-  // sample would not look). A `question` above 0 is the record its training begins at, at once.
-  function openDatabase() {
-    return new Promise((resolve, reject) => {
-      const request = indexedDB.open('trenazher', 1);
-      request.onupgradeneeded = () => request.result.createObjectStore('banks');
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-  }
-
+  // The trainer's page starts with the bank kept for it (files.js): the bank is kept, and the
+  // trainer's page opened. A `question` above 0 is the record its training begins at, at once.
   async function openInTrainer(question = 0) {
     if (!built) return;
     const value = {
@@ -583,19 +554,11 @@
       files: built.files.map((file) => ({ path: file.path, data: file.data.slice().buffer })),
     };
     try {
-      const db = await openDatabase();
-      await new Promise((resolve, reject) => {
-        const transaction = db.transaction('banks', 'readwrite');
-        transaction.objectStore('banks').put(value, 'chosen');
-        transaction.oncomplete = resolve;
-        transaction.onerror = () => reject(transaction.error);
-      });
-      db.close();
+      await pageFiles.keepBank(value);
     } catch (error) {
       $('summary').textContent = 'Браузер не сохранил банк для тренажёра: ' + error;
       return;
     }
-    try { localStorage.setItem('trenazher.bankKept', '1'); } catch (e) {}
     const trainer = $('trainer-link').getAttribute('href');
     window.location.href = question > 0 ? trainer + '?question=' + question : trainer;
   }
@@ -632,28 +595,6 @@
     }
   }
 
-  function readAllEntries(reader) {
-    return new Promise((resolve, reject) => {
-      const all = [];
-      const next = () => reader.readEntries((batch) => {
-        if (batch.length === 0) resolve(all); else { all.push(...batch); next(); }
-      }, reject);
-      next();
-    });
-  }
-
-  async function collect(entry, prefix, out) {
-    if (out.length > kMaxFiles) return;
-    if (entry.isFile) {
-      const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
-      out.push({ path: prefix + entry.name, file });
-    } else if (entry.isDirectory) {
-      for (const child of await readAllEntries(entry.createReader())) {
-        await collect(child, prefix + entry.name + '/', out);
-      }
-    }
-  }
-
   async function droppedEntries(transfer) {
     const roots = [];
     for (const item of transfer.items) {
@@ -662,7 +603,7 @@
     }
     if (roots.length === 0) return Array.from(transfer.files, (file) => ({ path: file.name, file }));
     const entries = [];
-    for (const root of roots) await collect(root, '', entries);
+    for (const root of roots) await pageFiles.collect(root, '', entries, kMaxFiles);
     return entries;
   }
 
