@@ -76,9 +76,14 @@ Result<question_table::QuestionTable> openTableFile(const std::filesystem::path&
 void reportTableError(const Error& error, const std::filesystem::path& folder,
                       std::string& lastReport) {
   // The retry prompt shows the reason on the screen as the table's reader gives it, in English;
-  // here it is in the user's language.
+  // here it is in the user's language. The web page has no catalog: its reasons stay English,
+  // and its program is smaller without the translating code.
+#ifdef __EMSCRIPTEN__
+  const std::string& reason = error.reason;
+#else
   const std::string reason =
       translateFilled(question_table::tableMessageInUsersLanguage(error.reason), {kDifferInCase});
+#endif
   const std::string line =
       "trenazher: " + tr("cannot use the question table {1} in {2}: {3}",
                          error.subject.empty() ? std::string(kTableName) : error.subject,
