@@ -177,6 +177,7 @@ std::string translateFilled(std::string_view text, std::initializer_list<const c
       std::array<std::optional<std::string_view>, 9> values;
       if (!readFilled(pattern, reason, values)) continue;
       std::vector<MessageArgument> arguments;
+      arguments.reserve(values.size());
       for (const auto& value : values) arguments.emplace_back(value.value_or(std::string_view()));
       return std::string(text.substr(0, start)) +
              fill(translate(pattern), arguments.data(), arguments.size());
