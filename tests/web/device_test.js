@@ -382,13 +382,18 @@ cases.no_service_worker_from_disk_or_frame = async function (browser, url, work,
   await framed.setContent('<iframe src="' + url + '" width="800" height="600"></iframe>');
   await until(framed, 'the frame', () => document.querySelector('iframe').contentWindow !== null);
   await until(framed.frames()[1], 'the framed page', waiting);
-  await new Promise((resolve) => setTimeout(resolve, 1000));
+  // The page decides once, when its first screen is shown; declined, it registers nothing later.
+  const decided = (frame) => frame.evaluate(() => window.trenazherOffline.decision);
+  await until(framed.frames()[1], 'the framed page\'s decision on offline use',
+              () => window.trenazherOffline.decision !== null);
+  if (await decided(framed.frames()[1]) !== 'declined') failures.push('the framed page did not decline a service worker');
   if (await registrations(framed.frames()[1]) !== 0) failures.push('the framed page registered a service worker');
   const flagged = await (await browser.newContext()).newPage();
   await flagged.addInitScript(() => { window.trenazherNoServiceWorker = true; });
   await flagged.goto(url);
   await until(flagged, 'the page told to keep no service worker', waiting);
-  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await until(flagged, 'its decision on offline use', () => window.trenazherOffline.decision !== null);
+  if (await decided(flagged) !== 'declined') failures.push('with trenazherNoServiceWorker the page did not decline a service worker');
   if (await registrations(flagged) !== 0) failures.push('with trenazherNoServiceWorker the page registered a service worker');
 };
 

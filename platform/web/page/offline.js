@@ -59,9 +59,13 @@ window.trenazherOffline = (function () {
   }
 
   return {
+    // What start() decided: 'declined' (no service worker for this page) or 'registering'.
+    decision: null,
     start() {
-      if (started || !wanted()) return;
+      if (started) return;
       started = true;
+      this.decision = wanted() ? 'registering' : 'declined';
+      if (this.decision === 'declined') return;
       if (document.readyState === 'complete') register();
       else window.addEventListener('load', register);
     },
