@@ -41,15 +41,7 @@ std::optional<double> parseDecimal(std::string_view text) {
 #endif
 }
 
-std::optional<double> leadingNumber(std::string_view text) {
-#if defined(__cpp_lib_to_chars)
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{}) return std::nullopt;
-  return value;
-#else
-  // strtod takes more than from_chars (blanks, '+', hexadecimal, "inf"): it is given only the
-  // part that from_chars would read.
+std::size_t numberLength(std::string_view text) {
   const auto digitAt = [&](std::size_t at) {
     return at < text.size() && text[at] >= '0' && text[at] <= '9';
   };
@@ -60,7 +52,7 @@ std::optional<double> leadingNumber(std::string_view text) {
     ++at;
     while (digitAt(at)) ++at, digits = true;
   }
-  if (!digits) return std::nullopt;
+  if (!digits) return 0;
   if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
     std::size_t exponent = at + 1;
     if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
@@ -69,7 +61,21 @@ std::optional<double> leadingNumber(std::string_view text) {
       while (digitAt(at)) ++at;
     }
   }
-  const std::string copy(text.substr(0, at));
+  return at;
+}
+
+std::optional<double> leadingNumber(std::string_view text) {
+#if defined(__cpp_lib_to_chars)
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{}) return std::nullopt;
+  return value;
+#else
+  // strtod takes more than from_chars (blanks, '+', hexadecimal, "inf"): it is given only the
+  // part that from_chars would read.
+  const std::size_t length = numberLength(text);
+  if (length == 0) return std::nullopt;
+  const std::string copy(text.substr(0, length));
   errno = 0;
   const double value = std::strtod(copy.c_str(), nullptr);
   if (errno == ERANGE) return std::nullopt;

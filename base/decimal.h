@@ -4,6 +4,7 @@
 // build's), the C library stands in: its strtod rounds correctly too, and the program never
 // changes the "C" locale.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@ namespace trenazher::base {
 // Digits with at most one point ("12", "0.5", "3."), read as from_chars reads a fixed-format
 // number; empty when not all of `text` is such a number or it is out of range.
 std::optional<double> parseDecimal(std::string_view text);
+
+// How many characters of `text` a number in from_chars's general format takes from its start (a
+// '-', digits with at most one point, an exponent); 0 when it starts with none.
+std::size_t numberLength(std::string_view text);
 
 // The number `text` starts with, as std::from_chars reads it in its general format (a '-', digits
 // with at most one point, an exponent); empty when it starts with none or it is out of range.

@@ -12,25 +12,8 @@ namespace trenazher::platform {
 // Without a stream: a string stream takes the C++ library's locales with it, a tenth of the
 // workshop's module, for a number in a key script.
 std::optional<double> parseDecimal(std::string_view text) {
-  // A '-', digits with at most one point, and an exponent: what base::leadingNumber reads.
-  const auto digitAt = [&](std::size_t at) {
-    return at < text.size() && text[at] >= '0' && text[at] <= '9';
-  };
-  std::size_t at = text.starts_with('-') ? 1 : 0;
-  bool digits = false;
-  while (digitAt(at)) ++at, digits = true;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    while (digitAt(at)) ++at, digits = true;
-  }
-  if (!digits) return std::nullopt;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    if (!digitAt(at)) return std::nullopt;
-    while (digitAt(at)) ++at;
-  }
-  if (at != text.size()) return std::nullopt;
+  // All of it a number, as base::leadingNumber reads one: "1e" or "1.5x" is none.
+  if (text.empty() || base::numberLength(text) != text.size()) return std::nullopt;
   return base::leadingNumber(text);
 }
 
