@@ -26,6 +26,35 @@ inline constexpr const char* kHelpLabels[] = {
     trNoop("Env"),         trNoop("FILE"),     trNoop("DIR"),        trNoop("NAME"),
     trNoop("SCRIPT"),      trNoop("PRESET"),   trNoop("SHEET.png")};
 
+// The names of the tools' positional arguments: help and CLI11's messages show them translated.
+inline constexpr const char* kArgumentNames[] = {
+    // TRANSLATORS: a positional argument's name (trenazher-bank import's source file).
+    trNoop("source"),
+    // TRANSLATORS: a positional argument's name (a question table).
+    trNoop("table"),
+    // TRANSLATORS: a positional argument's name (a bank folder or its question table).
+    trNoop("bank"),
+    // TRANSLATORS: a positional argument's name (trenazher-bank recode's table to read).
+    trNoop("in"),
+    // TRANSLATORS: a positional argument's name (trenazher-bank recode's table to write).
+    trNoop("out"),
+    // TRANSLATORS: a positional argument's name, in capitals as the other placeholders.
+    trNoop("BANK_FOLDER"),
+    // TRANSLATORS: a positional argument's name, in capitals as the other placeholders.
+    trNoop("CALL")};
+
+// A positional argument's or an option's name in the user's language: a positional's own name,
+// or a placeholder such as FILE, is translated; an option's (--output) stays as it is.
+inline std::string shownName(const std::string& name) {
+  for (const char* known : kArgumentNames) {
+    if (name == known) return tr(known);
+  }
+  for (const char* label : kHelpLabels) {
+    if (name == label) return tr(label);
+  }
+  return name;
+}
+
 // An option's type as CLI11 writes it (its name, then ":" and its check's description, as in
 // "TEXT:{csv,json}" or "N:INT in [1 - 16]") in the user's language.
 inline std::string shownType(const std::string& type) {
@@ -61,6 +90,11 @@ class CharacterColumnsFormatter : public CLI::Formatter {
     }
     return helpLine(make_option_name(option, positional) + opts, make_option_desc(option));
   }
+  // A positional's name, in the usage line and the list of arguments alike.
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    if (positional) return shownName(option->get_name(true, false));
+    return CLI::Formatter::make_option_name(option, positional);
+  }
   std::string make_subcommand(const CLI::App* command) const override {
     return helpLine(command->get_display_name(), command->get_description());
   }
@@ -92,45 +126,49 @@ inline std::string parseErrorText(const std::string& what) {
     const char* pattern;
     const char* text;
     std::size_t type = 0;  // the part that is an option's type, when one is
+    unsigned names = 0;    // the parts that name an option or a positional, a bit each (1 << i)
   };
+  constexpr unsigned k1 = 1U << 1, k2 = 1U << 2;
   static const Form kForms[] = {
       {"A subcommand is required", trNoop("A subcommand is required")},
-      {"(.+) is required", trNoop("{1} is required")},
+      {"(.+) is required", trNoop("{1} is required"), 0, k1},
       {"The following argument was not expected: (.+)",
        trNoop("The following argument was not expected: {1}")},
       {"The following arguments were not expected: (.+)",
        trNoop("The following arguments were not expected: {1}")},
       {"(.+): Value (.+) not in range (.+) to (.+)",
-       trNoop("{1}: Value {2} not in range {3} to {4}")},
-      {"(.+): (.+) not in (\\{.*\\})", trNoop("{1}: {2} not in {3}")},
-      {"(.+) requires (.+)", trNoop("{1} requires {2}")},
-      {"(.+) excludes (.+)", trNoop("{1} excludes {2}")},
+       trNoop("{1}: Value {2} not in range {3} to {4}"), 0, k1},
+      {"(.+): (.+) not in (\\{.*\\})", trNoop("{1}: {2} not in {3}"), 0, k1},
+      {"(.+) requires (.+)", trNoop("{1} requires {2}"), 0, k1 | k2},
+      {"(.+) excludes (.+)", trNoop("{1} excludes {2}"), 0, k1 | k2},
       {"Could not convert: (.+) = (.+)", trNoop("Could not convert: {1} = {2}")},
-      {"(.+): Value (.+) could not be converted.*",
-       trNoop("{1}: Value {2} could not be converted")},
-      {"(.+): Failed parsing (.+) as a (.+)", trNoop("{1}: Failed parsing {2} as a {3}"), 3},
-      {"(.+): ([0-9]+) required (.+) missing", trNoop("{1}: {2} required {3} missing"), 3},
+      {"(.+): Value (.+) could not be converted.*", trNoop("{1}: Value {2} could not be converted"),
+       0, k1},
+      {"(.+): Failed parsing (.+) as a (.+)", trNoop("{1}: Failed parsing {2} as a {3}"), 3, k1},
+      {"(.+): ([0-9]+) required (.+) missing", trNoop("{1}: {2} required {3} missing"), 3, k1},
       {"(.+): At Most ([0-9]+) required but received ([0-9]+)",
-       trNoop("{1}: At Most {2} required but received {3}")},
+       trNoop("{1}: At Most {2} required but received {3}"), 0, k1},
       {"(.+): At least ([0-9]+) required but received ([0-9]+)",
-       trNoop("{1}: At least {2} required but received {3}")},
+       trNoop("{1}: At least {2} required but received {3}"), 0, k1},
       {"Expected exactly ([0-9]+) arguments to (.+), got ([0-9]+)",
-       trNoop("Expected exactly {1} arguments to {2}, got {3}")},
+       trNoop("Expected exactly {1} arguments to {2}, got {3}"), 0, k2},
       {"Expected at least ([0-9]+) arguments to (.+), got ([0-9]+)",
-       trNoop("Expected at least {1} arguments to {2}, got {3}")},
-      {"(.+): too many inputs for a flag", trNoop("{1}: too many inputs for a flag")},
-      {"(.+): Should be true/false or a number", trNoop("{1}: Should be true/false or a number")},
+       trNoop("Expected at least {1} arguments to {2}, got {3}"), 0, k2},
+      {"(.+): too many inputs for a flag", trNoop("{1}: too many inputs for a flag"), 0, k1},
+      {"(.+): Should be true/false or a number", trNoop("{1}: Should be true/false or a number"), 0,
+       k1},
       {"The value (.+) is not an allowed value for (.+)",
-       trNoop("The value {1} is not an allowed value for {2}")},
+       trNoop("The value {1} is not an allowed value for {2}"), 0, k2},
       {"(.+) was given a disallowed flag override",
-       trNoop("{1} was given a disallowed flag override")},
+       trNoop("{1} was given a disallowed flag override"), 0, k1},
   };
   for (const Form& form : kForms) {
     std::smatch parts;
     if (!std::regex_match(what, parts, std::regex(form.pattern))) continue;
     const auto part = [&](std::size_t i) {
       const std::string text = i < parts.size() ? parts[i].str() : "";
-      return i == form.type ? shownType(text) : text;
+      if (i == form.type) return shownType(text);
+      return (form.names >> i) & 1U ? shownName(text) : text;
     };
     return tr(form.text, part(1), part(2), part(3), part(4));
   }

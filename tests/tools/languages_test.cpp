@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -106,7 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "Options:", "Параметры:"},
         // CLI11's own words: its errors, a subcommand's headings, a type with its values.
         LanguageCase{"CliRequired", "tools/bank/trenazher-bank export", 2, "table is required",
-                     "нужен table"},
+                     "требуется таблица"},
+        // A positional argument by its name in the user's language: in an error, in the usage
+        // line and in the list of arguments.
+        LanguageCase{"CliMissingPositional", "tools/bank/trenazher-bank import --bogus", 2,
+                     "source is required", "требуется источник"},
+        LanguageCase{"CliMissingPlaceholderPositional", "tools/picture/trenazher-picture info", 2,
+                     "FILE is required", "требуется ФАЙЛ"},
+        LanguageCase{"CliUsageNamesPositionals", "tools/bank/trenazher-bank recode --help", 0,
+                     "recode [OPTIONS] in out", "recode [ПАРАМЕТРЫ] оригинал копия"},
+        LanguageCase{"CliPositionalsInHelp", "tools/bank/trenazher-bank import --help", 0,
+                     "  source TEXT REQUIRED", "  источник ТЕКСТ ОБЯЗАТЕЛЬНО"},
         LanguageCase{"CliNotExpected", "tools/picture/trenazher-picture info x --fast", 2,
                      "The following argument was not expected: --fast", "Лишний аргумент: --fast"},
         LanguageCase{"CliNotAMember", "tools/bank/trenazher-bank export --format xx t", 2,
@@ -252,6 +264,51 @@ INSTANTIATE_TEST_SUITE_P(
                      "none.keys: No such file or directory",
                      "none.keys: Нет такого файла или каталога"}),
     [](const auto& tested) { return std::string(tested.param.name); });
+
+// Under a Russian locale no positional argument keeps its English name: in no subcommand's help,
+// nor in the error that names one.
+TEST(Languages, NoEnglishPositionalNameInRussian) {
+  ASSERT_TRUE(russianLocaleExists());
+  struct Tool {
+    std::string command;
+    std::vector<std::string> names;
+  };
+  const std::string bank = "tools/bank/trenazher-bank ";
+  const std::string picture = "tools/picture/trenazher-picture ";
+  const Tool tools[] = {
+      {bank + "check --help", {"bank"}},
+      {bank + "export --help", {"table"}},
+      {bank + "export", {"table"}},
+      {bank + "recode --help", {"in", "out"}},
+      {bank + "recode x", {"out"}},
+      {bank + "import --help", {"source", "table"}},
+      {bank + "import a", {"table"}},
+      {bank + "scorm --help", {"bank"}},
+      {bank + "preview --help", {"bank"}},
+      {picture + "decode --help", {"FILE"}},
+      {picture + "encode --help", {"FILE"}},
+      {picture + "info --help", {"FILE"}},
+      {"app/trenazher --help", {"BANK_FOLDER"}},
+      {"tools/call/trenazher-call --help", {"CALL"}},
+  };
+  const auto isWordCharacter = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
+  };
+  for (const Tool& tool : tools) {
+    const std::string output = runIn("ru_RU.UTF-8", kBinary + "/" + tool.command, "").output;
+    const std::string english = runIn("C", kBinary + "/" + tool.command, "").output;
+    for (const std::string& name : tool.names) {
+      EXPECT_NE(english.find(name), std::string::npos) << tool.command << ": " << english;
+      for (std::size_t at = output.find(name); at != std::string::npos;
+           at = output.find(name, at + 1)) {
+        const bool before = at > 0 && isWordCharacter(output[at - 1]);
+        const std::size_t end = at + name.size();
+        const bool after = end < output.size() && isWordCharacter(output[end]);
+        EXPECT_TRUE(before || after) << tool.command << " shows " << name << ":\n" << output;
+      }
+    }
+  }
+}
 
 // In Russian the help's second column starts where it does in English: the columns are counted
 // in characters, not in the bytes of UTF-8.

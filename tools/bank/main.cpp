@@ -248,7 +248,7 @@ int run(int argc, char** argv) {
          "standard output cannot be written."));
   check
       ->add_option("bank", checkTable,
-                   tr("The bank folder, or its question table (QWEST.DBF in any letter case)"))
+                   tr("the bank folder, or its question table (QWEST.DBF in any letter case)"))
       ->capture_default_str();
 
   std::string exportFormat = "csv";
@@ -267,13 +267,13 @@ int run(int argc, char** argv) {
       ->capture_default_str();
   std::optional<std::string> exportEncoding;
   exportCommand->add_option("--encoding", exportEncoding,
-                            tr("The code page of the texts, e.g. CP1251 or 866 (default: as the "
+                            tr("the code page of the texts, e.g. CP1251 or 866 (default: as the "
                                "table's code page mark says, or where that is 0 its .cpg file; "
                                "else CP866)"));
-  exportCommand->add_option("table", exportTable, tr("The question table"))->required();
+  exportCommand->add_option("table", exportTable, tr("the question table"))->required();
   bool exportAllowShort = false;
   exportCommand->add_flag("--allow-short", exportAllowShort,
-                          tr("Export a table cut short (its header counts more records than it "
+                          tr("export a table cut short (its header counts more records than it "
                              "holds): the records it holds, with a warning"));
 
   bool recodeForce = false;
@@ -286,17 +286,17 @@ int run(int argc, char** argv) {
          "trainer shows, and the CP866 mark (0x26); every other byte stays as it was. Exit status: "
          "0, or 1 when the table cannot be read, holds a character that CP866 lacks, or cannot be "
          "written."));
-  recodeCommand->add_flag("--force", recodeForce, tr("Replace OUT if it exists (IN itself too)"));
+  recodeCommand->add_flag("--force", recodeForce, tr("replace OUT if it exists (IN itself too)"));
   recodeCommand->add_option(
       "--from", recodeFrom,
-      tr("The code page of IN's texts, or UTF-8 for a table an office program saved "
+      tr("the code page of IN's texts, or UTF-8 for a table an office program saved "
          "(default: as for export)"));
   bool recodeAllowShort = false;
   recodeCommand->add_flag("--allow-short", recodeAllowShort,
-                          tr("Recode a table cut short (its header counts more records than it "
+                          tr("recode a table cut short (its header counts more records than it "
                              "holds): the records it holds, the header counting them"));
-  recodeCommand->add_option("in", recodeIn, tr("The table to read"))->required();
-  recodeCommand->add_option("out", recodeOut, tr("The table to write"))->required();
+  recodeCommand->add_option("in", recodeIn, tr("the table to read"))->required();
+  recodeCommand->add_option("out", recodeOut, tr("the table to write"))->required();
 
   bank::ImportChoices importChoices;
   std::string importSource;
@@ -311,13 +311,13 @@ int run(int argc, char** argv) {
          "would check it. Exit status: 0 done, 1 nothing written (the source or the check found "
          "errors), 2 wrong usage, 3 written with questions skipped, 4 written with errors "
          "(--keep-faults)."));
-  importCommand->add_flag("--force", importChoices.force, tr("Replace the table if it exists"));
+  importCommand->add_flag("--force", importChoices.force, tr("replace the table if it exists"));
   importCommand->add_flag(
       "--strict", importChoices.strict,
       tr("CSV, JSON: refuse a word processor's typography (« » „ “ ” ‘ ’ — – … and the no-break "
          "space) instead of writing its plain form"));
   importCommand->add_flag("--keep-faults", importChoices.keepFaults,
-                          tr("Write a question bank even with a blank RNQ, an RNQ that is none of "
+                          tr("write a question bank even with a blank RNQ, an RNQ that is none of "
                              "the question's variants, a line wider than the screen or anything "
                              "else the check names an error (exit status 4 then)"));
   importCommand
@@ -334,8 +334,8 @@ int run(int argc, char** argv) {
           tr("csv, json, moodle-xml, gift or aiken (default: from the source's name: .csv, "
              ".json, .xml, .gift, .txt)"))
       ->check(CLI::IsMember({"csv", "json", "moodle-xml", "gift", "aiken"}));
-  importCommand->add_option("source", importSource, tr("The source"))->required();
-  importCommand->add_option("table", importTable, tr("The table to write"))->required();
+  importCommand->add_option("source", importSource, tr("the source"))->required();
+  importCommand->add_option("table", importTable, tr("the table to write"))->required();
   importCommand->footer(tr(kImportLayout));
 
   bank::ScormChoices scormChoices;
@@ -348,28 +348,28 @@ int run(int argc, char** argv) {
          "the bank cannot be read."));
   scormCommand
       ->add_option("bank", scormChoices.bank,
-                   tr("The bank folder, or its question table (QWEST.DBF in any letter case)"))
+                   tr("the bank folder, or its question table (QWEST.DBF in any letter case)"))
       ->capture_default_str();
-  scormCommand->add_option("-o,--output", scormChoices.out, tr("The package to write (a .zip)"))
+  scormCommand->add_option("-o,--output", scormChoices.out, tr("the package to write (a .zip)"))
       ->required();
   scormCommand->add_option("--standard", scormChoices.standard, tr("1.2 or 2004 (4th edition)"))
       ->check(CLI::IsMember({"1.2", "2004"}))
       ->capture_default_str();
   scormCommand->add_option("--title", scormChoices.title,
-                           tr("The activity's name (default: the bank folder's name)"));
+                           tr("the activity's name (default: the bank folder's name)"));
   scormCommand
       ->add_option("--mastery", scormChoices.mastery,
-                   tr("The pass mark: right answers as a percentage of the questions asked"))
+                   tr("the pass mark: right answers as a percentage of the questions asked"))
       ->check(CLI::Range(0, 100))
       ->capture_default_str();
   scormCommand->add_option("--page", scormChoices.page,
-                           tr("The web page to put in: its index.html (default: the one installed "
+                           tr("the web page to put in: its index.html (default: the one installed "
                               "with the tools, or the build tree's after scripts/web build)"));
   scormCommand->add_flag("--designed", scormChoices.designed,
-                         tr("The trainer's own run, as it is without lesson options (default: a "
+                         tr("the trainer's own run, as it is without lesson options (default: a "
                             "lesson: the menu waits for the student, a test asks each question "
                             "once, from record 1)"));
-  scormCommand->add_flag("--force", scormChoices.force, tr("Replace the package if it exists"));
+  scormCommand->add_flag("--force", scormChoices.force, tr("replace the package if it exists"));
 
   std::string previewTable = ".";
   bank::PreviewOptions previewOptions;
@@ -384,16 +384,16 @@ int run(int argc, char** argv) {
          "PNG a record instead. Exit status: 0 written, 1 not written, 2 wrong usage."));
   previewCommand
       ->add_option("bank", previewTable,
-                   tr("The bank folder, or its question table (QWEST.DBF in any letter case)"))
+                   tr("the bank folder, or its question table (QWEST.DBF in any letter case)"))
       ->capture_default_str();
-  previewCommand->add_option("-o,--output", previewSheet, tr("The contact sheet to write (PNG)"))
+  previewCommand->add_option("-o,--output", previewSheet, tr("the contact sheet to write (PNG)"))
       ->type_name("SHEET.png");
   previewCommand
       ->add_option("--pages", previewPages,
-                   tr("Write each record's screen as a PNG of its own (001.png, ...) into this "
+                   tr("write each record's screen as a PNG of its own (001.png, ...) into this "
                       "folder instead"))
       ->type_name("DIR");
-  previewCommand->add_flag("--force", previewOptions.replace, tr("Replace files that exist"));
+  previewCommand->add_flag("--force", previewOptions.replace, tr("replace files that exist"));
 
   if (auto status = tools::parseOrExit(app, argc, argv, kWrongUsage)) return *status;
 
