@@ -38,6 +38,9 @@ EM_JS(void, trenazher_page_download, (const char* name, const void* rgba, int wi
   Module.trenazherPage.download(UTF8ToString(name),
                                 HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
+EM_JS(void, trenazher_page_notice, (const char* text, int length), {
+  Module.trenazherPage.notice(UTF8ToString(text, length));
+});
 // clang-format on
 
 namespace trenazher::platform::web {
@@ -102,6 +105,10 @@ void WebPlatform::show(const FrameSource& source) {
   hasFrame_ = true;
   toRgba(frame_, rgba_);
   trenazher_page_show(rgba_.data(), frame_.width, frame_.height);
+}
+
+void WebPlatform::notice(std::string_view text) {
+  trenazher_page_notice(text.data(), static_cast<int>(text.size()));
 }
 
 int WebPlatform::keyDown(const BrowserKey& key) {

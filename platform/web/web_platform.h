@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/key_buffer.h"
@@ -38,6 +39,8 @@ class WebPlatform final : public KeySource, public Clock, public Display {
   std::int32_t timeOfDayHundredths() override;
   LocalTime localTime() override;
   void present(const FrameSource& source) override;
+  // The page shows it in its status line for a few seconds.
+  void notice(std::string_view text) override;
 
   // The page's keydown event; returns kPage... bits.
   int keyDown(const BrowserKey& key);

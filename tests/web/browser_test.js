@@ -227,6 +227,38 @@ const cases = {
     }
   },
 
+  // ?question=99 of the sample's 26 records: the menu comes first, and what the program says of
+  // it on its standard error stands in the page's status line, above the screen, for 5 s of the
+  // page's clock.
+  async question_beyond_the_table_noticed(browser, url, work, failures) {
+    const shots = headlessShots([{ shot: 'menu' }], sampleDir, fs.mkdtempSync(path.join(work, 'menu-')));
+    const { context, page } = await newPage(browser, { viewport: { width: 800, height: 600 } });
+    const said = [];
+    page.on('console', (message) => { if (message.type() === 'warning') said.push(message.text()); });
+    await pauseClock(page, kStart);
+    await page.goto(url + '?question=99');
+    await until(page, 'the menu', waiting);
+    await checkShot({ context, page, work }, shots.menu, 'menu after ?question=99', failures);
+    if (await page.evaluate(() => window.trenazher.inSession)) failures.push('?question=99 began a session');
+    const line = () => page.evaluate(() => {
+      const status = document.getElementById('program-notice');
+      const box = status.getBoundingClientRect(), view = document.getElementById('view').getBoundingClientRect();
+      return { hidden: status.hidden, text: status.textContent, height: box.height,
+               over: box.bottom > view.top && box.top < view.bottom && box.right > view.left && box.left < view.right };
+    });
+    const warning = said.find((text) => /not record 99/.test(text));
+    const shown = await line();
+    if (!warning || !/ 26 records/.test(warning)) failures.push('the program said ' + JSON.stringify(said));
+    else if (shown.text !== warning.replace(/^trenazher: /, '')) failures.push('the status line says ' + JSON.stringify(shown.text));
+    if (shown.hidden || shown.height === 0) failures.push('the status line is not shown');
+    if (shown.over) failures.push('the status line covers the screen');
+    await page.clock.runFor(4900);
+    if ((await line()).hidden) failures.push('the status line went before 5 s');
+    await page.clock.runFor(200);
+    if (!(await line()).hidden) failures.push('the status line stayed after 5 s');
+    await context.close();
+  },
+
   // trenazher.html opened from disk shows the menu; leaving through Выход says the trainer has
   // ended and starts it again on request.
   async single_file_from_disk(browser, url, work, failures) {

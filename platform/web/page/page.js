@@ -10,6 +10,7 @@
   const kJournalKey = 'trenazher.journal';
   const kJournalFile = 'trenazher-journal.csv';
   const kMaxStudentLength = 100;
+  const kProgramNoticeMs = 5000;
 
   const $ = (id) => document.getElementById(id);
   const stage = $('stage'), view = $('view'), screen = $('screen');
@@ -45,6 +46,9 @@
   let menuSeen = false;   // the running trainer's menu has waited at least once
   let lessonDue = false;  // lesson settings changed during a session, for its end
   let wakeLock = null;
+  // The program's notices still to show in the status line, and the timer of the one shown.
+  const programNotices = [];
+  let programNoticeTimer = null;
 
   // The results journal: the CSV text in localStorage, one row per session.
   function storedJournal() {
@@ -114,7 +118,24 @@
       }
     },
     sessionEnded(session) { if (scorm) scorm.sessionEnded(session); },
+    // What the program has also said on its standard error, for the student to see: a table's
+    // texts it shows otherwise than they were written, a question beyond the table. Each stays
+    // 5 s in the status line (beside the screen, not in #notice, which every frame hides), one
+    // after another.
+    notice(text) {
+      programNotices.push(text);
+      if (programNoticeTimer === null) nextProgramNotice();
+    },
   };
+
+  function nextProgramNotice() {
+    const line = $('program-notice');
+    const text = programNotices.shift();
+    line.textContent = text === undefined ? '' : text;
+    line.hidden = text === undefined;
+    programNoticeTimer = text === undefined ? null : setTimeout(nextProgramNotice, kProgramNoticeMs);
+    redraw();
+  }
 
   // The lesson's settings as the page's controls hold them.
   function lessonSettings() {
@@ -403,6 +424,12 @@
     menuSeen = false;
     lessonDue = false;
     if (reader) reader.clear();
+    // The last run's notices are of its own bank.
+    programNotices.length = 0;
+    if (programNoticeTimer !== null) {
+      clearTimeout(programNoticeTimer);
+      nextProgramNotice();
+    }
     showLessonNote('');
     showFault(null);
     stage.focus();
