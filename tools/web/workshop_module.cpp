@@ -153,6 +153,16 @@ std::array<PagePicture, kPictures>& previewPictures() {
   return pictures;
 }
 
+// The browser's RGBA bytes, row by row, as 0xRRGGBB pixels (alpha dropped, as the tools drop it).
+std::vector<std::uint32_t> pixelsOfRgba(const std::uint8_t* rgba, int width, int height) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = (std::uint32_t{rgba[i * 4]} << 16) | (std::uint32_t{rgba[i * 4 + 1]} << 8) |
+                rgba[i * 4 + 2];
+  }
+  return pixels;
+}
+
 void appendRgba(std::vector<std::uint8_t>& rgba, std::span<const std::uint32_t> pixels) {
   for (const std::uint32_t p : pixels) {
     rgba.push_back(static_cast<std::uint8_t>(p >> 16));
@@ -292,11 +302,7 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_encode(const char* name, const std::
   picture_tool::Drawing drawing;
   drawing.width = width;
   drawing.height = height;
-  drawing.pixels.resize(static_cast<std::size_t>(width) * height);
-  for (std::size_t i = 0; i < drawing.pixels.size(); ++i) {
-    drawing.pixels[i] = (std::uint32_t{rgba[i * 4]} << 16) | (std::uint32_t{rgba[i * 4 + 1]} << 8) |
-                        rgba[i * 4 + 2];
-  }
+  drawing.pixels = pixelsOfRgba(rgba, width, height);
   return writeEncoded(text(name), drawing, choice, text(output));
 }
 
@@ -332,11 +338,7 @@ EMSCRIPTEN_KEEPALIVE void trenazher_workshop_png_decoded(const char* png, const 
   if (rgba != nullptr && width > 0 && height > 0) {
     image.width = width;
     image.height = height;
-    image.pixels.resize(static_cast<std::size_t>(width) * height);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-      image.pixels[i] = (std::uint32_t{rgba[i * 4]} << 16) | (std::uint32_t{rgba[i * 4 + 1]} << 8) |
-                        rgba[i * 4 + 2];
-    }
+    image.pixels = pixelsOfRgba(rgba, width, height);
   }
   platform::keepDecodedPng(
       std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
