@@ -214,17 +214,24 @@ bool SourceText::readRaw() {
   return false;
 }
 
+std::optional<bool> SourceText::beginText() {
+  if (started_) return std::nullopt;
+  if (raw_.size() < 4 && !sourceEnded_) return true;
+  if (auto wide = wideUnicodeRefusal(raw_)) {
+    failure_ = std::move(*wide);
+    raw_.clear();
+    return false;
+  }
+  started_ = true;
+  return std::nullopt;
+}
+
 bool SourceText::convertUtf8(std::string& out) {
-  if (!started_) {
-    // The byte order mark is dropped only at the very start, once enough is known.
-    if (raw_.size() < 4 && !sourceEnded_) return true;
-    if (auto wide = wideUnicodeRefusal(raw_)) {
-      failure_ = std::move(*wide);
-      raw_.clear();
-      return false;
-    }
-    if (std::string_view(raw_).starts_with(kByteOrderMark)) raw_.erase(0, kByteOrderMark.size());
-    started_ = true;
+  const bool atStart = !started_;
+  if (const auto now = beginText()) return *now;
+  // The byte order mark is dropped only at the very start, once enough is known.
+  if (atStart && std::string_view(raw_).starts_with(kByteOrderMark)) {
+    raw_.erase(0, kByteOrderMark.size());
   }
   const std::size_t whole = sourceEnded_ ? raw_.size() : wholeSequences(raw_);
   const std::string_view utf8 = std::string_view(raw_).substr(0, whole);
@@ -278,15 +285,7 @@ bool SourceText::convertUtf8(std::string& out) {
 
 bool SourceText::convertPage(std::string& out) {
   out.clear();
-  if (!started_) {
-    if (raw_.size() < 4 && !sourceEnded_) return true;
-    if (auto wide = wideUnicodeRefusal(raw_)) {
-      failure_ = std::move(*wide);
-      raw_.clear();
-      return false;
-    }
-  }
-  started_ = true;
+  if (const auto now = beginText()) return *now;
   const std::size_t first = pieceOffset_ + pieceSize_;
   for (const char c : raw_) {
     const auto byte = static_cast<std::uint8_t>(c);

@@ -139,6 +139,9 @@ class SourceText {
   bool nextPiece();
   // Reads more bytes into raw_ after its unconverted tail; false at the end of the source.
   bool readRaw();
+  // Before the first character: what the converter returns now (true: more bytes are wanted
+  // to tell UTF-16 or UTF-32; false: refused as such), or nothing when the text goes on.
+  std::optional<bool> beginText();
   // The raw bytes that can be converted now, in CP866; false at a failure.
   bool convertUtf8(std::string& out);
   bool convertPage(std::string& out);
