@@ -67,6 +67,31 @@ function nativeBank(source, work, sourceName) {
   return { bank, imported, lines };
 }
 
+// The sample exported as Moodle XML, its pictures inside as PNG.
+function sampleAsMoodleXml() {
+  return childProcess.spawnSync(tool('trenazher-bank'),
+    ['export', '--format', 'moodle-xml', path.join(sampleDir, 'QWEST.DBF')], { encoding: 'utf8' }).stdout;
+}
+
+// The source `name` holding `text` imported by the native tool (in work/native) and by a fresh
+// workshop; the page's lines must begin with the native ones. The bank folder, the workshop's
+// session and the page's result.
+async function importedBothWays(browser, url, work, name, text, failures) {
+  const folder = fs.mkdtempSync(path.join(work, 'source-'));
+  fs.writeFileSync(path.join(folder, name), text);
+  const bank = path.join(work, 'native');
+  fs.mkdirSync(bank);
+  fs.copyFileSync(path.join(folder, name), path.join(bank, name));
+  const native = runTool('trenazher-bank', ['import', name, 'QWEST.DBF'], bank);
+  fs.unlinkSync(path.join(bank, name));
+  const session = await openWorkshop(browser, url);
+  const result = await give(session.page, [path.join(folder, name)]);
+  console.log(name + ': native ' + native.status + ', page ' + result.status + ', files ' + result.files.join(' '));
+  compareLines('the import\'s lines', result.problems.slice(0, native.err.length + native.out.length),
+               [...native.err, ...native.out], failures);
+  return { bank, session, result };
+}
+
 async function openWorkshop(browser, url) {
   const { context, page } = await newPage(browser, { viewport: { width: 900, height: 700 }, acceptDownloads: true });
   // No request leaves the page's own files: the teacher's files go nowhere.
@@ -600,20 +625,7 @@ const cases = {
   // A Moodle XML export of the sample, its pictures inside as PNG: the browser decodes them,
   // the import makes the same table and pictures as the native one.
   async moodle_xml_pictures(browser, url, work, failures) {
-    const folder = fs.mkdtempSync(path.join(work, 'moodle-'));
-    const exported = childProcess.spawnSync(tool('trenazher-bank'),
-      ['export', '--format', 'moodle-xml', path.join(sampleDir, 'QWEST.DBF')], { encoding: 'utf8' });
-    fs.writeFileSync(path.join(folder, 'sample.xml'), exported.stdout);
-    const bank = path.join(work, 'native');
-    fs.mkdirSync(bank);
-    fs.copyFileSync(path.join(folder, 'sample.xml'), path.join(bank, 'sample.xml'));
-    const native = runTool('trenazher-bank', ['import', 'sample.xml', 'QWEST.DBF'], bank);
-    fs.unlinkSync(path.join(bank, 'sample.xml'));
-    const session = await openWorkshop(browser, url);
-    const result = await give(session.page, [path.join(folder, 'sample.xml')]);
-    console.log('moodle xml: native ' + native.status + ', page ' + result.status + ', files ' + result.files.join(' '));
-    compareLines('the import\'s lines', result.problems.slice(0, native.err.length + native.out.length),
-                 [...native.err, ...native.out], failures);
+    const { bank, session } = await importedBothWays(browser, url, work, 'sample.xml', sampleAsMoodleXml(), failures);
     const zip = await downloadZip(session.page, work);
     const made = fs.readdirSync(bank).sort();
     compareFolders(zip.out, bank, made, failures);
@@ -625,9 +637,7 @@ const cases = {
   // for byte; the JPEG's picture is made and named as natively (the browser's JPEG decoder may
   // round a pixel otherwise than libjpeg, and a colour then map to another).
   async moodle_xml_jpeg_and_gif(browser, url, work, failures) {
-    const folder = fs.mkdtempSync(path.join(work, 'moodle-'));
-    let xml = childProcess.spawnSync(tool('trenazher-bank'),
-      ['export', '--format', 'moodle-xml', path.join(sampleDir, 'QWEST.DBF')], { encoding: 'utf8' }).stdout;
+    let xml = sampleAsMoodleXml();
     const files = [...xml.matchAll(/<file name="([^"]+)\.png"[^>]*>([^<]*)<\/file>/g)];
     if (files.length < 2) throw new Error('the export holds ' + files.length + ' pictures');
     const turned = [[files[0], 'gif'], [files[1], 'jpg']];
@@ -637,17 +647,7 @@ const cases = {
       xml = xml.replace(element, element.replace(stemName + '.png', stemName + '.' + kind).replace(data, made.stdout.toString('base64')))
         .split(stemName + '.png').join(stemName + '.' + kind);
     }
-    fs.writeFileSync(path.join(folder, 'turned.xml'), xml);
-    const bank = path.join(work, 'native');
-    fs.mkdirSync(bank);
-    fs.copyFileSync(path.join(folder, 'turned.xml'), path.join(bank, 'turned.xml'));
-    const native = runTool('trenazher-bank', ['import', 'turned.xml', 'QWEST.DBF'], bank);
-    fs.unlinkSync(path.join(bank, 'turned.xml'));
-    const session = await openWorkshop(browser, url);
-    const result = await give(session.page, [path.join(folder, 'turned.xml')]);
-    console.log('turned moodle xml: native ' + native.status + ', page ' + result.status + ', files ' + result.files.join(' '));
-    compareLines('the import\'s lines', result.problems.slice(0, native.err.length + native.out.length),
-                 [...native.err, ...native.out], failures);
+    const { bank, session, result } = await importedBothWays(browser, url, work, 'turned.xml', xml, failures);
     const made = fs.readdirSync(bank).sort();
     // The page adds the sample's screen picture, which native import leaves to the teacher.
     compareLines('the bank\'s files', result.files.filter((name) => name !== 'tren.pic').sort(), made, failures);
