@@ -150,8 +150,7 @@ bool isReplaceable(const char* path) {
 // /dev/stdout and its like: names of the system's, whatever file they lead to now.
 bool inSystemFolder(const std::filesystem::path& target) {
   std::error_code error;
-  const auto folder = std::filesystem::canonical(
-      target.has_parent_path() ? target.parent_path() : std::filesystem::path("."), error);
+  const auto folder = std::filesystem::canonical(folderOf(target), error);
   if (error) return false;
   const std::string name = folder.string();
   for (const std::string_view system : {"/dev", "/proc", "/sys"}) {
@@ -180,9 +179,7 @@ std::string OutputFile::temporaryName(const std::filesystem::path& target) {
   std::string name = target.filename().string();
   const std::size_t room = NAME_MAX - 1 - kSuffix.size();
   if (name.size() > room) name.resize(room);
-  const std::filesystem::path folder =
-      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  return (folder / ("." + name + std::string(kSuffix))).string();
+  return (folderOf(target) / ("." + name + std::string(kSuffix))).string();
 }
 
 OutputFile::OutputFile(std::filesystem::path target, int fd, bool replace, mode_t mode, uid_t owner,

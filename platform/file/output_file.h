@@ -26,6 +26,11 @@ namespace trenazher::platform {
 // that may be replaced. The error names no file.
 Status checkOutputTarget(const std::filesystem::path& target, bool replace);
 
+// The folder that holds `file`: its parent, or "." for a bare name.
+inline std::filesystem::path folderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
 // A file being written. An existing target is replaced only when `replace` is set, and never
 // half-way; a replaced file's permissions stay, and its owner where the process may give it.
 // Until commit(), the temporary file is removed when the object goes, and also when SIGINT,

@@ -15,6 +15,7 @@
 #include "base/excerpt.h"
 #include "base/messages.h"
 #include "cli/command_line.h"
+#include "platform/file/output_file.h"
 #include "platform/guarded_main.h"
 #include "question_table/dbf_reader.h"
 #include "question_table/utf8_texts.h"
@@ -71,10 +72,6 @@ int outputLost() {
   return fail(tr("standard output: cannot write"), kCannotWrite);
 }
 
-std::filesystem::path folderOf(const std::filesystem::path& table) {
-  return table.has_parent_path() ? table.parent_path() : std::filesystem::path(".");
-}
-
 // Checks the bank of the table at `given` and prints its findings, then a summary line:
 // "QWEST.DBF: 5 records, 0 errors, 1 warning".
 int runCheck(const std::filesystem::path& given) {
@@ -86,7 +83,7 @@ int runCheck(const std::filesystem::path& given) {
   question_table::DbfReader& reader = *opened;
   bank::FileOutput out(STDOUT_FILENO, "standard output");
   const auto counts = bank::checkAndCount(
-      reader, folderOf(path),
+      reader, platform::folderOf(path),
       [&](const std::string& line) {
         out.write(line + "\n");
         return !out.failed();
@@ -153,9 +150,8 @@ int runExport(const std::filesystem::path& path, const std::string& format,
            reader.name(), bank::hexByte(mark)));
   }
   if (const auto lmsFormat = bank::lmsFormatNamed(format)) {
-    const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    const bank::LmsExport result = bank::exportLms(reader, folder, *lmsFormat, std::cout, textPage);
+    const bank::LmsExport result =
+        bank::exportLms(reader, platform::folderOf(path), *lmsFormat, std::cout, textPage);
     const bool written = platform::flushStandardOutput();
     for (const std::string& note : result.notes) {
       tell(reader.name() + ": " + note);
@@ -177,7 +173,7 @@ int runPreview(const std::filesystem::path& given, const bank::PreviewOptions& o
   }
   const auto found = bank::findTable(given);
   if (!found) return fail(found.error().message(), kProblems);
-  const auto written = bank::writePreview(folderOf(*found), *found, options);
+  const auto written = bank::writePreview(platform::folderOf(*found), *found, options);
   if (!written) return fail(written.error().message(), kProblems);
   for (const std::filesystem::path& file : *written) std::cout << file.string() << '\n';
   return kClean;

@@ -190,10 +190,6 @@ class PageSheet : public bank::SheetRows {
   Status endPage(std::size_t) override { return {}; }
 };
 
-std::filesystem::path tableFolder(const std::filesystem::path& table) {
-  return table.has_parent_path() ? table.parent_path() : std::filesystem::path(".");
-}
-
 }  // namespace
 
 extern "C" {
@@ -260,7 +256,7 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_check(const char* table) {
   auto opened = question_table::DbfReader::openFile(*found);
   if (!opened) return fail(opened.error().message(), kWrongUsage);
   const auto counts = bank::checkAndCount(
-      *opened, tableFolder(*found),
+      *opened, platform::folderOf(*found),
       [](const std::string& line) {
         tell(line);
         return true;
@@ -399,8 +395,8 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_preview(const char* table, int page)
   if (!found) return fail(found.error().message(), -1);
   if (page < 0) return -1;
   PageSheet drawing;
-  const auto drawn =
-      bank::drawSheetPage(tableFolder(*found), *found, static_cast<std::size_t>(page), drawing);
+  const auto drawn = bank::drawSheetPage(platform::folderOf(*found), *found,
+                                         static_cast<std::size_t>(page), drawing);
   if (!drawn) {
     sheet = {};
     return fail(drawn.error().message(), -1);
@@ -425,7 +421,7 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_preview_screen(const char* table, in
   if (record < 1) return -1;
   PagePicture large;
   const Status shown = bank::showQuestionScreens(
-      tableFolder(*found), static_cast<std::uint32_t>(record),
+      platform::folderOf(*found), static_cast<std::uint32_t>(record),
       [&](std::uint32_t n, const platform::Frame& screen) {
         if (n < static_cast<std::uint32_t>(record)) return true;
         const platform::Frame corrected = platform::aspectCorrected(screen);

@@ -5,6 +5,7 @@
 
 #include "base/messages.h"
 #include "platform/file/input_file.h"
+#include "platform/file/output_file.h"
 #include "tools/bank/check/bank_check.h"
 #include "tools/bank/lms/lms_import.h"
 
@@ -14,10 +15,6 @@ namespace {
 int fail(ImportOutput& out, const std::string& message, int status) {
   out.tell(message);
   return status;
-}
-
-std::filesystem::path folderOf(const std::filesystem::path& table) {
-  return table.has_parent_path() ? table.parent_path() : std::filesystem::path(".");
 }
 
 // The first bytes of a regular file, for telling its format; nothing when it cannot be read
@@ -112,7 +109,7 @@ int runImport(const std::filesystem::path& source, const ImportChoices& choices,
     // What the import did besides taking the source as it stands comes first.
     for (const std::string& line : importReportLines(table.string(), report)) out.line(line);
     auto counts = checkAndCount(
-        reader, folderOf(table),
+        reader, platform::folderOf(table),
         [&](const std::string& line) {
           out.line(line);
           return !out.lost();

@@ -112,8 +112,7 @@ LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
     return aiken.next();
   };
 
-  const std::filesystem::path folder =
-      table.has_parent_path() ? table.parent_path() : std::filesystem::path(".");
+  const std::filesystem::path folder = platform::folderOf(table);
   DosPictureNames names;
   // A question picture never takes the name of the screen picture or of the table.
   names.reserve("tren.pic");

@@ -98,8 +98,7 @@ int runScorm(const ScormChoices& choices, std::ostream& out, std::ostream& error
                    "index.html of a page built by scripts/web build)"),
                 kUnusable);
   }
-  const std::filesystem::path pageFolder =
-      page->has_parent_path() ? page->parent_path() : std::filesystem::path(".");
+  const std::filesystem::path pageFolder = platform::folderOf(*page);
 
   // The bank is checked as check does; a bank with errors is no activity for a class.
   const auto table = findTable(choices.bank);
@@ -107,8 +106,7 @@ int runScorm(const ScormChoices& choices, std::ostream& out, std::ostream& error
   auto opened = question_table::DbfReader::openFile(*table);
   if (!opened) return fail(opened.error().message(), kUnusable);
   question_table::DbfReader& reader = *opened;
-  const std::filesystem::path folder =
-      table->has_parent_path() ? table->parent_path() : std::filesystem::path(".");
+  const std::filesystem::path folder = platform::folderOf(*table);
   std::size_t problems = 0;
   const CheckSummary summary = checkBank(reader, folder, [&](const Finding& finding) {
     if (finding.severity == Severity::kError) {
