@@ -622,6 +622,21 @@ const cases = {
     }
   },
 
+  // The page's limits (4096 files, 64 MB) leave out a file too large and take the next ones,
+  // saying which: a small source after an unused large file is still made into a bank.
+  async large_file_before_the_source(browser, url, work, failures) {
+    const folder = fs.mkdtempSync(path.join(work, 'large-'));
+    fs.writeFileSync(path.join(folder, 'unused.bin'), Buffer.alloc(65 * 1024 * 1024));
+    fs.writeFileSync(path.join(folder, 'small.csv'), 'QWEST1,VAR11,VAR21,RNQ\nВопрос,1. Да,2. Нет,1\n');
+    const session = await openWorkshop(browser, url);
+    const result = await give(session.page, ['unused.bin', 'small.csv'].map((name) => path.join(folder, name)));
+    const said = result.problems.filter((line) => /64 МБ/.test(line));
+    if (result.status !== 0 || !result.files.includes('QWEST.DBF') || said.length !== 1 ||
+        !said[0].includes('1 файлов не взято (unused.bin)')) {
+      failures.push('status ' + result.status + ', files ' + result.files.join(' ') + ':\n    ' + result.problems.join('\n    '));
+    }
+  },
+
   // A Moodle XML export of the sample, its pictures inside as PNG: the browser decodes them,
   // the import makes the same table and pictures as the native one.
   async moodle_xml_pictures(browser, url, work, failures) {

@@ -11,8 +11,6 @@
   const kWanted = '/work/wanted';
   const kSampleScreen = '/sample/tren.pic';
   const kTable = 'QWEST.DBF';
-  const kMaxFiles = 4096;
-  const kMaxBytes = 64 * 1024 * 1024;
   const kSourceKinds = ['csv', 'json', 'xml', 'gift', 'txt'];
   const kDrawingKinds = ['png', 'jpg', 'jpeg', 'gif', 'bmp'];
   // The exit statuses of trenazher-bank import: 1 nothing written, 2 wrong usage, 3 written with
@@ -63,17 +61,7 @@
 
   // Writes `data` at `path` inside `root`, making its folders; false for a path that would leave
   // it.
-  function writeInside(root, path, data) {
-    const parts = pageFiles.insidePath(path);
-    if (parts === null) return false;
-    let folder = root;
-    for (const part of parts.slice(0, -1)) {
-      folder += '/' + part;
-      if (!M.FS.analyzePath(folder).exists) M.FS.mkdir(folder);
-    }
-    M.FS.writeFile(folder + '/' + parts[parts.length - 1], data);
-    return true;
-  }
+  const writeInside = (root, path, data) => pageFiles.writeInside(M.FS, root, path, data);
 
   function freshFolders() {
     M.FS.chdir('/');
@@ -279,10 +267,7 @@
     source = null;
     sourceLines = null;
     const given = sortOut(entries);
-    if (entries.left > 0) {
-      tellLine('Страница берёт не больше ' + kMaxFiles + ' файлов и ' + (kMaxBytes >> 20) +
-               ' МБ: ' + entries.left + ' файлов не взято.');
-    }
+    if (entries.left.length > 0) tellLine(pageFiles.leftOutNotice(entries.left));
     if (given.others.length > 0) {
       tellLine('Взят источник ' + baseName(given.source.path) + '; не взяты: ' +
                given.others.map((entry) => baseName(entry.path)).join(', ') + '.');
@@ -563,16 +548,13 @@
     window.location.href = question > 0 ? trainer + '?question=' + question : trainer;
   }
 
-  // The given files, read into memory (at most kMaxFiles, kMaxBytes in all).
+  // The given files that the page takes (files.js's limits), read into memory; `left` those
+  // left out.
   async function readEntries(entries) {
+    const { taken, left } = pageFiles.withinLimits(entries);
     const read = [];
-    let bytes = 0;
-    for (const { path, file } of entries) {
-      if (read.length >= kMaxFiles || bytes + file.size > kMaxBytes) break;
-      bytes += file.size;
-      read.push({ path, data: new Uint8Array(await file.arrayBuffer()) });
-    }
-    read.left = entries.length - read.length;
+    for (const { path, file } of taken) read.push({ path, data: new Uint8Array(await file.arrayBuffer()) });
+    read.left = left;
     return read;
   }
 
@@ -603,7 +585,7 @@
     }
     if (roots.length === 0) return Array.from(transfer.files, (file) => ({ path: file.name, file }));
     const entries = [];
-    for (const root of roots) await pageFiles.collect(root, '', entries, kMaxFiles);
+    for (const root of roots) await pageFiles.collect(root, '', entries, pageFiles.kMaxFiles);
     return entries;
   }
 
