@@ -637,6 +637,29 @@ const cases = {
     }
   },
 
+  // A problem on a line of millions of characters shows the part of it around its place, at once.
+  async long_source_line_cut(browser, url, work, failures) {
+    const folder = fs.mkdtempSync(path.join(work, 'long-'));
+    const line = '"Вопрос",1. Да,2. ' + 'н'.repeat(2000000) + ',1';
+    fs.writeFileSync(path.join(folder, 'long.csv'), 'QWEST1,VAR11,VAR21,RNQ\n"Вопрос",1. Да,2. Нет,1\n' + line + '\n');
+    const session = await openWorkshop(browser, url);
+    await give(session.page, [path.join(folder, 'long.csv')]);
+    const placed = await session.page.$('#problems li[title]');
+    if (!placed) {
+      failures.push('no problem with a place');
+      return;
+    }
+    const column = Number(/столбец (\d+)/.exec(await placed.textContent())[1]);
+    await placed.click();
+    const [, shown, caret] = (await session.page.evaluate(() => document.getElementById('source-line').textContent)).split('\n');
+    console.log('shown ' + shown.length + ' characters of ' + line.length + ', the place at ' + column);
+    const at = caret.indexOf('^');
+    if (shown.length > 300 || !shown.endsWith('…') || shown[at] !== line[column - 1] ||
+        !line.startsWith(shown.slice(0, at + 1).replace(/^…/, '').slice(-20))) {
+      failures.push('line shown (' + shown.length + ' characters): ' + shown.slice(0, 200) + ' / caret at ' + at);
+    }
+  },
+
   // A Moodle XML export of the sample, its pictures inside as PNG: the browser decodes them,
   // the import makes the same table and pictures as the native one.
   async moodle_xml_pictures(browser, url, work, failures) {

@@ -364,6 +364,10 @@
   // "questions.csv: line 3, column 7: ..." as the Russian catalog gives it.
   const kPlace = /^(.+?): строка (\d+)(?:, столбец (\d+))?/;
 
+  // The characters of a long line shown each side of the place, so that a line of millions of
+  // characters is shown at once.
+  const kShownAround = 100;
+
   function showSourceLine(line, column) {
     const out = $('source-line');
     if (!sourceLines || line < 1 || line > sourceLines.length) {
@@ -371,8 +375,12 @@
       return;
     }
     const text = sourceLines[line - 1];
-    out.textContent = 'строка ' + line + ':\n' + text +
-                      (column ? '\n' + ' '.repeat(Math.max(0, column - 1)) + '^' : '');
+    const at = Math.min(Math.max(0, column - 1), text.length);
+    const from = Math.max(0, at - kShownAround), to = Math.min(text.length, at + kShownAround);
+    const before = from > 0 ? '…' : '';
+    const shown = before + text.slice(from, to) + (to < text.length ? '…' : '');
+    out.textContent = 'строка ' + line + ':\n' + shown +
+                      (column ? '\n' + ' '.repeat(before.length + at - from) + '^' : '');
     out.hidden = false;
   }
 
