@@ -14,7 +14,7 @@ const path = require('path');
 
 const harness = require('./harness.js');
 const { serve } = require('./page_server.js');
-const { png } = require('./png_file.js');
+const { png, blackPng } = require('./png_file.js');
 const { kKeys, pageErrors, skip, until, waiting, newPage, pauseClock, press, compareImage } = harness;
 
 const { caseName, paths: [bankTool, pictureTool, drawTool, trainer, sampleDir, pageDir, localeDir] } =
@@ -657,6 +657,22 @@ const cases = {
     if (shown.length > 300 || !shown.endsWith('…') || shown[at] !== line[column - 1] ||
         !line.startsWith(shown.slice(0, at + 1).replace(/^…/, '').slice(-20))) {
       failures.push('line shown (' + shown.length + ' characters): ' + shown.slice(0, 200) + ' / caret at ' + at);
+    }
+  },
+
+  // A drawing of 16000 x 16000 with "Уменьшить, чтобы поместился" is first made smaller by the
+  // browser, said so, then fitted: no bare number of a failing module.
+  async very_large_drawing_fitted(browser, url, work, failures) {
+    const folder = fs.mkdtempSync(path.join(work, 'huge-'));
+    fs.writeFileSync(path.join(folder, 'huge.png'), blackPng(16000, 16000));
+    fs.writeFileSync(path.join(folder, 'huge.csv'), 'QWEST1,VAR11,VAR21,RNQ,PICT\n"Огромный рисунок",1. Да,2. Нет,1,HUGE.PIC\n');
+    const session = await openWorkshop(browser, url);
+    await session.page.setChecked('#fit', true);
+    const result = await give(session.page, ['huge.csv', 'huge.png'].map((name) => path.join(folder, name)));
+    console.log('huge: status ' + result.status + ': ' + result.problems.join(' | '));
+    if (result.status !== 0 || !result.files.includes('HUGE.PIC') ||
+        !result.problems.some((line) => line.startsWith('huge.png: рисунок 16000x16000 больше'))) {
+      failures.push('status ' + result.status + ', files ' + result.files.join(' ') + ':\n    ' + result.problems.join('\n    '));
     }
   },
 

@@ -102,8 +102,34 @@
     return context.getImageData(0, 0, canvas.width, canvas.height).data;
   }
 
+  // A drawing to be made smaller to fit ("Уменьшить, чтобы поместился") that has more pixels
+  // than this is first made this size by the browser, keeping its shape: the picture's pixels
+  // are held three times over on their way to the encoder.
+  const kMostDrawingPixels = 4096 * 4096;
+
+  // The pixels of a BMP file by its header (0 when it is too short to say).
+  function bmpPixels(data) {
+    if (data.length < 26) return 0;
+    const view = new DataView(data.buffer, data.byteOffset, data.byteLength);
+    return Math.abs(view.getInt32(18, true)) * Math.abs(view.getInt32(22, true));
+  }
+
+  // `bitmap` made kMostDrawingPixels at most by the browser, said so in the report.
+  async function reduced(name, bitmap) {
+    const scale = Math.sqrt(kMostDrawingPixels / (bitmap.width * bitmap.height));
+    const width = Math.max(1, Math.floor(bitmap.width * scale));
+    const height = Math.max(1, Math.floor(bitmap.height * scale));
+    const smaller = await createImageBitmap(bitmap, { resizeWidth: width, resizeHeight: height,
+                                                      resizeQuality: 'high' });
+    tellLine(name + ': рисунок ' + bitmap.width + 'x' + bitmap.height + ' больше, чем страница уменьшает сама; ' +
+             'браузер сначала сделал его ' + width + 'x' + height + '.');
+    bitmap.close();
+    return smaller;
+  }
+
   function withBytes(bytes, action) {
     const address = M._malloc(Math.max(1, bytes.length));
+    if (address === 0) throw new RangeError(bytes.length + ' байт не поместились в память модуля');
     M.HEAPU8.set(bytes, address);
     try {
       return action(address);
@@ -118,16 +144,18 @@
     const aspect = $('aspect').checked ? 1 : 0;
     const fit = $('fit').checked ? 1 : 0;
     const kind = screen ? 1 : 0;
-    if (data.length >= 2 && data[0] === 0x42 && data[1] === 0x4D) {  // "BM": the tool's own reader
+    if (data.length >= 2 && data[0] === 0x42 && data[1] === 0x4D &&  // "BM": the tool's own reader
+        !(fit && !screen && bmpPixels(data) > kMostDrawingPixels)) {
       return withBytes(data, (address) => call('trenazher_workshop_encode_bmp', 'number',
         ['string', 'number', 'number', 'number', 'number', 'number', 'string'],
         [name, address, data.length, kind, aspect, fit, output])) === 0;
     }
-    const bitmap = await decodedPixels(new Blob([data]));
+    let bitmap = await decodedPixels(new Blob([data]));
     if (!bitmap) {
       tellLine(name + ': браузер не прочёл рисунок (PNG, JPEG, GIF или BMP)');
       return false;
     }
+    if (fit && !screen && bitmap.width * bitmap.height > kMostDrawingPixels) bitmap = await reduced(name, bitmap);
     if (call('trenazher_workshop_drawing_size', 'number',
              ['string', 'number', 'number', 'number', 'number', 'number'],
              [name, bitmap.width, bitmap.height, kind, aspect, fit]) !== 0) {
@@ -566,6 +594,26 @@
     return read;
   }
 
+  // Why the page failed, in words: the module's file system gives an error number, the module
+  // itself (which cannot catch its own C++ exceptions) a bare number, most often when its
+  // memory ran out.
+  function failureWords(error) {
+    if (typeof error === 'number') return 'браузеру не хватило памяти (или сбой модуля мастерской); дайте файлы поменьше';
+    if (error && error.errno !== undefined) return 'ошибка файловой системы страницы (errno ' + error.errno + ')';
+    if (error instanceof RangeError) return 'браузеру не хватило памяти; дайте файлы поменьше (' + error.message + ')';
+    return String(error);
+  }
+
+  // A button's action, a failure of the page's own said beside the bank in words.
+  const guarded = (action) => async () => {
+    try {
+      await action();
+    } catch (error) {
+      $('summary').textContent = 'Страница не справилась: ' + failureWords(error);
+      console.error(error.stack || String(error));
+    }
+  };
+
   async function take(entries) {
     if (!state.ready || state.busy || entries.length === 0) return;
     state.busy = true;
@@ -577,7 +625,7 @@
       // What went wrong in the page itself, not in the source: said, and the page stays usable.
       built = null;
       state.status = null;
-      state.problems = ['Страница не смогла сделать банк: ' + (error.errno !== undefined ? 'errno ' + error.errno : error)];
+      state.problems = ['Страница не смогла сделать банк: ' + failureWords(error)];
       console.error(error.stack || String(error));
       show();
     } finally {
@@ -622,8 +670,8 @@
       drop.classList.remove('dropping');
       take(await droppedEntries(event.dataTransfer));
     });
-    $('download').addEventListener('click', download);
-    $('scorm').addEventListener('click', scormPackage);
+    $('download').addEventListener('click', guarded(download));
+    $('scorm').addEventListener('click', guarded(scormPackage));
     $('open-trainer').addEventListener('click', () => openInTrainer());
     // The bank handed over with the record shown large: the trainer's page trains from there.
     $('run').addEventListener('click', () => { if (state.large) openInTrainer(state.large.record); });
