@@ -622,6 +622,28 @@ const cases = {
     }
   },
 
+  // A picture named by a path that would leave the bank's folder: the bank is refused with the
+  // record named, and neither the zip nor the trainer's page is given such a name.
+  async picture_paths_stay_in_the_bank(browser, url, work, failures) {
+    const session = await openWorkshop(browser, url);
+    for (const name of ['../bank/mouse.pic', '/work/bank/mouse.pic', '..\\bank\\mouse.pic', 'C:\\bank\\mouse.pic']) {
+      const folder = fs.mkdtempSync(path.join(work, 'outside-'));
+      fs.writeFileSync(path.join(folder, 'outside.csv'), 'QWEST1,VAR11,VAR21,RNQ,PICT\n' +
+                       'Первый,1. Да,2. Нет,1,mouse.pic\nВторой,1. Да,2. Нет,1,"' + name + '"\n');
+      fs.copyFileSync(path.join(sampleDir, 'mouse.pic'), path.join(folder, 'mouse.pic'));
+      const result = await give(session.page, ['outside.csv', 'mouse.pic'].map((file) => path.join(folder, file)));
+      const offered = await session.page.evaluate(() => ['download', 'scorm', 'open-trainer']
+        .filter((id) => !document.getElementById(id).disabled));
+      // The page names the record; a bank the import's own check refused names it there.
+      const told = result.problems.some((line) => line.includes(name) && /^(QWEST\.DBF: )?запись 2: /i.test(line));
+      console.log(name + ': files ' + JSON.stringify(result.files) + ', offered ' + offered.join(' '));
+      if (!told || offered.length > 0 || result.files.length > 0) {
+        failures.push(name + ': offered ' + JSON.stringify(offered) + ', files ' + JSON.stringify(result.files) +
+                      ', said:\n    ' + result.problems.join('\n    '));
+      }
+    }
+  },
+
   // The page's limits (4096 files, 64 MB) leave out a file too large and take the next ones,
   // saying which: a small source after an unused large file is still made into a bank.
   async large_file_before_the_source(browser, url, work, failures) {

@@ -187,6 +187,14 @@ window.trenazherFiles = (function () {
     return true;
   }
 
+  // Whether a name in a bank (a PICT), '/' or '\' between its parts, names a file inside the
+  // bank's folder wherever the bank is unpacked: not absolute ('/' or '\' first, or a drive)
+  // and no part '..'.
+  function staysInside(name) {
+    if (/^[\\/]|^[A-Za-z]:|\0/.test(name)) return false;
+    return !name.split(/[\\/]/).includes('..');
+  }
+
   // The folder `path` of a program's file system `FS`, removed with all in it.
   function removeTree(FS, path) {
     if (!FS.analyzePath(path).exists) return;
@@ -199,6 +207,6 @@ window.trenazherFiles = (function () {
   }
 
   return { kMaxFiles, kMaxBytes, keepBank, keptBank, bankKept, withinLimits, leftOutNotice, journalAppend,
-           journalText, clearJournal, children, collect, save, insidePath, writeInside,
+           journalText, clearJournal, children, collect, save, insidePath, staysInside, writeInside,
            removeTree };
 })();

@@ -220,6 +220,13 @@
   const pictureList = (named) =>
     named.split('\n').filter((line) => line !== '').map((line) => line.replace(/\\/g, '/'));
 
+  // The records whose picture (PICT) is a path that would leave the bank's folder: {record, name}.
+  function outsidePictures() {
+    return call('trenazher_workshop_picture_records', 'string', ['string'], [kTable]).split('\n')
+      .filter((line) => line !== '').map((line) => line.split('\t'))
+      .filter(([, name]) => !pageFiles.staysInside(name)).map(([record, name]) => ({ record: Number(record), name }));
+  }
+
   // The bank's files as the trainer finds them (scorm::bankFiles), read from the module.
   function bankFiles() {
     const names = call('trenazher_workshop_bank_files', 'string', ['string'], [kBank]);
@@ -364,8 +371,16 @@
       status = 2;
     }
     const lines = takeReport();
+    // A picture named by a path that would leave the bank's folder refuses the bank: the zip and
+    // the trainer's page are given no such name.
+    const outside = outsidePictures();
+    for (const { record, name } of outside) {
+      tellLine('Запись ' + record + ': рисунок «' + name + '» назван путём вне папки банка. Назовите в PICT ' +
+               'файл в папке банка: без «..», без «/» или «\\» в начале и без буквы диска.');
+    }
+    if (outside.length > 0) status = 1;
     // A bank that import did not write is not offered, and nothing of it is kept.
-    if (kWritten(status) || (given.table && !given.source)) {
+    if (outside.length === 0 && (kWritten(status) || (given.table && !given.source))) {
       const namedStems = new Set(pictures.map(stem));
       const unused = [...given.drawings.entries()].filter(([key]) => key !== 'tren' && !namedStems.has(key));
       if (unused.length > 0) {
