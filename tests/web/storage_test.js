@@ -81,7 +81,8 @@ const cases = {
   },
 
   // A student's name that a spreadsheet splitting on ';' (a Russian locale's separator), ',' or
-  // a tab would read as formulas: the cell is quoted, begun with an apostrophe.
+  // a tab would read as formulas: the cell is quoted, and each piece such a split would begin
+  // with = + - @ begun with an apostrophe.
   async journal_names_no_formulas(browser, url, work, failures) {
     for (const student of ['Иванов;=1+1;', 'Петров;+1', 'Сидоров;@SUM(1)', 'Кузнецов\t-2']) {
       const session = await openPage(browser, url + '?student=' + encodeURIComponent(student), work);
@@ -91,9 +92,9 @@ const cases = {
         await until(session.page, 'the trainer to wait', waiting);
       }
       const rows = (await downloadedJournal(session)).split('\r\n').filter((line) => line !== '');
-      const cell = rows.length === 2 ? csvCells(rows[1])[2] : null;
-      const raw = rows.length === 2 ? rows[1].split(',').slice(2).join(',') : '';
-      if (cell !== "'" + student || !raw.startsWith('"\'')) {
+      const cell = rows.length === 2 ? csvCells(rows[1])[2] : '';
+      const formula = cell.split(/[;,\t]/).find((piece) => /^[=+\-@]/.test(piece));
+      if (formula !== undefined || cell.replace(/(^|[;,\t])'/g, '$1') !== student || !rows[1].includes(',"' + cell + '",')) {
         failures.push(JSON.stringify(student) + ': the row ' + JSON.stringify(rows[1]));
       }
       await session.context.close();
