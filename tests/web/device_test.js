@@ -13,7 +13,7 @@ const fs = require('fs');
 const path = require('path');
 
 const trainerTest = require('./browser_test.js');
-const { kKeys, press, until, waiting } = require('./harness.js');
+const { kKeys, pageErrors, press, until, waiting } = require('./harness.js');
 const { serve } = require('./page_server.js');
 const { headlessShots, openPage, checkShot, copyBank, journalRows, sampleDir } = trainerTest;
 
@@ -364,6 +364,51 @@ cases.offline_after_one_visit = async function (browser, url, work, failures) {
     const after = await page.evaluate(() => caches.keys());
     console.log('caches  ' + JSON.stringify(before) + ' -> ' + JSON.stringify(after));
     if (after.length !== 1 || after[0] === before[0]) failures.push('caches after the update: ' + JSON.stringify(after));
+  } finally {
+    server.close();
+  }
+};
+
+// After one visit the worker keeps to the page's own files: other pages of the folder, a missing
+// one and a bank's zip come from the network, as they would without it; offline, the folder's
+// own address is still the page.
+cases.worker_serves_only_the_page = async function (browser, url, work, failures) {
+  const folder = path.join(work, 'published');
+  fs.cpSync(trainerTest.pageDir, folder, { recursive: true });
+  const zip = Buffer.from('PK\x05\x06' + '\0'.repeat(18), 'binary');
+  const server = await serve(folder, { routes: {
+    '/other.html': () => '<meta charset="utf-8"><title>Другая</title>другая страница',
+    '/sub/page.html': () => '<meta charset="utf-8"><title>Вложенная</title>вложенная страница',
+    '/banks/physics.zip': () => zip,
+  } });
+  try {
+    const site = 'http://127.0.0.1:' + server.address().port + '/';
+    const { page, context } = await openPage(browser, site + 'index.html', work);
+    await until(page, 'the service worker to keep the page', () => navigator.serviceWorker.controller !== null);
+    for (const [name, text] of [['other.html', 'другая страница'], ['sub/page.html', 'вложенная страница']]) {
+      const response = await page.goto(site + name);
+      const body = await page.evaluate(() => document.body.textContent);
+      if (response.status() !== 200 || body !== text) failures.push(name + ': ' + response.status() + ' «' + body.slice(0, 60) + '»');
+    }
+    const [download] = await Promise.all([
+      page.waitForEvent('download', { timeout: 10000 }).catch(() => null),
+      // The old worker's page in its place ends the context.
+      page.evaluate((address) => { location.href = address; }, site + 'banks/physics.zip').catch(() => {}),
+    ]);
+    const got = download ? fs.readFileSync(await download.path()) : null;
+    if (!got || !got.equals(zip)) failures.push('banks/physics.zip is not the zip: ' + (got ? got.length + ' bytes' : 'no download'));
+    // In a tab of its own: the browser's page for a 404 without a body fails the navigation.
+    const tab = await context.newPage();
+    const statuses = [];
+    tab.on('response', (response) => { if (response.url().endsWith('/missing.html')) statuses.push(response.status()); });
+    await tab.goto(site + 'missing.html').catch(() => {});
+    await tab.close();
+    if (statuses.join() !== '404') failures.push('missing.html: ' + statuses.join());
+    // What the browser said of the missing page is no fault of the page's.
+    pageErrors.splice(0, pageErrors.length, ...pageErrors.filter((text) => !/status of 404/.test(text)));
+    await context.setOffline(true);
+    await page.goto(site);
+    await until(page, 'the page at the folder\'s address, offline', waiting);
   } finally {
     server.close();
   }

@@ -46,4 +46,22 @@ function png(width, height, pixel) {
                         chunk('IEND', Buffer.alloc(0))]);
 }
 
-module.exports = { png };
+// A black PNG of `width` x `height`, however large, made without its rows in memory: each row's
+// deflate block begins afresh (a full flush), so one block stands for every row.
+function blackPng(width, height) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;
+  header[9] = 2;
+  const rowBytes = 1 + width * 3;
+  const row = zlib.deflateRawSync(Buffer.alloc(rowBytes), { finishFlush: zlib.constants.Z_FULL_FLUSH });
+  // Adler-32 of zero bytes: a stays 1, b grows by 1 a byte.
+  const checksum = Buffer.alloc(4);
+  checksum.writeUInt32BE(((Number((BigInt(rowBytes) * BigInt(height)) % 65521n) << 16) | 1) >>> 0);
+  const stream = Buffer.concat([Buffer.from([0x78, 0x01]), ...Array(height).fill(row), Buffer.from([0x03, 0x00]), checksum]);
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]),
+                        chunk('IHDR', header), chunk('IDAT', stream), chunk('IEND', Buffer.alloc(0))]);
+}
+
+module.exports = { png, blackPng };

@@ -312,6 +312,28 @@ print(json.dumps([z.namelist(), z.read("imsmanifest.xml").decode(), z.read("pack
     check(failures, 'the file name', download.suggestedFilename(), 'Образец & _тест_-scorm.zip');
   },
 
+  // A title the manifest cannot hold (U+FFFE, U+FFFF, a control, half a surrogate pair) is
+  // refused by the page's button in words, with no package.
+  async page_button_refuses_unwritable_titles(browser, url, work, failures, errors) {
+    fs.mkdirSync(path.join(work, 'web'));
+    for (const name of fs.readdirSync(pageDir)) fs.copyFileSync(path.join(pageDir, name), path.join(work, 'web', name));
+    const session = await open(browser, url + '/web/index.html', errors);
+    let downloads = 0;
+    session.page.on('download', () => { ++downloads; });
+    for (const code of ['FFFE', 'FFFF', '0001', 'D800']) {
+      // The page's prompts answered in the page: the browser's protocol would mend such a text.
+      await session.page.evaluate((unit) => {
+        const answers = ['Урок ' + String.fromCharCode(parseInt(unit, 16)), '1.2', '60'];
+        window.prompt = () => answers.shift();
+        document.getElementById('notice').textContent = '';
+      }, code);
+      await session.page.click('#scorm-package');
+      const said = await until(session.page, 'the page to answer', () => document.getElementById('notice').textContent);
+      if (!said.includes('U+' + code) || !said.includes('названии занятия')) failures.push('U+' + code + ': ' + said);
+    }
+    if (downloads !== 0) failures.push(downloads + ' packages downloaded');
+  },
+
   // The package unpacked and opened with no platform around it: the menu, with no error.
   async unpacked_without_platform(browser, url, work, failures, errors) {
     makePackage(work, []);

@@ -14,7 +14,7 @@ const path = require('path');
 
 const harness = require('./harness.js');
 const { serve } = require('./page_server.js');
-const { png } = require('./png_file.js');
+const { png, blackPng } = require('./png_file.js');
 const { kKeys, pageErrors, skip, until, waiting, newPage, pauseClock, press, compareImage } = harness;
 
 const { caseName, paths: [bankTool, pictureTool, drawTool, trainer, sampleDir, pageDir, localeDir] } =
@@ -619,6 +619,82 @@ const cases = {
       const zip = await downloadZip(session.page, unzipped);
       compareLines('the zip\'s names with --fit', [...zip.names].sort(), fs.readdirSync(bank).sort(), failures);
       compareFolders(zip.out, bank, fs.readdirSync(bank), failures);
+    }
+  },
+
+  // A picture named by a path that would leave the bank's folder: the bank is refused with the
+  // record named, and neither the zip nor the trainer's page is given such a name.
+  async picture_paths_stay_in_the_bank(browser, url, work, failures) {
+    const session = await openWorkshop(browser, url);
+    for (const name of ['../bank/mouse.pic', '/work/bank/mouse.pic', '..\\bank\\mouse.pic', 'C:\\bank\\mouse.pic']) {
+      const folder = fs.mkdtempSync(path.join(work, 'outside-'));
+      fs.writeFileSync(path.join(folder, 'outside.csv'), 'QWEST1,VAR11,VAR21,RNQ,PICT\n' +
+                       'Первый,1. Да,2. Нет,1,mouse.pic\nВторой,1. Да,2. Нет,1,"' + name + '"\n');
+      fs.copyFileSync(path.join(sampleDir, 'mouse.pic'), path.join(folder, 'mouse.pic'));
+      const result = await give(session.page, ['outside.csv', 'mouse.pic'].map((file) => path.join(folder, file)));
+      const offered = await session.page.evaluate(() => ['download', 'scorm', 'open-trainer']
+        .filter((id) => !document.getElementById(id).disabled));
+      // The page names the record; a bank the import's own check refused names it there.
+      const told = result.problems.some((line) => line.includes(name) && /^(QWEST\.DBF: )?запись 2: /i.test(line));
+      console.log(name + ': files ' + JSON.stringify(result.files) + ', offered ' + offered.join(' '));
+      if (!told || offered.length > 0 || result.files.length > 0) {
+        failures.push(name + ': offered ' + JSON.stringify(offered) + ', files ' + JSON.stringify(result.files) +
+                      ', said:\n    ' + result.problems.join('\n    '));
+      }
+    }
+  },
+
+  // The page's limits (4096 files, 64 MB) leave out a file too large and take the next ones,
+  // saying which: a small source after an unused large file is still made into a bank.
+  async large_file_before_the_source(browser, url, work, failures) {
+    const folder = fs.mkdtempSync(path.join(work, 'large-'));
+    fs.writeFileSync(path.join(folder, 'unused.bin'), Buffer.alloc(65 * 1024 * 1024));
+    fs.writeFileSync(path.join(folder, 'small.csv'), 'QWEST1,VAR11,VAR21,RNQ\nВопрос,1. Да,2. Нет,1\n');
+    const session = await openWorkshop(browser, url);
+    const result = await give(session.page, ['unused.bin', 'small.csv'].map((name) => path.join(folder, name)));
+    const said = result.problems.filter((line) => /64 МБ/.test(line));
+    if (result.status !== 0 || !result.files.includes('QWEST.DBF') || said.length !== 1 ||
+        !said[0].includes('1 файлов не взято (unused.bin)')) {
+      failures.push('status ' + result.status + ', files ' + result.files.join(' ') + ':\n    ' + result.problems.join('\n    '));
+    }
+  },
+
+  // A problem on a line of millions of characters shows the part of it around its place, at once.
+  async long_source_line_cut(browser, url, work, failures) {
+    const folder = fs.mkdtempSync(path.join(work, 'long-'));
+    const line = '"Вопрос",1. Да,2. ' + 'н'.repeat(2000000) + ',1';
+    fs.writeFileSync(path.join(folder, 'long.csv'), 'QWEST1,VAR11,VAR21,RNQ\n"Вопрос",1. Да,2. Нет,1\n' + line + '\n');
+    const session = await openWorkshop(browser, url);
+    await give(session.page, [path.join(folder, 'long.csv')]);
+    const placed = await session.page.$('#problems li[title]');
+    if (!placed) {
+      failures.push('no problem with a place');
+      return;
+    }
+    const column = Number(/столбец (\d+)/.exec(await placed.textContent())[1]);
+    await placed.click();
+    const [, shown, caret] = (await session.page.evaluate(() => document.getElementById('source-line').textContent)).split('\n');
+    console.log('shown ' + shown.length + ' characters of ' + line.length + ', the place at ' + column);
+    const at = caret.indexOf('^');
+    if (shown.length > 300 || !shown.endsWith('…') || shown[at] !== line[column - 1] ||
+        !line.startsWith(shown.slice(0, at + 1).replace(/^…/, '').slice(-20))) {
+      failures.push('line shown (' + shown.length + ' characters): ' + shown.slice(0, 200) + ' / caret at ' + at);
+    }
+  },
+
+  // A drawing of 16000 x 16000 with "Уменьшить, чтобы поместился" is first made smaller by the
+  // browser, said so, then fitted: no bare number of a failing module.
+  async very_large_drawing_fitted(browser, url, work, failures) {
+    const folder = fs.mkdtempSync(path.join(work, 'huge-'));
+    fs.writeFileSync(path.join(folder, 'huge.png'), blackPng(16000, 16000));
+    fs.writeFileSync(path.join(folder, 'huge.csv'), 'QWEST1,VAR11,VAR21,RNQ,PICT\n"Огромный рисунок",1. Да,2. Нет,1,HUGE.PIC\n');
+    const session = await openWorkshop(browser, url);
+    await session.page.setChecked('#fit', true);
+    const result = await give(session.page, ['huge.csv', 'huge.png'].map((name) => path.join(folder, name)));
+    console.log('huge: status ' + result.status + ': ' + result.problems.join(' | '));
+    if (result.status !== 0 || !result.files.includes('HUGE.PIC') ||
+        !result.problems.some((line) => line.startsWith('huge.png: рисунок 16000x16000 больше'))) {
+      failures.push('status ' + result.status + ', files ' + result.files.join(' ') + ':\n    ' + result.problems.join('\n    '));
     }
   },
 

@@ -90,26 +90,33 @@ bank::ImportChoices importChoices(const char* format, const char* encoding, cons
   return choices;
 }
 
-// The pictures the table's records name (PICT), each once, in UTF-8, one a line.
-std::string pictureNames(question_table::DbfReader& table) {
-  std::string names;
+// Each record's picture (PICT), trimmed, in UTF-8, as `take(record, name)` takes it; none for an
+// empty PICT or a table without one.
+template <typename Take>
+void eachPicture(question_table::DbfReader& table, Take take) {
   const question_table::DbfField* field = table.findField("PICT");
-  if (field == nullptr) return names;
-  std::vector<std::string> seen;
+  if (field == nullptr) return;
   std::string record;
   for (std::uint32_t number = 1; number <= table.recordCount(); ++number) {
     if (!table.readRecord(number, record)) break;
     std::string name = record.substr(field->offset, field->length);
     while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
     while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-    if (name.empty()) continue;
-    name = base::cp866ToUtf8(name);
+    if (!name.empty()) take(number, base::cp866ToUtf8(name));
+  }
+}
+
+// The pictures the table's records name (PICT), each once, in UTF-8, one a line.
+std::string pictureNames(question_table::DbfReader& table) {
+  std::string names;
+  std::vector<std::string> seen;
+  eachPicture(table, [&](std::uint32_t, const std::string& name) {
     bool known = false;
     for (const std::string& s : seen) known = known || s == name;
-    if (known) continue;
+    if (known) return;
     seen.push_back(name);
     names += name + '\n';
-  }
+  });
   return names;
 }
 
@@ -274,6 +281,19 @@ EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_pictures(const char* table) 
   auto opened = question_table::DbfReader::openFile(text(table));
   if (opened) names = pictureNames(*opened);
   return names.c_str();
+}
+
+// Every record's picture as "RECORD\tNAME" a line (UTF-8), for the page to see that each names a
+// file inside the bank's folder.
+EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_picture_records(const char* table) {
+  static std::string lines;
+  lines.clear();
+  auto opened = question_table::DbfReader::openFile(text(table));
+  if (!opened) return lines.c_str();
+  eachPicture(*opened, [](std::uint32_t record, const std::string& name) {
+    lines += std::to_string(record) + '\t' + name + '\n';
+  });
+  return lines.c_str();
 }
 
 // Whether a drawing of width x height may become the picture asked for: `encode` refuses one

@@ -2,11 +2,25 @@
 // folder's files, a download, and the bank kept in the browser for the trainer's next start, in
 // IndexedDB (database "trenazher", store "banks", key "chosen"). localStorage
 // "trenazher.bankKept" says whether one is kept ('1' or '0'; nothing from a page older than the
-// flag), so that a page with none kept starts without waiting for IndexedDB.
+// flag), so that a page with none kept starts without waiting for IndexedDB. The results journal
+// is kept in localStorage too (see journalAppend).
 'use strict';
 
 window.trenazherFiles = (function () {
   const kKeptKey = 'trenazher.bankKept';
+  // The most files, and bytes in all, that the trainer's page and the workshop take of what they
+  // are given.
+  const kMaxFiles = 4096;
+  const kMaxBytes = 64 * 1024 * 1024;
+  // The journal: "trenazher.journal" is the CSV text a page before the rows' own keys kept (its
+  // header first); each row since is a key of its own, kJournalRow and its time, a count and the
+  // tab's name, so that tabs appending at once never write over each other's rows (nothing is
+  // read and written back); kJournalHeader is the header they were appended under.
+  const kJournalKey = 'trenazher.journal';
+  const kJournalHeader = 'trenazher.journal.header';
+  const kJournalRow = 'trenazher.journal.row.';
+  const kTab = Math.random().toString(36).slice(2, 10);
+  let journalRows = 0;
 
   function openDatabase() {
     return new Promise((resolve, reject) => {
@@ -53,6 +67,68 @@ window.trenazherFiles = (function () {
     try { return localStorage.getItem(kKeptKey); } catch (e) { return null; }
   }
 
+  // Those of `entries` ({path, file}) that the page takes, in their order: a file that would go
+  // over kMaxFiles files or kMaxBytes bytes in all is left out, and the next ones still taken.
+  // {taken, left: the entries left out}.
+  function withinLimits(entries) {
+    const taken = [], left = [];
+    let bytes = 0;
+    for (const entry of entries) {
+      if (taken.length >= kMaxFiles || bytes + entry.file.size > kMaxBytes) {
+        left.push(entry);
+        continue;
+      }
+      bytes += entry.file.size;
+      taken.push(entry);
+    }
+    return { taken, left };
+  }
+
+  // What the page says of the entries withinLimits left out; null for none.
+  function leftOutNotice(left) {
+    if (left.length === 0) return null;
+    const named = left.slice(0, 5).map((entry) => entry.path.split('/').pop()).join(', ');
+    return 'Страница берёт не больше ' + kMaxFiles + ' файлов и ' + (kMaxBytes >> 20) + ' МБ вместе: ' +
+           left.length + ' файлов не взято (' + named + (left.length > 5 ? ', …' : '') + ').';
+  }
+
+  // Adds `row` to the journal (begun with `header` when it has none); throws when the browser
+  // keeps nothing.
+  function journalAppend(header, row) {
+    if (localStorage.getItem(kJournalHeader) !== header) localStorage.setItem(kJournalHeader, header);
+    const count = String(journalRows++).padStart(9, '0');
+    localStorage.setItem(kJournalRow + String(Date.now()).padStart(15, '0') + '.' + count + '.' + kTab, row);
+  }
+
+  function journalRowKeys() {
+    const keys = [];
+    for (let i = 0; i < localStorage.length; ++i) {
+      const key = localStorage.key(i);
+      if (key !== null && key.startsWith(kJournalRow)) keys.push(key);
+    }
+    return keys.sort();
+  }
+
+  // The journal's CSV text, '' when there is none or the browser's storage cannot be read.
+  function journalText() {
+    try {
+      const rows = journalRowKeys().map((key) => localStorage.getItem(key) || '');
+      const before = localStorage.getItem(kJournalKey) || '';
+      const header = before !== '' || rows.length === 0 ? before : localStorage.getItem(kJournalHeader) || '';
+      return header + rows.join('');
+    } catch (error) {
+      return '';
+    }
+  }
+
+  function clearJournal() {
+    try {
+      for (const key of [kJournalKey, kJournalHeader, ...journalRowKeys()]) localStorage.removeItem(key);
+    } catch (error) {
+      // nothing kept to clear
+    }
+  }
+
   // The entries of a dropped folder's reader, all of them.
   function children(reader) {
     return new Promise((resolve, reject) => {
@@ -97,6 +173,28 @@ window.trenazherFiles = (function () {
     return parts;
   }
 
+  // Writes `data` at `path` inside the folder `root` of a program's file system `FS`, making its
+  // folders; false, with nothing written, for a path that would leave it.
+  function writeInside(FS, root, path, data) {
+    const parts = insidePath(path);
+    if (parts === null) return false;
+    let folder = root;
+    for (const part of parts.slice(0, -1)) {
+      folder += '/' + part;
+      if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
+    }
+    FS.writeFile(folder + '/' + parts[parts.length - 1], data);
+    return true;
+  }
+
+  // Whether a name in a bank (a PICT), '/' or '\' between its parts, names a file inside the
+  // bank's folder wherever the bank is unpacked: not absolute ('/' or '\' first, or a drive)
+  // and no part '..'.
+  function staysInside(name) {
+    if (/^[\\/]|^[A-Za-z]:|\0/.test(name)) return false;
+    return !name.split(/[\\/]/).includes('..');
+  }
+
   // The folder `path` of a program's file system `FS`, removed with all in it.
   function removeTree(FS, path) {
     if (!FS.analyzePath(path).exists) return;
@@ -108,5 +206,7 @@ window.trenazherFiles = (function () {
     FS.rmdir(path);
   }
 
-  return { keepBank, keptBank, bankKept, children, collect, save, insidePath, removeTree };
+  return { kMaxFiles, kMaxBytes, keepBank, keptBank, bankKept, withinLimits, leftOutNotice, journalAppend,
+           journalText, clearJournal, children, collect, save, insidePath, staysInside, writeInside,
+           removeTree };
 })();

@@ -3,11 +3,8 @@
 'use strict';
 
 (function () {
-  const kMaxBankFiles = 4096;
-  const kMaxBankBytes = 64 * 1024 * 1024;
   const kSampleFolder = '/sample';
   const kBankFolder = '/bank';
-  const kJournalKey = 'trenazher.journal';
   const kJournalFile = 'trenazher-journal.csv';
   const kMaxStudentLength = 100;
   const kProgramNoticeMs = 5000;
@@ -28,6 +25,7 @@
     firstFrameMs: null,
     readyMs: null,    // when the program was ready (performance.now())
     inSession: false, // a session (a test or training) is going on: the menu chose one
+    bankOutside: 0,   // files of the bank left out: their paths would leave its folder
   };
   const touch = window.trenazherTouch, reader = window.trenazherReader;
   const pageFiles = window.trenazherFiles;
@@ -49,11 +47,6 @@
   // The program's notices still to show in the status line, and the timer of the one shown.
   const programNotices = [];
   let programNoticeTimer = null;
-
-  // The results journal: the CSV text in localStorage, one row per session.
-  function storedJournal() {
-    try { return localStorage.getItem(kJournalKey) || ''; } catch (e) { return ''; }
-  }
 
   function wake() {
     if (wakeTimer !== null) clearTimeout(wakeTimer);
@@ -109,8 +102,7 @@
     // False when the browser does not keep the row: its storage full or closed to the page.
     journalAppend(header, row) {
       try {
-        const text = localStorage.getItem(kJournalKey) || '';
-        localStorage.setItem(kJournalKey, (text === '' ? header : text) + row);
+        pageFiles.journalAppend(header, row);
         return true;
       } catch (error) {
         showNotice('Браузер не сохранил строку журнала: ' + error);
@@ -309,36 +301,23 @@
     FS.chdir('/');  // the last run's folder
     pageFiles.removeTree(FS, kBankFolder);
     FS.mkdir(kBankFolder);
-    for (const file of files) {
-      const parts = file.path.split('/');
-      let folder = kBankFolder;
-      for (const part of parts.slice(0, -1)) {
-        folder += '/' + part;
-        if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
-      }
-      FS.writeFile(folder + '/' + parts[parts.length - 1], new Uint8Array(file.data));
-    }
-    return kBankFolder;
+    // A kept bank's paths as a chosen folder's: none that could leave the bank's folder.
+    const outside = files.filter((file) => !pageFiles.writeInside(FS, kBankFolder, file.path, new Uint8Array(file.data)));
+    state.bankOutside = outside.length;
+    return outside.length === 0 ? null
+      : 'Банк «' + bank.name + '»: ' + outside.length + ' файлов с путём вне папки банка не взято (' +
+        outside.slice(0, 5).map((file) => file.path).join(', ') + ').';
   }
 
   async function readBank(name, entries) {
+    // Paths inside the bank folder: none that could leave it.
+    const inside = entries.filter(({ path }) => pageFiles.insidePath(path) !== null);
+    const { taken, left } = pageFiles.withinLimits(inside);
     const files = [];
-    let bytes = 0, left = 0;
-    for (const { path, file } of entries) {
-      // A path inside the bank folder: none that could leave it.
-      const parts = pageFiles.insidePath(path);
-      if (parts === null) continue;
-      if (files.length >= kMaxBankFiles || bytes + file.size > kMaxBankBytes) {
-        ++left;
-        continue;
-      }
-      bytes += file.size;
-      files.push({ path: parts.join('/'), data: await file.arrayBuffer() });
+    for (const { path, file } of taken) {
+      files.push({ path: pageFiles.insidePath(path).join('/'), data: await file.arrayBuffer() });
     }
-    if (left > 0) {
-      showNotice('Банк больше, чем страница берёт (' + kMaxBankFiles + ' файлов, ' +
-                 (kMaxBankBytes >> 20) + ' МБ): ' + left + ' файлов не взято.');
-    }
+    if (left.length > 0) showNotice(pageFiles.leftOutNotice(left));
     return { name, files };
   }
 
@@ -411,10 +390,12 @@
     state.bankName = bank ? bank.name : null;
     $('bank-name').textContent = bank ? 'Банк: ' + bank.name : 'Банк: образец';
     $('ended').hidden = true;
-    let folder = kSampleFolder;
+    let folder = kSampleFolder, outside = null;
+    state.bankOutside = 0;
     if (bank) {
       try {
-        folder = writeBank(bank.files);
+        outside = writeBank(bank.files);
+        folder = kBankFolder;
       } catch (error) {
         showNotice('Банк не записан в память страницы: ' + error);
       }
@@ -430,6 +411,7 @@
       clearTimeout(programNoticeTimer);
       nextProgramNotice();
     }
+    if (outside) page.notice(outside);
     showLessonNote('');
     showFault(null);
     stage.focus();
@@ -495,7 +477,7 @@
     if (roots.length === 1 && roots[0].isDirectory) {
       const entries = [];
       for (const child of await pageFiles.children(roots[0].createReader())) {
-        await pageFiles.collect(child, '', entries, kMaxBankFiles);
+        await pageFiles.collect(child, '', entries, pageFiles.kMaxFiles);
       }
       return { name: roots[0].name, entries };
     }
@@ -503,7 +485,7 @@
       return { name: 'банк', entries: Array.from(transfer.files, (file) => ({ path: file.name, file })) };
     }
     const entries = [];
-    for (const root of roots) await pageFiles.collect(root, '', entries, kMaxBankFiles);
+    for (const root of roots) await pageFiles.collect(root, '', entries, pageFiles.kMaxFiles);
     return { name: 'банк', entries };
   }
 
@@ -573,7 +555,7 @@
       if (event.key === 'Enter') { lessonChanged(); stage.focus(); }
     });
     $('journal').addEventListener('click', () => {
-      const text = storedJournal();
+      const text = pageFiles.journalText();
       // The header row alone is no journal yet.
       if (text.split('\n').filter((line) => line.trim() !== '').length <= 1) showNotice('Журнал пуст');
       else pageFiles.save(kJournalFile, new Blob([text], { type: 'text/csv;charset=utf-8' }));
@@ -581,7 +563,7 @@
     });
     $('clear-journal').addEventListener('click', () => {
       if (window.confirm('Стереть журнал результатов, хранимый браузером?')) {
-        try { localStorage.removeItem(kJournalKey); } catch (e) {}
+        pageFiles.clearJournal();
       }
       stage.focus();
     });

@@ -20,6 +20,9 @@
                       'offline.js', 'trenazher.js', 'trenazher.wasm', 'icon-192.png', 'icon-512.png',
                       'manifest.webmanifest', 'files.js'];
   const kMaxDescription = 250;  // what 2004 promises a description keeps
+  // What the package's manifest, an XML file, cannot hold: the controls but the tab and the line
+  // ends, U+FFFE and U+FFFF, and a half of a surrogate pair alone.
+  const kNotInXml = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]|[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/;
 
   const version = settings ? kVersions[settings.standard] || kVersions['1.2'] : null;
   const is2004 = settings !== null && settings.standard === '2004';
@@ -238,6 +241,12 @@
     async makePackage(Module, bankFolder, defaultTitle) {
       const title = window.prompt('Название занятия в системе обучения:', defaultTitle);
       if (title === null) return null;
+      const unwritable = kNotInXml.exec(title);
+      if (unwritable) {
+        const code = unwritable[0].charCodeAt(0).toString(16).toUpperCase().padStart(4, '0');
+        return 'В названии занятия знак U+' + code + ' (' + (unwritable.index + 1) + '-й): такого знака не ' +
+               'примет ни одна система обучения. Уберите его из названия.';
+      }
       const standard = window.prompt('Стандарт SCORM: 1.2 или 2004', '1.2');
       if (standard === null) return null;
       if (standard.trim() !== '1.2' && standard.trim() !== '2004') {

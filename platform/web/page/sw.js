@@ -26,14 +26,26 @@ self.addEventListener('message', (event) => {
   if (event.data === 'update') self.skipWaiting();
 });
 
-// The kept files first, the address's settings (?patient...) aside; the network for the rest.
+// The page's own files from the cache, the address's settings (?patient...) aside, and the
+// folder's own address as index.html; anything else in the folder (another page, a bank's zip, a
+// missing file) is the network's, as if there were no worker.
+const kOwn = new Set(kFiles.map((name) => new URL(name, self.registration.scope).href));
+
+function keptName(url) {
+  const address = new URL(url);
+  address.search = '';
+  address.hash = '';
+  if (address.href === self.registration.scope) return 'index.html';
+  return kOwn.has(address.href) ? address.href : null;
+}
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  if (request.method !== 'GET') return;
+  const name = keptName(request.url);
+  if (name === null) return;
   event.respondWith((async () => {
     const cache = await caches.open(kCache);
-    const kept = await cache.match(request, { ignoreSearch: true }) ||
-                 (request.mode === 'navigate' ? await cache.match('index.html') : undefined);
-    return kept || fetch(request);
+    return (await cache.match(name, { ignoreSearch: true })) || fetch(request);
   })());
 });

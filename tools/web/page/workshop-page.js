@@ -11,8 +11,6 @@
   const kWanted = '/work/wanted';
   const kSampleScreen = '/sample/tren.pic';
   const kTable = 'QWEST.DBF';
-  const kMaxFiles = 4096;
-  const kMaxBytes = 64 * 1024 * 1024;
   const kSourceKinds = ['csv', 'json', 'xml', 'gift', 'txt'];
   const kDrawingKinds = ['png', 'jpg', 'jpeg', 'gif', 'bmp'];
   // The exit statuses of trenazher-bank import: 1 nothing written, 2 wrong usage, 3 written with
@@ -63,17 +61,7 @@
 
   // Writes `data` at `path` inside `root`, making its folders; false for a path that would leave
   // it.
-  function writeInside(root, path, data) {
-    const parts = pageFiles.insidePath(path);
-    if (parts === null) return false;
-    let folder = root;
-    for (const part of parts.slice(0, -1)) {
-      folder += '/' + part;
-      if (!M.FS.analyzePath(folder).exists) M.FS.mkdir(folder);
-    }
-    M.FS.writeFile(folder + '/' + parts[parts.length - 1], data);
-    return true;
-  }
+  const writeInside = (root, path, data) => pageFiles.writeInside(M.FS, root, path, data);
 
   function freshFolders() {
     M.FS.chdir('/');
@@ -114,8 +102,34 @@
     return context.getImageData(0, 0, canvas.width, canvas.height).data;
   }
 
+  // A drawing to be made smaller to fit ("Уменьшить, чтобы поместился") that has more pixels
+  // than this is first made this size by the browser, keeping its shape: the picture's pixels
+  // are held three times over on their way to the encoder.
+  const kMostDrawingPixels = 4096 * 4096;
+
+  // The pixels of a BMP file by its header (0 when it is too short to say).
+  function bmpPixels(data) {
+    if (data.length < 26) return 0;
+    const view = new DataView(data.buffer, data.byteOffset, data.byteLength);
+    return Math.abs(view.getInt32(18, true)) * Math.abs(view.getInt32(22, true));
+  }
+
+  // `bitmap` made kMostDrawingPixels at most by the browser, said so in the report.
+  async function reduced(name, bitmap) {
+    const scale = Math.sqrt(kMostDrawingPixels / (bitmap.width * bitmap.height));
+    const width = Math.max(1, Math.floor(bitmap.width * scale));
+    const height = Math.max(1, Math.floor(bitmap.height * scale));
+    const smaller = await createImageBitmap(bitmap, { resizeWidth: width, resizeHeight: height,
+                                                      resizeQuality: 'high' });
+    tellLine(name + ': рисунок ' + bitmap.width + 'x' + bitmap.height + ' больше, чем страница уменьшает сама; ' +
+             'браузер сначала сделал его ' + width + 'x' + height + '.');
+    bitmap.close();
+    return smaller;
+  }
+
   function withBytes(bytes, action) {
     const address = M._malloc(Math.max(1, bytes.length));
+    if (address === 0) throw new RangeError(bytes.length + ' байт не поместились в память модуля');
     M.HEAPU8.set(bytes, address);
     try {
       return action(address);
@@ -130,16 +144,18 @@
     const aspect = $('aspect').checked ? 1 : 0;
     const fit = $('fit').checked ? 1 : 0;
     const kind = screen ? 1 : 0;
-    if (data.length >= 2 && data[0] === 0x42 && data[1] === 0x4D) {  // "BM": the tool's own reader
+    if (data.length >= 2 && data[0] === 0x42 && data[1] === 0x4D &&  // "BM": the tool's own reader
+        !(fit && !screen && bmpPixels(data) > kMostDrawingPixels)) {
       return withBytes(data, (address) => call('trenazher_workshop_encode_bmp', 'number',
         ['string', 'number', 'number', 'number', 'number', 'number', 'string'],
         [name, address, data.length, kind, aspect, fit, output])) === 0;
     }
-    const bitmap = await decodedPixels(new Blob([data]));
+    let bitmap = await decodedPixels(new Blob([data]));
     if (!bitmap) {
       tellLine(name + ': браузер не прочёл рисунок (PNG, JPEG, GIF или BMP)');
       return false;
     }
+    if (fit && !screen && bitmap.width * bitmap.height > kMostDrawingPixels) bitmap = await reduced(name, bitmap);
     if (call('trenazher_workshop_drawing_size', 'number',
              ['string', 'number', 'number', 'number', 'number', 'number'],
              [name, bitmap.width, bitmap.height, kind, aspect, fit]) !== 0) {
@@ -203,6 +219,13 @@
 
   const pictureList = (named) =>
     named.split('\n').filter((line) => line !== '').map((line) => line.replace(/\\/g, '/'));
+
+  // The records whose picture (PICT) is a path that would leave the bank's folder: {record, name}.
+  function outsidePictures() {
+    return call('trenazher_workshop_picture_records', 'string', ['string'], [kTable]).split('\n')
+      .filter((line) => line !== '').map((line) => line.split('\t'))
+      .filter(([, name]) => !pageFiles.staysInside(name)).map(([record, name]) => ({ record: Number(record), name }));
+  }
 
   // The bank's files as the trainer finds them (scorm::bankFiles), read from the module.
   function bankFiles() {
@@ -279,10 +302,7 @@
     source = null;
     sourceLines = null;
     const given = sortOut(entries);
-    if (entries.left > 0) {
-      tellLine('Страница берёт не больше ' + kMaxFiles + ' файлов и ' + (kMaxBytes >> 20) +
-               ' МБ: ' + entries.left + ' файлов не взято.');
-    }
+    if (entries.left.length > 0) tellLine(pageFiles.leftOutNotice(entries.left));
     if (given.others.length > 0) {
       tellLine('Взят источник ' + baseName(given.source.path) + '; не взяты: ' +
                given.others.map((entry) => baseName(entry.path)).join(', ') + '.');
@@ -351,8 +371,16 @@
       status = 2;
     }
     const lines = takeReport();
+    // A picture named by a path that would leave the bank's folder refuses the bank: the zip and
+    // the trainer's page are given no such name.
+    const outside = outsidePictures();
+    for (const { record, name } of outside) {
+      tellLine('Запись ' + record + ': рисунок «' + name + '» назван путём вне папки банка. Назовите в PICT ' +
+               'файл в папке банка: без «..», без «/» или «\\» в начале и без буквы диска.');
+    }
+    if (outside.length > 0) status = 1;
     // A bank that import did not write is not offered, and nothing of it is kept.
-    if (kWritten(status) || (given.table && !given.source)) {
+    if (outside.length === 0 && (kWritten(status) || (given.table && !given.source))) {
       const namedStems = new Set(pictures.map(stem));
       const unused = [...given.drawings.entries()].filter(([key]) => key !== 'tren' && !namedStems.has(key));
       if (unused.length > 0) {
@@ -379,6 +407,10 @@
   // "questions.csv: line 3, column 7: ..." as the Russian catalog gives it.
   const kPlace = /^(.+?): строка (\d+)(?:, столбец (\d+))?/;
 
+  // The characters of a long line shown each side of the place, so that a line of millions of
+  // characters is shown at once.
+  const kShownAround = 100;
+
   function showSourceLine(line, column) {
     const out = $('source-line');
     if (!sourceLines || line < 1 || line > sourceLines.length) {
@@ -386,8 +418,12 @@
       return;
     }
     const text = sourceLines[line - 1];
-    out.textContent = 'строка ' + line + ':\n' + text +
-                      (column ? '\n' + ' '.repeat(Math.max(0, column - 1)) + '^' : '');
+    const at = Math.min(Math.max(0, column - 1), text.length);
+    const from = Math.max(0, at - kShownAround), to = Math.min(text.length, at + kShownAround);
+    const before = from > 0 ? '…' : '';
+    const shown = before + text.slice(from, to) + (to < text.length ? '…' : '');
+    out.textContent = 'строка ' + line + ':\n' + shown +
+                      (column ? '\n' + ' '.repeat(before.length + at - from) + '^' : '');
     out.hidden = false;
   }
 
@@ -563,18 +599,35 @@
     window.location.href = question > 0 ? trainer + '?question=' + question : trainer;
   }
 
-  // The given files, read into memory (at most kMaxFiles, kMaxBytes in all).
+  // The given files that the page takes (files.js's limits), read into memory; `left` those
+  // left out.
   async function readEntries(entries) {
+    const { taken, left } = pageFiles.withinLimits(entries);
     const read = [];
-    let bytes = 0;
-    for (const { path, file } of entries) {
-      if (read.length >= kMaxFiles || bytes + file.size > kMaxBytes) break;
-      bytes += file.size;
-      read.push({ path, data: new Uint8Array(await file.arrayBuffer()) });
-    }
-    read.left = entries.length - read.length;
+    for (const { path, file } of taken) read.push({ path, data: new Uint8Array(await file.arrayBuffer()) });
+    read.left = left;
     return read;
   }
+
+  // Why the page failed, in words: the module's file system gives an error number, the module
+  // itself (which cannot catch its own C++ exceptions) a bare number, most often when its
+  // memory ran out.
+  function failureWords(error) {
+    if (typeof error === 'number') return 'браузеру не хватило памяти (или сбой модуля мастерской); дайте файлы поменьше';
+    if (error && error.errno !== undefined) return 'ошибка файловой системы страницы (errno ' + error.errno + ')';
+    if (error instanceof RangeError) return 'браузеру не хватило памяти; дайте файлы поменьше (' + error.message + ')';
+    return String(error);
+  }
+
+  // A button's action, a failure of the page's own said beside the bank in words.
+  const guarded = (action) => async () => {
+    try {
+      await action();
+    } catch (error) {
+      $('summary').textContent = 'Страница не справилась: ' + failureWords(error);
+      console.error(error.stack || String(error));
+    }
+  };
 
   async function take(entries) {
     if (!state.ready || state.busy || entries.length === 0) return;
@@ -587,7 +640,7 @@
       // What went wrong in the page itself, not in the source: said, and the page stays usable.
       built = null;
       state.status = null;
-      state.problems = ['Страница не смогла сделать банк: ' + (error.errno !== undefined ? 'errno ' + error.errno : error)];
+      state.problems = ['Страница не смогла сделать банк: ' + failureWords(error)];
       console.error(error.stack || String(error));
       show();
     } finally {
@@ -603,7 +656,7 @@
     }
     if (roots.length === 0) return Array.from(transfer.files, (file) => ({ path: file.name, file }));
     const entries = [];
-    for (const root of roots) await pageFiles.collect(root, '', entries, kMaxFiles);
+    for (const root of roots) await pageFiles.collect(root, '', entries, pageFiles.kMaxFiles);
     return entries;
   }
 
@@ -632,8 +685,8 @@
       drop.classList.remove('dropping');
       take(await droppedEntries(event.dataTransfer));
     });
-    $('download').addEventListener('click', download);
-    $('scorm').addEventListener('click', scormPackage);
+    $('download').addEventListener('click', guarded(download));
+    $('scorm').addEventListener('click', guarded(scormPackage));
     $('open-trainer').addEventListener('click', () => openInTrainer());
     // The bank handed over with the record shown large: the trainer's page trains from there.
     $('run').addEventListener('click', () => { if (state.large) openInTrainer(state.large.record); });
