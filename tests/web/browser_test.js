@@ -27,6 +27,12 @@ const kWalk = [
   { key: 'keypad 2' }, { key: 'Enter' }, { shot: 'training_explanation' },
 ];
 const kTimeOut = [{ wait: 10.5 }, { shot: 'menu_chose_by_itself_after_10_s' }];
+// The plain page's lesson: nothing goes on by itself, at the menu, the verdict or the report.
+const kLesson = [
+  { wait: 60 }, { shot: 'menu_after_a_minute' },
+  { key: 'Up' }, { key: 'Enter' }, { key: '1' }, { key: 'Enter' }, { wait: 3 }, { shot: 'verdict_after_3_s' },
+  { key: 'Esc' }, { wait: 3 }, { shot: 'report_after_3_s' },
+];
 
 // The native trainer's shots of `steps` (as harness.headlessShots).
 const headlessShots = (steps, folder, work, lesson = []) => harness.headlessShots(trenazher, steps, folder, work, lesson);
@@ -85,15 +91,36 @@ function journalRows(text) {
 }
 
 const cases = {
-  // Each screen of a walk through both sessions as the headless run shows it, and the menu's
-  // 10 s time-out on the page's clock.
+  // ?designed: each screen of a walk through both sessions as the headless run of the trainer's
+  // own run shows it, and the menu's 10 s time-out on the page's clock.
   async screens_match_headless(browser, url, work, failures) {
     const shots = headlessShots(kWalk, sampleDir, fs.mkdtempSync(path.join(work, 'walk-')));
-    const session = await openPage(browser, url, work);
+    const session = await openPage(browser, url + '?designed', work);
     await walk(session, kWalk, shots, failures);
     const timeOutShots = headlessShots(kTimeOut, sampleDir, fs.mkdtempSync(path.join(work, 'timeout-')));
-    const again = await openPage(browser, url, work);
+    const again = await openPage(browser, url + '?designed', work);
     await walk(again, kTimeOut, timeOutShots, failures);
+  },
+
+  // The plain page is a lesson, as `trenazher --patient --once`: its menu waits a minute of the
+  // page's clock without a new frame, the verdict and the report stay; Демонстрация turns both
+  // settings off.
+  async default_page_is_a_lesson(browser, url, work, failures) {
+    const shots = headlessShots(kLesson, sampleDir, fs.mkdtempSync(path.join(work, 'lesson-')),
+                                ['--patient', '--once']);
+    const session = await openPage(browser, url, work);
+    const settings = () => session.page.evaluate(() => ['patient', 'once', 'designed'].map((id) =>
+      document.getElementById(id).checked));
+    const first = await settings();
+    if (JSON.stringify(first) !== '[true,true,false]') failures.push('the settings: ' + JSON.stringify(first));
+    const frames = await session.page.evaluate(() => window.trenazher.frames);
+    await walk(session, kLesson.slice(0, 1), shots, failures);
+    if (await session.page.evaluate(() => window.trenazher.frames) !== frames) failures.push('the menu changed in a minute');
+    await walk(session, kLesson.slice(1), shots, failures);
+    await press(session, kKeys.Enter);
+    await session.page.click('#designed');
+    const designed = await settings();
+    if (JSON.stringify(designed) !== '[false,false,true]') failures.push('after Демонстрация: ' + JSON.stringify(designed));
   },
 
   // The keys reach the program as the PC keyboard gives them: a Cyrillic letter of a Russian

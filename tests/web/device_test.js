@@ -130,7 +130,7 @@ const cases = {
     const shots = headlessShots(steps, sampleDir, fs.mkdtempSync(path.join(work, 'taps-')));
     for (const [device, options] of [['phone', kPhone], ['tablet', kTablet]]) {
       console.log(device);
-      const session = await openPage(browser, url, work, options);
+      const session = await openPage(browser, url + '?designed', work, options);
       await checkKeys(session, device, failures);
       await shot(session, shots, 'menu', failures);
       // A tap beside the items does nothing.
@@ -272,7 +272,7 @@ const cases = {
   // beside the screen; an empty journal is said; leaving during a session asks first.
   async page_faults(browser, url, work, failures) {
     const student = 'Петров Пётр';
-    const session = await openPage(browser, url, work);
+    const session = await openPage(browser, url + '?designed', work);
     const { page } = session;
     await page.click('#journal');
     const empty = await page.evaluate(() => document.getElementById('notice').textContent);

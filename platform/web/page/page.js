@@ -559,15 +559,24 @@
       }
       redraw();
     });
-    // The lesson's settings, first from the address (?patient&once&student=NAME), are read at
-    // each start of the trainer.
+    // The lesson's settings, first from the address, are read at each start of the trainer: a
+    // lesson (Ждать клавишу and Каждый вопрос раз) unless ?designed asks for the trainer's own
+    // demonstration, or ?patient or ?once name the settings one by one.
     const address = new URLSearchParams(window.location.search);
-    $('patient').checked = address.has('patient');
-    $('once').checked = address.has('once');
+    const named = address.has('patient') || address.has('once');
+    $('patient').checked = named ? address.has('patient') : !address.has('designed');
+    $('once').checked = named ? address.has('once') : !address.has('designed');
+    const showDesigned = () => { $('designed').checked = !$('patient').checked && !$('once').checked; };
+    showDesigned();
     $('student').value = (address.get('student') || '').slice(0, kMaxStudentLength);
     for (const id of ['patient', 'once']) {
-      $(id).addEventListener('change', () => { lessonChanged(); stage.focus(); });
+      $(id).addEventListener('change', () => { showDesigned(); lessonChanged(); stage.focus(); });
     }
+    $('designed').addEventListener('change', () => {
+      $('patient').checked = $('once').checked = !$('designed').checked;
+      lessonChanged();
+      stage.focus();
+    });
     $('student').addEventListener('change', lessonChanged);
     $('student').addEventListener('keydown', (event) => {
       if (event.key === 'Enter') { lessonChanged(); stage.focus(); }
@@ -628,6 +637,7 @@
     document.body.classList.add('in-package');
     if (inPlatform) document.body.classList.add('in-platform');
     $('patient').checked = $('once').checked = !scorm.settings.designed;
+    $('designed').checked = Boolean(scorm.settings.designed);
     if (lms.student) $('student').value = lms.student.slice(0, kMaxStudentLength);
     scorm.bank().then((packagedBank) => start(packagedBank),
                       (error) => showNotice('Банк пакета не загружен: ' + error.message));
