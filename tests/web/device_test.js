@@ -41,6 +41,22 @@ async function tapMenuItem(session, item) {
   await afterInput(session);
 }
 
+// A tap on the middle of variant `variant` of the waiting answer entry, where the program says
+// its lines are; or with `variant` 0 on the screen's top row.
+async function tapVariant(session, variant) {
+  const point = await session.page.evaluate((n) => {
+    const view = document.getElementById('view').getBoundingClientRect();
+    const screen = document.getElementById('screen');
+    const box = n === 0 ? { x1: 0, y1: 0, x2: 639, y2: 13 } : window.trenazherTouch.variants[n - 1];
+    if (!box) return null;
+    return { x: view.left + ((box.x1 + box.x2) / 2) * view.width / screen.width,
+             y: view.top + ((box.y1 + box.y2) / 2) * view.height / screen.height };
+  }, variant);
+  if (!point) throw new Error('the answer entry reports no variant ' + variant);
+  await session.page.touchscreen.tap(point.x, point.y);
+  await afterInput(session);
+}
+
 async function tapKey(session, code) {
   await session.page.tap(`#keys button[data-code="${code}"]`);
   await afterInput(session);
@@ -157,6 +173,42 @@ const cases = {
       await tapKey(session, 'Enter');
       await shot(session, shots, 'menu_again', failures);
       await session.context.close();
+    }
+  },
+
+  // A whole lesson of two questions by taps on the screen alone: the menu's item, a variant's
+  // lines (its number), the same variant again (Enter), another variant (its number over the
+  // first), the screen where any key goes on; a tap beside the variants types nothing. Each
+  // screen as the headless lesson of the same keys shows it.
+  async lesson_by_taps_on_the_screen(browser, url, work, failures) {
+    const folder = path.join(work, 'two');
+    makeBank(folder, 'QWEST1,QWEST2,VAR11,VAR12,VAR21,VAR22,VAR31,VAR32,ANSW1,ANSW2,ANSW3,ANSW4,ANSW5,RNQ,PICT\n' +
+                     'Сколько будет 2 + 2?,,1. Четыре,,2. Пять,,3. Три,,,,,,,1,\n' +
+                     'Столица Франции?,,1. Лион,,2. Париж,,,,,,,,,2,\n');
+    // Each tap with the keys it stands for, and a shot after it.
+    const taps = [
+      ['item 1', ['Up', 'Enter'], 'question_1'], ['variant 1', ['1'], 'typed_1'],
+      ['variant 1', ['Enter'], 'verdict_1'], ['screen', ['Enter'], 'question_2'],
+      ['variant 2', ['2'], 'typed_2'], ['variant 1', ['1'], 'typed_1_over_2'],
+      ['variant 1', ['Enter'], 'verdict_2'], ['screen', ['Enter'], 'report'], ['screen', ['Enter'], 'menu_again'],
+    ];
+    const steps = [{ shot: 'menu' }];
+    for (const [, keys, name] of taps) steps.push(...keys.map((key) => ({ key })), { shot: name });
+    const shots = headlessShots(steps, folder, fs.mkdtempSync(path.join(work, 'lesson-')), ['--patient', '--once']);
+    const session = await openPage(browser, url, work, kPhone);
+    await chooseFolder(session, folder);
+    await shot(session, shots, 'menu', failures);
+    for (const [tap, , name] of taps) {
+      if (tap === 'item 1') await tapMenuItem(session, 1);
+      else if (tap === 'screen') await tapVariant(session, 0);
+      else await tapVariant(session, Number(tap.split(' ')[1]));
+      await shot(session, shots, name, failures);
+      if (name === 'question_1') {
+        const typed = () => session.page.evaluate(() => JSON.stringify(window.trenazher.lastKey) + ' ' + window.trenazher.frames);
+        const before = await typed();
+        await tapVariant(session, 0);  // the title row, no variant
+        if (await typed() !== before) failures.push('a tap beside the variants reached the program');
+      }
     }
   },
 

@@ -73,6 +73,8 @@
       if (timeoutMs >= 0) wakeTimer = setTimeout(wake, timeoutMs);
     },
     text(row, text) { if (reader) reader.row(row, text); },
+    // A session's wait asks for `what` (0 nothing, 1 any key, 2 a variant at `variants`).
+    wait(what, variants) { if (touch) touch.wait(what, variants); },
     menu(items, highlighted) {
       if (touch) touch.menu(items, highlighted);
       if (reader) reader.menu(items.length, highlighted);
@@ -449,7 +451,10 @@
     state.running = false;
     state.waiting = false;
     if (state.inSession) sessionOver();
-    if (touch) touch.menu([], 0);
+    if (touch) {
+      touch.menu([], 0);
+      touch.wait(0, []);
+    }
     if (status >= 0) {
       state.status = status;
       if (inPlatform) {
