@@ -408,6 +408,7 @@
   // `question` above 0: the run begins with training at that record, not at the menu (the
   // program's --question).
   async function start(chosen, question = 0) {
+    showBankProblem(null);
     await stopRun();
     bank = chosen;
     state.bankName = bank ? bank.name : null;
@@ -478,6 +479,79 @@
     await start(chosen);
   }
 
+  // Why a bank from a zip or a link is not open, beside the screen until another bank starts;
+  // null takes it away.
+  function showBankProblem(text) {
+    let line = $('bank-problem');
+    if (!line && text === null) return;
+    if (!line) {
+      line = document.createElement('div');
+      line.id = 'bank-problem';
+      line.setAttribute('role', 'alert');
+      $('side').insertBefore(line, $('side').firstChild);
+    }
+    line.textContent = text || '';
+    line.hidden = !text;
+  }
+
+  // The bank in the zip `bytes`, named `name`, within the page's limits.
+  async function zipBank(name, bytes) {
+    const read = await pageFiles.readZip(bytes, { files: kMaxBankFiles, bytes: kMaxBankBytes });
+    if (read.left > 0) {
+      showNotice('Банк больше, чем страница берёт (' + kMaxBankFiles + ' файлов, ' +
+                 (kMaxBankBytes >> 20) + ' МБ): ' + read.left + ' файлов не взято.');
+    }
+    return { name, files: read.files };
+  }
+
+  // A bank zip chosen as a file (or dropped): kept and started as a chosen folder is.
+  async function chooseZip(file) {
+    const name = file.name.replace(/\.zip$/i, '') || 'банк';
+    let chosen;
+    try {
+      if (file.size > kMaxBankBytes) throw new Error('он больше ' + (kMaxBankBytes >> 20) + ' МБ');
+      chosen = await zipBank(name, await file.arrayBuffer());
+    } catch (error) {
+      showBankProblem('Банк ' + file.name + ' не открыт: ' + error.message +
+                      '. Выберите другой банк (Открыть банк…) или Образец.');
+      return;
+    }
+    await storeBank(chosen);
+    await start(chosen);
+  }
+
+  // ?bank=URL: the bank zip at URL, of the page's own site only (a teacher publishes bank.zip
+  // beside the page). Rejects with the reason.
+  async function linkedBank(given) {
+    let address;
+    try {
+      address = new URL(given, window.location.href);
+    } catch (error) {
+      throw new Error('адрес не читается');
+    }
+    if (!/^https?:$/.test(window.location.protocol)) {
+      throw new Error('банк по ссылке открывает страница с веб-сервера (index.html), а не с диска');
+    }
+    if (address.origin !== window.location.origin) {
+      throw new Error('страница открывает банк только со своего сайта (' + window.location.origin +
+                      '), а не с ' + address.origin);
+    }
+    let response;
+    try {
+      response = await fetch(address.href);
+    } catch (error) {
+      throw new Error('банк не загружен (' + error.message + ')');
+    }
+    if (!response.ok) throw new Error('сайт ответил ' + response.status + ' ' + response.statusText);
+    if (Number(response.headers.get('Content-Length')) > kMaxBankBytes) {
+      throw new Error('он больше ' + (kMaxBankBytes >> 20) + ' МБ');
+    }
+    const bytes = await response.arrayBuffer();
+    if (bytes.byteLength > kMaxBankBytes) throw new Error('он больше ' + (kMaxBankBytes >> 20) + ' МБ');
+    const file = decodeURIComponent(address.pathname.split('/').pop() || '');
+    return zipBank(file.replace(/\.zip$/i, '') || 'банк', bytes);
+  }
+
   // A folder from the picker: paths under the chosen folder itself.
   function pickedEntries(fileList) {
     const entries = [];
@@ -536,11 +610,30 @@
     });
     if (reader) reader.setUp();
     if (touch) touch.setUp({ press, view, screen, focusStage, stage });
-    $('open-bank').addEventListener('click', () => $('bank-input').click());
+    // A phone's picker chooses files (a bank zip), a computer's a folder.
+    $('open-bank').addEventListener('click', () => {
+      const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+      $(coarse ? 'bank-file-input' : 'bank-input').click();
+    });
+    $('bank-file-input').addEventListener('cancel', focusStage);
+    $('bank-file-input').addEventListener('change', (event) => {
+      focusStage();
+      const files = Array.from(event.target.files);
+      event.target.value = '';
+      const zip = files.find((file) => /\.zip$/i.test(file.name));
+      if (zip) chooseZip(zip);
+      else chooseBank('банк', files.map((file) => ({ path: file.name, file })));
+    });
     // The focus goes back to the screen after the folder dialog, chosen or cancelled.
     $('bank-input').addEventListener('cancel', focusStage);
     $('bank-input').addEventListener('change', (event) => {
       focusStage();
+      const zip = event.target.files.length === 1 && /\.zip$/i.test(event.target.files[0].name);
+      if (zip) {
+        chooseZip(event.target.files[0]);
+        event.target.value = '';
+        return;
+      }
       const picked = pickedEntries(event.target.files);
       event.target.value = '';
       chooseBank(picked.name, picked.entries);
@@ -608,6 +701,11 @@
     stage.addEventListener('drop', async (event) => {
       event.preventDefault();
       stage.classList.remove('dropping');
+      const files = event.dataTransfer.files;
+      if (files.length === 1 && /\.zip$/i.test(files[0].name)) {
+        chooseZip(files[0]);
+        return;
+      }
       const dropped = await droppedEntries(event.dataTransfer);
       chooseBank(dropped.name, dropped.entries);
     });
@@ -620,6 +718,17 @@
     });
     if (!packaged) {
       const question = addressQuestion(address);
+      if (address.has('bank')) {
+        const given = address.get('bank');
+        linkedBank(given).then(async (linked) => {
+          await storeBank(linked);
+          start(linked, question);
+        }, async (error) => {
+          start(await keptBank, question);
+          showBankProblem('Банк по ссылке «' + given + '» не открыт: ' + error.message + '.');
+        });
+        return;
+      }
       // Opening IndexedDB takes a while on a slow phone: with no bank kept the sample starts at
       // once. A page that kept a bank before it said so in localStorage starts it when read; so
       // does a page asked for a question, which belongs to the bank handed over with it.
