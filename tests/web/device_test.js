@@ -212,6 +212,37 @@ const cases = {
     }
   },
 
+  // The smallest phones, upright and sideways: every key whole and beside or below the screen,
+  // the folded toolbar's button no taller than it must be sideways, and the toolbar opened over
+  // the screen, which stays where it was, as do the keys.
+  async every_key_whole_on_small_phones(browser, url, work, failures) {
+    for (const [width, height] of [[320, 568], [568, 320]]) {
+      const device = width + 'x' + height;
+      const session = await openPage(browser, url, work,
+                                     { viewport: { width, height }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+      await checkKeys(session, device, failures);
+      const places = () => session.page.evaluate(() => ['bar', 'view', 'keys'].map((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height].map(Math.round).join(',');
+      }));
+      const closed = await places();
+      console.log(device + ': bar, screen, keys ' + closed.join(' | '));
+      const barHeight = Number(closed[0].split(',')[3]);
+      if (width > height && barHeight > 40) failures.push(device + ': the toolbar\'s button takes ' + barHeight + ' px');
+      await session.page.tap('#bar-toggle');
+      const open = await places();
+      if (open[1] !== closed[1] || open[2] !== closed[2]) {
+        failures.push(device + ': opening the toolbar moved the screen or the keys: ' + open.slice(1).join(' | '));
+      }
+      const menu = await session.page.evaluate(() => {
+        const r = document.getElementById('bar-items').getBoundingClientRect();
+        return r.height > 0 && r.bottom <= window.innerHeight + 0.5;
+      });
+      if (!menu) failures.push(device + ': the opened toolbar is not on the page');
+      await session.context.close();
+    }
+  },
+
   // From 320 px up nothing reaches past the right edge, the folded toolbar open or not.
   async no_sideways_scroll(browser, url, work, failures) {
     for (const width of [320, 390, 800, 1366]) {
