@@ -196,6 +196,7 @@ const cases = {
     for (const [, keys, name] of taps) steps.push(...keys.map((key) => ({ key })), { shot: name });
     const shots = headlessShots(steps, folder, fs.mkdtempSync(path.join(work, 'lesson-')), ['--patient', '--once']);
     const session = await openPage(browser, url, work, kPhone);
+    await session.page.evaluate(() => document.getElementById('large-text').click());  // the picture
     await chooseFolder(session, folder);
     await shot(session, shots, 'menu', failures);
     for (const [tap, , name] of taps) {
@@ -210,6 +211,52 @@ const cases = {
         if (await typed() !== before) failures.push('a tap beside the variants reached the program');
       }
     }
+  },
+
+  // Крупный текст, on by default on a narrow phone: the menu stays a picture; the question, its
+  // variants and the verdict are text there (the verdict in its colour on the screen), with the
+  // question's picture, sharp; the text follows the page's root font size; axe finds nothing
+  // serious; a tap on it goes on; Показать экран brings the picture back.
+  async large_text_on_a_phone(browser, url, work, failures) {
+    const session = await openPage(browser, url, work,
+                                   { viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    const { page } = session;
+    const large = () => page.evaluate(() => {
+      const box = document.getElementById('large');
+      const picture = box.querySelector('canvas');
+      return { hidden: box.hidden, view: getComputedStyle(document.getElementById('view')).visibility,
+               rows: [...box.querySelectorAll('p')].map((p) => [p.textContent, getComputedStyle(p).color]),
+               picture: picture.hidden ? null : [picture.width, picture.height, getComputedStyle(picture).imageRendering],
+               size: parseFloat(getComputedStyle(box).fontSize) };
+    });
+    const atMenu = await large();
+    if (!atMenu.hidden || atMenu.view !== 'visible') failures.push('at the menu: ' + JSON.stringify(atMenu));
+    await press(session, kKeys.Up);
+    await press(session, kKeys.Enter);
+    const question = await large();
+    console.log('large   ' + question.rows.map((r) => r[0]).join(' | ') + '; picture ' + JSON.stringify(question.picture));
+    if (question.hidden || question.view !== 'hidden') failures.push('at the question the text is not shown');
+    const records = JSON.parse(childProcess.spawnSync(process.env.TRENAZHER_BANK_TOOL,
+      ['export', '--format', 'json', path.join(sampleDir, 'QWEST.DBF')], { encoding: 'utf8' }).stdout).records;
+    for (const part of [records[0].QWEST1.trim(), records[0].VAR11.trim(), records[0].VAR21.trim()]) {
+      if (!question.rows.some(([text]) => text.includes(part))) failures.push('the large text has no ' + part);
+    }
+    if (!question.picture || question.picture[2] !== 'pixelated') failures.push('the question\'s picture: ' + JSON.stringify(question.picture));
+    if (question.size < 18) failures.push('the large text is ' + question.size + ' px');
+    await press(session, kKeys[1]);
+    await press(session, kKeys.Enter);
+    const verdict = (await large()).rows.find(([text]) => text.includes('ОТВЕТ ПРАВИЛЬНЫЙ'));
+    if (!verdict || verdict[1] !== 'rgb(255, 255, 85)') failures.push('the verdict: ' + JSON.stringify(verdict));
+    await audit(page, 'Крупный текст', failures);
+    await page.tap('#large .rows p');  // goes on, as a key would
+    await until(page, 'the next question', () => window.trenazher.waiting &&
+                /Вопрос :\s+2/.test(document.getElementById('large').textContent));
+    await page.evaluate(() => { document.documentElement.style.fontSize = '24px'; });
+    const bigger = (await large()).size;
+    if (!(bigger > question.size)) failures.push('the root font size did not apply: ' + bigger + ' px');
+    await page.tap('#whole-screen');
+    const shown = await large();
+    if (!shown.hidden || shown.view !== 'visible') failures.push('Показать экран: ' + JSON.stringify(shown));
   },
 
   // The smallest phones, upright and sideways: every key whole and beside or below the screen,

@@ -70,6 +70,7 @@
       wakeUp = resume;
       state.waiting = true;
       if (reader) reader.flush();
+      showLarge();
       if (timeoutMs >= 0) wakeTimer = setTimeout(wake, timeoutMs);
     },
     text(row, text) { if (reader) reader.row(row, text); },
@@ -129,6 +130,20 @@
       if (programNoticeTimer === null) nextProgramNotice();
     },
   };
+
+  // Крупный текст: during a session the screen's text in large reflowing text in place of the
+  // screen's picture (the menu, a picture, stays a picture).
+  function showLarge() {
+    const on = $('large-text').checked && state.inSession && reader;
+    const box = $('large');
+    if (on && state.frames > 0) {
+      reader.large(box, screen, $('square-pixels').checked ? 1 : 480 / 350);
+    }
+    if (box.hidden === !on) return;
+    box.hidden = !on;
+    document.body.classList.toggle('large-on', Boolean(on));
+    view.style.visibility = on ? 'hidden' : '';
+  }
 
   function nextProgramNotice() {
     const line = $('program-notice');
@@ -200,6 +215,7 @@
 
   function sessionOver() {
     state.inSession = false;
+    showLarge();
     if (wakeLock) wakeLock.release().catch(() => {});
     wakeLock = null;
     if (lessonDue) sendLesson();
@@ -641,6 +657,22 @@
     $('sample-bank').addEventListener('click', async () => {
       await storeBank(null);
       await start(null);
+    });
+    // Крупный текст: as last chosen, else on a narrow screen (a phone upright).
+    const largeText = $('large-text');
+    let largeStored = null;
+    try { largeStored = localStorage.getItem('trenazher.largeText'); } catch (e) {}
+    largeText.checked = largeStored === null ? window.innerWidth < 480 : largeStored === '1';
+    const largeChanged = () => {
+      try { localStorage.setItem('trenazher.largeText', largeText.checked ? '1' : '0'); } catch (e) {}
+      showLarge();
+      redraw();
+      focusStage();
+    };
+    largeText.addEventListener('change', largeChanged);
+    $('whole-screen').addEventListener('click', () => {
+      largeText.checked = false;
+      largeChanged();
     });
     const squarePixels = $('square-pixels');
     try { squarePixels.checked = localStorage.getItem('trenazher.squarePixels') === '1'; } catch (e) {}

@@ -60,6 +60,12 @@ window.trenazherTouch = (function () {
   // A tap on an item: the arrows from the highlighted item to it, then Enter, as a student at the
   // keyboard would choose it.
   function tap(event) {
+    // The large text (Крупный текст) goes on where any key would, as the screen does.
+    const large = event.target.closest && event.target.closest('#large');
+    if (large && !event.target.closest('button')) {
+      if (waitFor === kAnyKey) page.press('Enter', 'Enter');
+      return;
+    }
     if (event.target !== page.view && event.target !== page.stage) return;
     if (items.length === 0) {
       answerTap(event);
