@@ -23,6 +23,13 @@ struct ScreenBox {
   friend bool operator==(const ScreenBox&, const ScreenBox&) = default;
 };
 
+// What a wait of a question session asks for, for a platform that lets a pointer answer it.
+enum class WaitFor : std::uint8_t {
+  Nothing,  // no wait of a session, or one that no pointer answers
+  AnyKey,   // any key goes on: the continue prompt, the report, the empty table's message
+  Variant,  // a variant's number: the answer entry, with where the variants' lines are
+};
+
 class Machine final {
  public:
   // `bankFolder` holds the bank: the question table, the screen picture, its palette and the
@@ -49,6 +56,15 @@ class Machine final {
   void setMenuObserver(MenuObserver observer) { menuObserver_ = std::move(observer); }
   void menuShown(std::span<const ScreenBox> items, int highlighted) const {
     if (menuObserver_) menuObserver_(items, highlighted);
+  }
+
+  // Sees what each wait of a session asks for as it begins (with the variants' rectangles, from
+  // variant 1, at the answer entry), and Nothing when it is over. A web page lets a tap on the
+  // screen go on and a tap on a variant's lines type its number.
+  using WaitObserver = std::function<void(WaitFor what, std::span<const ScreenBox> variants)>;
+  void setWaitObserver(WaitObserver observer) { waitObserver_ = std::move(observer); }
+  void waitShown(WaitFor what, std::span<const ScreenBox> variants) const {
+    if (waitObserver_) waitObserver_(what, variants);
   }
 
   // Time since the machine was made, on the platform's clock, across midnights.
@@ -88,6 +104,7 @@ class Machine final {
   Tracer tracer_{*this};
   ScreenRefresh refresh_{console_};
   MenuObserver menuObserver_;
+  WaitObserver waitObserver_;
   std::int32_t lastTimeOfDay_ = 0;
   std::int64_t elapsed_ = 0;
 };

@@ -62,6 +62,10 @@ class ModuleCalls {
   void menuShown(std::span<const ScreenBox> items, int highlighted) {
     machine_.menuShown(items, highlighted);
   }
+  // Not a module call: what the wait that follows asks for (Machine::setWaitObserver).
+  void waitShown(WaitFor what, std::span<const ScreenBox> variants = {}) {
+    machine_.waitShown(what, variants);
+  }
 
  private:
   static double numberOr0(const graphics::Value& value) {

@@ -35,12 +35,28 @@ const std::string kVariantBlanks(layout::kVariantBlanks, ' ');
 const std::string kPromptBlanks(layout::kPromptBlanks, ' ');
 const std::string kClearBlanks(layout::kClearBlanks, ' ');
 
+// What the wait it lives over asks for, told to the machine's observer; Nothing after it.
+class WaitShown {
+ public:
+  WaitShown(ModuleCalls& calls, WaitFor what, std::span<const ScreenBox> variants = {})
+      : calls_(calls) {
+    calls.waitShown(what, variants);
+  }
+  ~WaitShown() { calls_.waitShown(WaitFor::Nothing); }
+  WaitShown(const WaitShown&) = delete;
+  WaitShown& operator=(const WaitShown&) = delete;
+
+ private:
+  ModuleCalls& calls_;
+};
+
 // Nothing to ask: says so, and waits for a key before the menu comes back.
 void showEmptyTable(ModuleCalls& calls, const LessonOptions& options) {
   calls.GSAY(layout::kNoQuestionsRow, questionColumn(texts::kEmptyTable), texts::kEmptyTable,
              colour::kYellow);
   calls.GSAY(layout::kNoQuestionsKeyRow, questionColumn(texts::kPressAnyKey), texts::kPressAnyKey,
              colour::kLightCyan);
+  const WaitShown shown(calls, WaitFor::AnyKey);
   calls.INKEY(keyWaitSeconds(10, options));
 }
 
@@ -109,8 +125,10 @@ struct Answer {
 Answer enterAnswer(ModuleCalls& calls, std::int16_t AUTOK, int NMX, bool training) {
   double N = 0;
   int LK1 = 0;
+  const std::vector<ScreenBox> variants = variantBoxes(NMX);
   for (;;) {
     if (AUTOK == 0) {
+      const WaitShown shown(calls, WaitFor::Variant, variants);
       N = calls.GGETNUM(layout::kPromptRow, layout::kEntryColumn, N, 1, 0, colour::kYellow);
       LK1 = calls.LASTKEY();
     } else {
@@ -160,6 +178,7 @@ Judgement showVerdict(ModuleCalls& calls, question_table::QuestionTable& table, 
 int continuePrompt(ModuleCalls& calls, int NCO, bool training, const LessonOptions& options) {
   calls.GSAY(NCO, layout::kContinueColumn,
              training ? texts::kContinueTraining : texts::kContinueTesting, colour::kLightCyan);
+  const WaitShown shown(calls, WaitFor::AnyKey);
   return calls.INKEY(keyWaitSeconds(3, options));
 }
 
@@ -177,10 +196,21 @@ void showReport(ModuleCalls& calls, int SCORE, int RSCORE, const LessonOptions& 
   calls.GSAY(layout::kReportMenuRow, layout::kReportMenuColumn, texts::kToMenu);
   calls.GRECTANGLE(80, 270, 560, 332, colour::kLightCyan);
   calls.GRECTANGLE(79, 269, 561, 333);
+  const WaitShown shown(calls, WaitFor::AnyKey);
   calls.INKEY(keyWaitSeconds(3, options));
 }
 
 }  // namespace
+
+std::vector<ScreenBox> variantBoxes(int NMX) {
+  std::vector<ScreenBox> boxes;
+  for (int v = 1; v <= NMX; ++v) {
+    const int row = layout::variantRow(v);
+    boxes.push_back(
+        {0, row * layout::kCellHeight, layout::kPictureX - 1, (row + 2) * layout::kCellHeight - 1});
+  }
+  return boxes;
+}
 
 bool entryRejected(double N, int NMX, int LK1, bool training) {
   return (N < 1 || N > NMX) && LK1 != key::kEsc && !(training && LK1 == key::kDown);

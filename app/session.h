@@ -24,6 +24,10 @@ bool entryRejected(double N, int NMX, int LK1, bool training);
 // leading and trailing blanks (an exact quotient; the screen takes its integer part).
 double questionColumn(std::string_view line);
 
+// Where variants 1 to NMX are on the question screen, for a pointer: each one's two lines, from
+// the left edge to the picture's column.
+std::vector<ScreenBox> variantBoxes(int NMX);
+
 // How a counted question screen was left: its answer judged, or in training an arrow key.
 enum class Verdict { Right, Wrong, Forward, Back };
 

@@ -7,9 +7,9 @@
 //   - idle: the page's main-thread task time (CDP Performance.getMetrics TaskDuration) while
 //     the menu waits, over 8 s of real time from 1 s after the menu is shown (the first second
 //     holds the browser's clean-up after loading, such as collecting the page's start-up
-//     garbage; the menu chooses by itself at 10 s).
-// Goals: start-up under 1 s (on the slowed phone too), size under 0.6 MB, idle under 1 % of one
-// core.
+//     garbage; the page is a lesson, whose menu waits for a key).
+// Goals: start-up under 1 s, under 0.5 s on the slowed phone, size at most 600 KiB, idle under
+// 1 % of one core.
 'use strict';
 
 const fs = require('fs');

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <span>
 #include <vector>
 
 // The page's side (page.js keeps `Module.trenazherPage`).
@@ -18,7 +19,26 @@ EM_JS(void, trenazher_page_menu, (const int* boxes, int count, int highlighted),
   }
   Module.trenazherPage.menu(items, highlighted);
 });
+// `what` is WaitFor's value; `boxes` the variants' rectangles, four ints each as above.
+EM_JS(void, trenazher_page_wait, (int what, const int* boxes, int count), {
+  var variants = [];
+  for (var i = 0; i < count; ++i) {
+    var at = (boxes >> 2) + i * 4;
+    variants.push({x1: HEAP32[at], y1: HEAP32[at + 1], x2: HEAP32[at + 2], y2: HEAP32[at + 3]});
+  }
+  Module.trenazherPage.wait(what, variants);
+});
 // clang-format on
+
+namespace {
+
+std::vector<int> corners(std::span<const trenazher::app::ScreenBox> boxes) {
+  std::vector<int> out;
+  for (const auto& box : boxes) out.insert(out.end(), {box.x1, box.y1, box.x2, box.y2});
+  return out;
+}
+
+}  // namespace
 
 namespace trenazher::app::web {
 
@@ -28,15 +48,19 @@ PageMirror::PageMirror(Machine& machine) : machine_(machine) {
     for (const int row : text_.takeChanged()) trenazher_page_text(row, text_.row(row).c_str());
   });
   machine.setMenuObserver([](std::span<const ScreenBox> items, int highlighted) {
-    std::vector<int> boxes;
-    for (const ScreenBox& box : items) boxes.insert(boxes.end(), {box.x1, box.y1, box.x2, box.y2});
+    const std::vector<int> boxes = corners(items);
     trenazher_page_menu(boxes.data(), static_cast<int>(items.size()), highlighted);
+  });
+  machine.setWaitObserver([](WaitFor what, std::span<const ScreenBox> variants) {
+    const std::vector<int> boxes = corners(variants);
+    trenazher_page_wait(static_cast<int>(what), boxes.data(), static_cast<int>(variants.size()));
   });
 }
 
 PageMirror::~PageMirror() {
   machine_.setTraceObserver(nullptr);
   machine_.setMenuObserver(nullptr);
+  machine_.setWaitObserver(nullptr);
 }
 
 }  // namespace trenazher::app::web

@@ -1,11 +1,13 @@
-// The screen's text by row (what a web page offers a screen reader) and the menu's items as the
-// menu reports them, over single calls and over whole headless runs.
+// The screen's text by row (what a web page offers a screen reader), the menu's items as the
+// menu reports them and what a session's waits ask for, over single calls and whole headless
+// runs.
 #include "app/screen_text.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "app/session.h"
 #include "testing/fixture_bank.h"
 
 namespace trenazher::testing {
@@ -102,6 +104,7 @@ std::vector<Question> oneQuestion() {
 struct MirroredRun {
   std::map<std::string, std::vector<std::string>> rowsAt;
   std::vector<std::pair<std::vector<app::ScreenBox>, int>> menus;
+  std::vector<std::pair<app::WaitFor, std::vector<app::ScreenBox>>> waits;
 };
 
 MirroredRun runMirrored(const std::filesystem::path& bank, const std::string& script) {
@@ -113,6 +116,9 @@ MirroredRun runMirrored(const std::filesystem::path& bank, const std::string& sc
       [&](const graphics::CallRecord& call) { text.see(call.name, call.arguments); });
   machine.setMenuObserver([&](std::span<const app::ScreenBox> items, int highlighted) {
     run.menus.push_back({{items.begin(), items.end()}, highlighted});
+  });
+  machine.setWaitObserver([&](app::WaitFor what, std::span<const app::ScreenBox> variants) {
+    run.waits.emplace_back(what, std::vector<app::ScreenBox>(variants.begin(), variants.end()));
   });
   headless.setShotHandler([&](const std::string& name) {
     for (int row = 0; row < app::ScreenText::kRows; ++row) {
@@ -161,6 +167,23 @@ TEST(Menu, ReportsItsItemsWhileItWaits) {
   EXPECT_EQ(run.menus[1], std::make_pair(items, 1)) << "Up highlights item 1";
   EXPECT_TRUE(run.menus[2].first.empty()) << "no items while the session runs";
   EXPECT_EQ(run.menus[3], std::make_pair(items, 1)) << "back in the menu on the item chosen";
+}
+
+// What each wait of a test asks for, as a page's taps answer it: a variant at the question (two
+// here, the third has no line), any key at the continue prompt and the report, and nothing
+// between them or at the menu.
+TEST(Session, ReportsWhatEachWaitAsksFor) {
+  BankFolder folder("session-waits");
+  writeBank(folder.path(), oneQuestion());
+  const MirroredRun run =
+      runMirrored(folder.path(), "key Up\nkey Enter\ntype 2\nkey Enter\nkey Esc\nkey Enter\n");
+  using app::WaitFor;
+  const std::vector<app::ScreenBox> variants = {{0, 112, 319, 139}, {0, 154, 319, 181}};
+  const std::vector<std::pair<WaitFor, std::vector<app::ScreenBox>>> expected = {
+      {WaitFor::Variant, variants}, {WaitFor::Nothing, {}}, {WaitFor::AnyKey, {}},
+      {WaitFor::Nothing, {}},       {WaitFor::AnyKey, {}},  {WaitFor::Nothing, {}}};
+  EXPECT_EQ(run.waits, expected);
+  EXPECT_EQ(app::variantBoxes(3).back(), (app::ScreenBox{0, 196, 319, 223})) << "variant 3";
 }
 
 }  // namespace

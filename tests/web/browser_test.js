@@ -7,6 +7,7 @@
 // (skipped) when chromium, playwright-core or the built page is missing.
 'use strict';
 
+const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
 
@@ -27,6 +28,12 @@ const kWalk = [
   { key: 'keypad 2' }, { key: 'Enter' }, { shot: 'training_explanation' },
 ];
 const kTimeOut = [{ wait: 10.5 }, { shot: 'menu_chose_by_itself_after_10_s' }];
+// The plain page's lesson: nothing goes on by itself, at the menu, the verdict or the report.
+const kLesson = [
+  { wait: 60 }, { shot: 'menu_after_a_minute' },
+  { key: 'Up' }, { key: 'Enter' }, { key: '1' }, { key: 'Enter' }, { wait: 3 }, { shot: 'verdict_after_3_s' },
+  { key: 'Esc' }, { wait: 3 }, { shot: 'report_after_3_s' },
+];
 
 // The native trainer's shots of `steps` (as harness.headlessShots).
 const headlessShots = (steps, folder, work, lesson = []) => harness.headlessShots(trenazher, steps, folder, work, lesson);
@@ -85,15 +92,36 @@ function journalRows(text) {
 }
 
 const cases = {
-  // Each screen of a walk through both sessions as the headless run shows it, and the menu's
-  // 10 s time-out on the page's clock.
+  // ?designed: each screen of a walk through both sessions as the headless run of the trainer's
+  // own run shows it, and the menu's 10 s time-out on the page's clock.
   async screens_match_headless(browser, url, work, failures) {
     const shots = headlessShots(kWalk, sampleDir, fs.mkdtempSync(path.join(work, 'walk-')));
-    const session = await openPage(browser, url, work);
+    const session = await openPage(browser, url + '?designed', work);
     await walk(session, kWalk, shots, failures);
     const timeOutShots = headlessShots(kTimeOut, sampleDir, fs.mkdtempSync(path.join(work, 'timeout-')));
-    const again = await openPage(browser, url, work);
+    const again = await openPage(browser, url + '?designed', work);
     await walk(again, kTimeOut, timeOutShots, failures);
+  },
+
+  // The plain page is a lesson, as `trenazher --patient --once`: its menu waits a minute of the
+  // page's clock without a new frame, the verdict and the report stay; Демонстрация turns both
+  // settings off.
+  async default_page_is_a_lesson(browser, url, work, failures) {
+    const shots = headlessShots(kLesson, sampleDir, fs.mkdtempSync(path.join(work, 'lesson-')),
+                                ['--patient', '--once']);
+    const session = await openPage(browser, url, work);
+    const settings = () => session.page.evaluate(() => ['patient', 'once', 'designed'].map((id) =>
+      document.getElementById(id).checked));
+    const first = await settings();
+    if (JSON.stringify(first) !== '[true,true,false]') failures.push('the settings: ' + JSON.stringify(first));
+    const frames = await session.page.evaluate(() => window.trenazher.frames);
+    await walk(session, kLesson.slice(0, 1), shots, failures);
+    if (await session.page.evaluate(() => window.trenazher.frames) !== frames) failures.push('the menu changed in a minute');
+    await walk(session, kLesson.slice(1), shots, failures);
+    await press(session, kKeys.Enter);
+    await session.page.click('#designed');
+    const designed = await settings();
+    if (JSON.stringify(designed) !== '[false,false,true]') failures.push('after Демонстрация: ' + JSON.stringify(designed));
   },
 
   // The keys reach the program as the PC keyboard gives them: a Cyrillic letter of a Russian
@@ -224,6 +252,55 @@ const cases = {
     const same = (cells) => [cells[1], ...cells.slice(4)].join(',');
     if (same(row) !== same(want[1])) {
       failures.push('row ' + row.join(',') + '\n  instead of ' + want[1].join(','));
+    }
+  },
+
+  // ?bank=bank.zip, a zip of the sample beside the page, runs as the headless run on the sample;
+  // a zip of another site is refused, and so is one whose names lead out of the bank's folder,
+  // each said above the screen; a zip chosen as a file (a phone's picker) runs too.
+  async bank_zip_by_link_or_file(browser, url, work, failures) {
+    const zip = (file, names) => {
+      const made = childProcess.spawnSync('/usr/bin/python3', ['-c', `
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    for name in sys.argv[3:]:
+        z.write(sys.argv[2] + "/" + name.split(":")[0], name.split(":")[-1])`,
+        file, sampleDir, ...names], { encoding: 'utf-8' });
+      if (made.status !== 0) throw new Error('zip: ' + made.stderr);
+      return fs.readFileSync(file);
+    };
+    const names = fs.readdirSync(sampleDir).filter((n) => /\.(dbf|pic)$/i.test(n));
+    const sample = zip(path.join(work, 'Физика.zip'), names);
+    const outside = zip(path.join(work, 'outside.zip'), ['QWEST.DBF:../QWEST.DBF']);
+    const server = await serve(pageDir, { routes: { '/bank.zip': () => sample, '/outside.zip': () => outside } });
+    const site = 'http://127.0.0.1:' + server.address().port + '/index.html';
+    const steps = [{ shot: 'menu' }, { key: 'Up' }, { key: 'Enter' }, { shot: 'question' }];
+    const shots = headlessShots(steps, sampleDir, fs.mkdtempSync(path.join(work, 'zip-')));
+    const problem = (page) => page.evaluate(() => {
+      const line = document.getElementById('bank-problem');
+      return line && !line.hidden ? line.textContent : null;
+    });
+    try {
+      const session = await openPage(browser, site + '?bank=bank.zip', work);
+      await until(session.page, 'the linked bank', () => window.trenazher.bankName === 'bank' && window.trenazher.waiting);
+      await walk(session, steps, shots, failures);
+      for (const [address, why] of [['http://localhost:' + server.address().port + '/bank.zip', /только со своего сайта/],
+                                    ['outside.zip', /«\.\.\/QWEST\.DBF» ведёт из папки банка/]]) {
+        const refused = await openPage(browser, site + '?bank=' + encodeURIComponent(address), work);
+        await until(refused.page, 'the refusal', () => document.getElementById('bank-problem') !== null);
+        const said = await problem(refused.page);
+        console.log('refused ' + said);
+        if (!why.test(said || '')) failures.push('?bank=' + address + ' says ' + JSON.stringify(said));
+        if (await refused.page.evaluate(() => window.trenazher.bankName) !== null) failures.push('?bank=' + address + ' opened a bank');
+        await refused.context.close();
+      }
+      await session.page.setInputFiles('#bank-file-input', path.join(work, 'Физика.zip'));
+      await until(session.page, 'the zip chosen as a file', () => window.trenazher.bankName === 'Физика' &&
+                  window.trenazher.running && window.trenazher.waiting);
+      await checkShot(session, shots.menu, 'menu of the chosen zip', failures);
+      if (await problem(session.page) !== null) failures.push('a problem shown for a good zip');
+    } finally {
+      server.close();
     }
   },
 

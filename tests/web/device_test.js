@@ -41,6 +41,22 @@ async function tapMenuItem(session, item) {
   await afterInput(session);
 }
 
+// A tap on the middle of variant `variant` of the waiting answer entry, where the program says
+// its lines are; or with `variant` 0 on the screen's top row.
+async function tapVariant(session, variant) {
+  const point = await session.page.evaluate((n) => {
+    const view = document.getElementById('view').getBoundingClientRect();
+    const screen = document.getElementById('screen');
+    const box = n === 0 ? { x1: 0, y1: 0, x2: 639, y2: 13 } : window.trenazherTouch.variants[n - 1];
+    if (!box) return null;
+    return { x: view.left + ((box.x1 + box.x2) / 2) * view.width / screen.width,
+             y: view.top + ((box.y1 + box.y2) / 2) * view.height / screen.height };
+  }, variant);
+  if (!point) throw new Error('the answer entry reports no variant ' + variant);
+  await session.page.touchscreen.tap(point.x, point.y);
+  await afterInput(session);
+}
+
 async function tapKey(session, code) {
   await session.page.tap(`#keys button[data-code="${code}"]`);
   await afterInput(session);
@@ -130,7 +146,7 @@ const cases = {
     const shots = headlessShots(steps, sampleDir, fs.mkdtempSync(path.join(work, 'taps-')));
     for (const [device, options] of [['phone', kPhone], ['tablet', kTablet]]) {
       console.log(device);
-      const session = await openPage(browser, url, work, options);
+      const session = await openPage(browser, url + '?designed', work, options);
       await checkKeys(session, device, failures);
       await shot(session, shots, 'menu', failures);
       // A tap beside the items does nothing.
@@ -156,6 +172,120 @@ const cases = {
       await shot(session, shots, 'report', failures);
       await tapKey(session, 'Enter');
       await shot(session, shots, 'menu_again', failures);
+      await session.context.close();
+    }
+  },
+
+  // A whole lesson of two questions by taps on the screen alone: the menu's item, a variant's
+  // lines (its number), the same variant again (Enter), another variant (its number over the
+  // first), the screen where any key goes on; a tap beside the variants types nothing. Each
+  // screen as the headless lesson of the same keys shows it.
+  async lesson_by_taps_on_the_screen(browser, url, work, failures) {
+    const folder = path.join(work, 'two');
+    makeBank(folder, 'QWEST1,QWEST2,VAR11,VAR12,VAR21,VAR22,VAR31,VAR32,ANSW1,ANSW2,ANSW3,ANSW4,ANSW5,RNQ,PICT\n' +
+                     'Сколько будет 2 + 2?,,1. Четыре,,2. Пять,,3. Три,,,,,,,1,\n' +
+                     'Столица Франции?,,1. Лион,,2. Париж,,,,,,,,,2,\n');
+    // Each tap with the keys it stands for, and a shot after it.
+    const taps = [
+      ['item 1', ['Up', 'Enter'], 'question_1'], ['variant 1', ['1'], 'typed_1'],
+      ['variant 1', ['Enter'], 'verdict_1'], ['screen', ['Enter'], 'question_2'],
+      ['variant 2', ['2'], 'typed_2'], ['variant 1', ['1'], 'typed_1_over_2'],
+      ['variant 1', ['Enter'], 'verdict_2'], ['screen', ['Enter'], 'report'], ['screen', ['Enter'], 'menu_again'],
+    ];
+    const steps = [{ shot: 'menu' }];
+    for (const [, keys, name] of taps) steps.push(...keys.map((key) => ({ key })), { shot: name });
+    const shots = headlessShots(steps, folder, fs.mkdtempSync(path.join(work, 'lesson-')), ['--patient', '--once']);
+    const session = await openPage(browser, url, work, kPhone);
+    await session.page.evaluate(() => document.getElementById('large-text').click());  // the picture
+    await chooseFolder(session, folder);
+    await shot(session, shots, 'menu', failures);
+    for (const [tap, , name] of taps) {
+      if (tap === 'item 1') await tapMenuItem(session, 1);
+      else if (tap === 'screen') await tapVariant(session, 0);
+      else await tapVariant(session, Number(tap.split(' ')[1]));
+      await shot(session, shots, name, failures);
+      if (name === 'question_1') {
+        const typed = () => session.page.evaluate(() => JSON.stringify(window.trenazher.lastKey) + ' ' + window.trenazher.frames);
+        const before = await typed();
+        await tapVariant(session, 0);  // the title row, no variant
+        if (await typed() !== before) failures.push('a tap beside the variants reached the program');
+      }
+    }
+  },
+
+  // Крупный текст, on by default on a narrow phone: the menu stays a picture; the question, its
+  // variants and the verdict are text there (the verdict in its colour on the screen), with the
+  // question's picture, sharp; the text follows the page's root font size; axe finds nothing
+  // serious; a tap on it goes on; Показать экран brings the picture back.
+  async large_text_on_a_phone(browser, url, work, failures) {
+    const session = await openPage(browser, url, work,
+                                   { viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    const { page } = session;
+    const large = () => page.evaluate(() => {
+      const box = document.getElementById('large');
+      const picture = box.querySelector('canvas');
+      return { hidden: box.hidden, view: getComputedStyle(document.getElementById('view')).visibility,
+               rows: [...box.querySelectorAll('p')].map((p) => [p.textContent, getComputedStyle(p).color]),
+               picture: picture.hidden ? null : [picture.width, picture.height, getComputedStyle(picture).imageRendering],
+               size: parseFloat(getComputedStyle(box).fontSize) };
+    });
+    const atMenu = await large();
+    if (!atMenu.hidden || atMenu.view !== 'visible') failures.push('at the menu: ' + JSON.stringify(atMenu));
+    await press(session, kKeys.Up);
+    await press(session, kKeys.Enter);
+    const question = await large();
+    console.log('large   ' + question.rows.map((r) => r[0]).join(' | ') + '; picture ' + JSON.stringify(question.picture));
+    if (question.hidden || question.view !== 'hidden') failures.push('at the question the text is not shown');
+    const records = JSON.parse(childProcess.spawnSync(process.env.TRENAZHER_BANK_TOOL,
+      ['export', '--format', 'json', path.join(sampleDir, 'QWEST.DBF')], { encoding: 'utf8' }).stdout).records;
+    for (const part of [records[0].QWEST1.trim(), records[0].VAR11.trim(), records[0].VAR21.trim()]) {
+      if (!question.rows.some(([text]) => text.includes(part))) failures.push('the large text has no ' + part);
+    }
+    if (!question.picture || question.picture[2] !== 'pixelated') failures.push('the question\'s picture: ' + JSON.stringify(question.picture));
+    if (question.size < 18) failures.push('the large text is ' + question.size + ' px');
+    await press(session, kKeys[1]);
+    await press(session, kKeys.Enter);
+    const verdict = (await large()).rows.find(([text]) => text.includes('ОТВЕТ ПРАВИЛЬНЫЙ'));
+    if (!verdict || verdict[1] !== 'rgb(255, 255, 85)') failures.push('the verdict: ' + JSON.stringify(verdict));
+    await audit(page, 'Крупный текст', failures);
+    await page.tap('#large .rows p');  // goes on, as a key would
+    await until(page, 'the next question', () => window.trenazher.waiting &&
+                /Вопрос :\s+2/.test(document.getElementById('large').textContent));
+    await page.evaluate(() => { document.documentElement.style.fontSize = '24px'; });
+    const bigger = (await large()).size;
+    if (!(bigger > question.size)) failures.push('the root font size did not apply: ' + bigger + ' px');
+    await page.tap('#whole-screen');
+    const shown = await large();
+    if (!shown.hidden || shown.view !== 'visible') failures.push('Показать экран: ' + JSON.stringify(shown));
+  },
+
+  // The smallest phones, upright and sideways: every key whole and beside or below the screen,
+  // the folded toolbar's button no taller than it must be sideways, and the toolbar opened over
+  // the screen, which stays where it was, as do the keys.
+  async every_key_whole_on_small_phones(browser, url, work, failures) {
+    for (const [width, height] of [[320, 568], [568, 320]]) {
+      const device = width + 'x' + height;
+      const session = await openPage(browser, url, work,
+                                     { viewport: { width, height }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+      await checkKeys(session, device, failures);
+      const places = () => session.page.evaluate(() => ['bar', 'view', 'keys'].map((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height].map(Math.round).join(',');
+      }));
+      const closed = await places();
+      console.log(device + ': bar, screen, keys ' + closed.join(' | '));
+      const barHeight = Number(closed[0].split(',')[3]);
+      if (width > height && barHeight > 40) failures.push(device + ': the toolbar\'s button takes ' + barHeight + ' px');
+      await session.page.tap('#bar-toggle');
+      const open = await places();
+      if (open[1] !== closed[1] || open[2] !== closed[2]) {
+        failures.push(device + ': opening the toolbar moved the screen or the keys: ' + open.slice(1).join(' | '));
+      }
+      const menu = await session.page.evaluate(() => {
+        const r = document.getElementById('bar-items').getBoundingClientRect();
+        return r.height > 0 && r.bottom <= window.innerHeight + 0.5;
+      });
+      if (!menu) failures.push(device + ': the opened toolbar is not on the page');
       await session.context.close();
     }
   },
@@ -272,7 +402,7 @@ const cases = {
   // beside the screen; an empty journal is said; leaving during a session asks first.
   async page_faults(browser, url, work, failures) {
     const student = 'Петров Пётр';
-    const session = await openPage(browser, url, work);
+    const session = await openPage(browser, url + '?designed', work);
     const { page } = session;
     await page.click('#journal');
     const empty = await page.evaluate(() => document.getElementById('notice').textContent);

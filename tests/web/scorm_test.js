@@ -21,7 +21,9 @@ const kScormAgain = path.join(__dirname, 'node_modules/scorm-again/dist/scorm-ag
 const kStudent = 'Иванова, Мария';
 
 // The platform's page: scorm-again's API for the standard of ?standard=, every call on it
-// recorded in window.calls as [method, arguments..., answer].
+// recorded in window.calls as [method, arguments..., answer]. In 1.2 it closes an attempt still
+// "not attempted" at LMSFinish as completed, as Moodle's player does; ?interactions=N holds N
+// interactions from an earlier session.
 function lmsPage() {
   return `<!doctype html><html><head><meta charset="utf-8"><link rel="icon" href="data:,">
 <script src="/scorm-again.min.js"></script>
@@ -31,6 +33,12 @@ const standard = new URLSearchParams(location.search).get('standard');
 const is2004 = standard === '2004';
 const api = is2004 ? new Scorm2004API({ autocommit: false, logLevel: 5 })
                    : new Scorm12API({ autocommit: false, logLevel: 5 });
+const earlier = Number(new URLSearchParams(location.search).get('interactions') || 0);
+if (earlier > 0) {
+  const interactions = {};
+  for (let i = 0; i < earlier; ++i) interactions[i] = { id: 'earlier' + i, type: 'choice' };
+  api.loadFromJSON({ interactions });
+}
 if (is2004) api.cmi.learner_name = ${JSON.stringify(kStudent)};
 else api.cmi.core.student_name = ${JSON.stringify(kStudent)};
 window.lms = api;
@@ -41,6 +49,10 @@ const methods = is2004
 const recorder = {};
 for (const method of methods) {
   recorder[method] = (...args) => {
+    // Moodle's rule (its scorm_12.js; scorm-again's own would store "incomplete").
+    if (method === 'LMSFinish' && api.cmi.core.lesson_status === 'not attempted') {
+      api.cmi.core.lesson_status = 'completed';
+    }
     const answer = api[method](...args);
     if (!/Error|Diagnostic/.test(method)) window.calls.push([method, ...args, String(answer)]);
     return answer;
@@ -124,10 +136,14 @@ async function playLesson(standard, browser, url, work, failures, errors) {
   check(failures, 'the student for the journal', await session.frame.evaluate(() =>
     document.getElementById('student').value), kStudent);
 
+  const incomplete = [[n.set, n.status, 'incomplete', 'true'], [n.commit, '', 'true']];
+  // 1.2: the attempt is under way from the start; 2004: from the first session.
+  check(failures, 'the start', start.filter((c) => c[0] !== n.get).slice(1),
+        standard === '1.2' ? incomplete : []);
   await keys(session, 'Enter', 'Esc');  // training (the menu's first choice), left at once
   const afterTraining = (await calls(session)).slice(start.length);
   check(failures, 'after training', afterTraining.filter((c) => c[0] !== n.get),
-        [[n.set, n.status, 'incomplete', 'true'], [n.commit, '', 'true']]);
+        standard === '1.2' ? [] : incomplete);
 
   const before = (await calls(session)).length;
   await keys(session, 'Up', 'Enter');  // the test: from record 1, each question once
@@ -195,21 +211,53 @@ async function playLesson(standard, browser, url, work, failures, errors) {
   check(failures, 'calls after the end', (await calls(session)).length, beforeSecond + 2);
 }
 
-// The sample's records repeated into a bank of 48, with its pictures.
-function bankOf48(work) {
-  const bank = path.join(work, 'bank48');
+// The student leaves (the page closes) after `names` keys: the attempt stays open, with no
+// score, under the platform's own rule for an attempt still "not attempted".
+async function leaveEarly(names, browser, url, work, failures, errors) {
+  makePackage(work, []);
+  const session = await open(browser, url + '/lms.html?standard=1.2', errors);
+  await keys(session, ...names);
+  await session.frame.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
+  check(failures, 'the attempt the platform keeps', await session.page.evaluate(() => [
+    window.lms.cmi.core.lesson_status, window.lms.cmi.core.score.raw,
+    window.calls.some((c) => c[0] === 'LMSFinish')]), ['incomplete', '', true]);
+}
+
+// A test of two questions, one right, at a pass mark of 50: exactly the mark passes.
+async function passMarkExactly(standard, browser, url, work, failures, errors) {
+  makePackage(work, ['--standard', standard, '--mastery', '50']);
+  const n = kNames[standard];
+  const session = await open(browser, url + '/lms.html?standard=' + standard, errors);
+  await keys(session, 'Up', 'Enter', '1', 'Enter', 'Enter', '1', 'Enter', 'Enter', 'Esc');
+  const sets = Object.fromEntries((await calls(session)).filter((c) => c[0] === n.set)
+                                                         .map((c) => [c[1], c[2]]));
+  check(failures, 'the result', standard === '1.2'
+    ? [sets[n.score + 'raw'], sets['cmi.core.lesson_status']]
+    : [sets[n.score + 'raw'], sets['cmi.success_status'], sets['cmi.score.scaled']],
+        standard === '1.2' ? ['50', 'passed'] : ['50', 'passed', '0.5']);
+}
+
+// The interactions a test writes, by index: [index, id] of every id set.
+async function interactionIds(session) {
+  return (await calls(session)).filter((c) => c[0] === 'LMSSetValue' && /\.id$/.test(c[1]))
+    .map((c) => [Number(c[1].split('.')[2]), c[2]]);
+}
+
+// The sample's first `count` records repeated into a bank of `size`, with its pictures.
+function bankOf(work, size, count = Infinity) {
+  const bank = path.join(work, 'bank' + size);
   fs.mkdirSync(bank);
   const csv = childProcess.spawnSync(bankTool, ['export', '--format', 'csv',
                                                 path.join(sampleDir, 'QWEST.DBF')],
                                      { encoding: 'utf-8' }).stdout.split('\r\n').filter((l) => l);
   const rows = [csv[0]];
-  while (rows.length <= 48) rows.push(...csv.slice(1));
-  fs.writeFileSync(path.join(work, 'bank48.csv'), rows.slice(0, 49).join('\r\n') + '\r\n');
+  while (rows.length <= size) rows.push(...csv.slice(1, 1 + count));
+  fs.writeFileSync(path.join(work, 'bank.csv'), rows.slice(0, size + 1).join('\r\n') + '\r\n');
   // The pictures first: import checks the table it makes against the folder it goes into.
   for (const name of fs.readdirSync(sampleDir)) {
     if (name.endsWith('.pic')) fs.copyFileSync(path.join(sampleDir, name), path.join(bank, name));
   }
-  const imported = childProcess.spawnSync(bankTool, ['import', path.join(work, 'bank48.csv'),
+  const imported = childProcess.spawnSync(bankTool, ['import', path.join(work, 'bank.csv'),
                                                      path.join(bank, 'QWEST.DBF')],
                                           { encoding: 'utf-8' });
   if (imported.status !== 0) throw new Error('import: ' + imported.stderr);
@@ -219,7 +267,7 @@ function bankOf48(work) {
 const cases = {
   // For scripts/bench: the platform's calls while a 40-question test runs and at its end.
   async forty_question_test_calls(browser, url, work, failures, errors) {
-    makePackage(work, [], bankOf48(work));
+    makePackage(work, [], bankOf(work, 48));
     const session = await open(browser, url + '/lms.html?standard=1.2', errors);
     await keys(session, 'Up', 'Enter');
     const before = (await calls(session)).length;
@@ -253,9 +301,38 @@ const cases = {
 
   scorm12_lesson_reported: (...args) => playLesson('1.2', ...args),
   scorm2004_lesson_reported: (...args) => playLesson('2004', ...args),
+  scorm12_left_at_the_first_menu: (...args) => leaveEarly([], ...args),
+  scorm12_closed_mid_test: (...args) => leaveEarly(['Up', 'Enter', '1', 'Enter', 'Enter'], ...args),
+  scorm12_pass_mark_exactly: (...args) => passMarkExactly('1.2', ...args),
+  scorm2004_pass_mark_exactly: (...args) => passMarkExactly('2004', ...args),
+
+  // Three interactions from an earlier session: the test's two come after them, named by their
+  // records.
+  async interactions_after_earlier_ones(browser, url, work, failures, errors) {
+    makePackage(work, []);
+    const session = await open(browser, url + '/lms.html?standard=1.2&interactions=3', errors);
+    await keys(session, 'Up', 'Enter', '1', 'Enter', 'Enter', '1', 'Enter', 'Enter', 'Esc');
+    check(failures, 'the interactions', await interactionIds(session), [[3, 'q1'], [4, 'q2']]);
+  },
+
+  // A test of 12 questions over a table of 10 (the design's run asks 40): the eleventh is record
+  // 1 again, and its id says so.
+  async interaction_ids_are_records(browser, url, work, failures, errors) {
+    makePackage(work, ['--designed'], bankOf(work, 10, 10));
+    const session = await open(browser, url + '/lms.html?standard=1.2', errors);
+    await keys(session, 'Up', 'Enter');
+    for (let i = 0; i < 12; ++i) await keys(session, '1', 'Enter', 'Enter');
+    await keys(session, 'Esc');
+    const ids = await interactionIds(session);
+    check(failures, 'the interactions', ids.map(([index]) => index),
+          [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11]);
+    check(failures, 'the ids', ids.map(([, id]) => id),
+          ['q1', 'q2', 'q3', 'q4', 'q5', 'q6', 'q7', 'q8', 'q9', 'q10', 'q1', 'q2']);
+  },
 
   // The design's own run: the menu chooses by itself after 10 s and the session answers by
-  // itself; nothing is reported but the platform's session, which pagehide ends.
+  // itself; nothing is reported but the attempt under way from the start and the platform's
+  // session, which pagehide ends.
   async designed_idle_reports_no_score(browser, url, work, failures, errors) {
     makePackage(work, ['--designed']);
     const session = await open(browser, url + '/lms.html?standard=1.2', errors);
@@ -275,7 +352,8 @@ const cases = {
     await session.frame.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
     const all = (await calls(session)).filter((c) => !/GetValue/.test(c[0]));
     check(failures, 'the calls', all.map((c) => c.slice(0, 2)),
-          [['LMSInitialize', ''], ['LMSSetValue', 'cmi.core.session_time'], ['LMSFinish', '']]);
+          [['LMSInitialize', ''], ['LMSSetValue', 'cmi.core.lesson_status'], ['LMSCommit', ''],
+           ['LMSSetValue', 'cmi.core.session_time'], ['LMSFinish', '']]);
   },
 
   // The plain page's button makes the package of the bank it shows with the same writer as

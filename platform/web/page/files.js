@@ -1,9 +1,9 @@
 // The files the trainer's page and the teacher's workshop take in, keep and give out: a dropped
-// folder's files, a download, and the bank kept in the browser for the trainer's next start, in
-// IndexedDB (database "trenazher", store "banks", key "chosen"). localStorage
-// "trenazher.bankKept" says whether one is kept ('1' or '0'; nothing from a page older than the
-// flag), so that a page with none kept starts without waiting for IndexedDB. The results journal
-// is kept in localStorage too (see journalAppend).
+// folder's files, a bank zip unpacked, a download, and the bank kept in the browser for the
+// trainer's next start, in IndexedDB (database "trenazher", store "banks", key "chosen").
+// localStorage "trenazher.bankKept" says whether one is kept ('1' or '0'; nothing from a page
+// older than the flag), so that a page with none kept starts without waiting for IndexedDB. The results
+// journal is kept in localStorage too (see journalAppend).
 'use strict';
 
 window.trenazherFiles = (function () {
@@ -206,7 +206,92 @@ window.trenazherFiles = (function () {
     FS.rmdir(path);
   }
 
+  // The files of the zip archive `bytes` (an ArrayBuffer) as [{path, data}], at most `most.files`
+  // of them and `most.bytes` unpacked (the rest counted in `left`); inside one folder at its top,
+  // the paths are those within it. Stored and deflated entries (inflated by the browser); throws
+  // an Error that says, in the page's words, why a zip is not taken: not a zip, damaged, a name
+  // that leads out of the bank's folder, another method or encryption.
+  async function readZip(bytes, most) {
+    const all = new Uint8Array(bytes), view = new DataView(bytes);
+    const fail = (why) => { throw new Error(why); };
+    let end = -1;
+    for (let at = all.length - 22; at >= Math.max(0, all.length - 22 - 0xFFFF) && end < 0; --at) {
+      if (view.getUint32(at, true) === 0x06054b50) end = at;
+    }
+    if (end < 0) fail('это не архив zip');
+    const count = view.getUint16(end + 10, true);
+    const directory = view.getUint32(end + 16, true);
+    if (count === 0xFFFF || directory === 0xFFFFFFFF) fail('архив zip64 страница не читает');
+    const entries = [];
+    let at = directory;
+    for (let i = 0; i < count; ++i) {
+      if (at + 46 > end || view.getUint32(at, true) !== 0x02014b50) fail('архив повреждён');
+      const flags = view.getUint16(at + 8, true), method = view.getUint16(at + 10, true);
+      const packed = view.getUint32(at + 20, true), size = view.getUint32(at + 24, true);
+      const nameLength = view.getUint16(at + 28, true);
+      const skip = nameLength + view.getUint16(at + 30, true) + view.getUint16(at + 32, true);
+      const local = view.getUint32(at + 42, true);
+      if (at + 46 + nameLength > end) fail('архив повреждён');
+      const raw = all.subarray(at + 46, at + 46 + nameLength);
+      const name = (flags & 0x800) ? new TextDecoder().decode(raw) : String.fromCharCode(...raw);
+      at += 46 + skip;
+      if (name.endsWith('/')) continue;  // a folder
+      const parts = insidePath(name.replace(/\\/g, '/'));
+      if (parts === null || /^[/\\]/.test(name) || /^[A-Za-z]:/.test(name)) {
+        fail('имя «' + name + '» ведёт из папки банка');
+      }
+      if (flags & 1) fail('файл ' + name + ' зашифрован');
+      if (method !== 0 && method !== 8) fail('файл ' + name + ' сжат способом, которого страница не знает');
+      entries.push({ parts, method, packed, size, local });
+    }
+    const top = entries.length > 0 && entries.every((e) => e.parts.length > 1 &&
+                                                           e.parts[0] === entries[0].parts[0]);
+    const files = [];
+    let total = 0, left = 0;
+    for (const entry of entries) {
+      const path = (top ? entry.parts.slice(1) : entry.parts).join('/');
+      if (files.length >= most.files || total + entry.size > most.bytes) {
+        ++left;
+        continue;
+      }
+      const local = entry.local;
+      if (local + 30 > all.length || view.getUint32(local, true) !== 0x04034b50) fail('архив повреждён');
+      const start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
+      if (start + entry.packed > all.length) fail('архив повреждён');
+      const packed = all.subarray(start, start + entry.packed);
+      const data = entry.method === 0 ? packed.slice() : await inflate(packed, entry.size);
+      if (data === null || data.length !== entry.size) fail('файл ' + path + ' в архиве повреждён');
+      total += entry.size;
+      files.push({ path, data: data.buffer });
+    }
+    return { files, left };
+  }
+
+  // The raw deflate stream `packed` inflated, or null when it is damaged or gives more than
+  // `size` bytes.
+  async function inflate(packed, size) {
+    const reader = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate-raw'))
+      .getReader();
+    const out = new Uint8Array(size);
+    let length = 0;
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        if (length + value.length > size) {
+          reader.cancel().catch(() => {});
+          return null;
+        }
+        out.set(value, length);
+        length += value.length;
+      }
+    } catch (error) {
+      return null;
+    }
+    return length === size ? out : null;
+  }
+
   return { kMaxFiles, kMaxBytes, keepBank, keptBank, bankKept, withinLimits, leftOutNotice, journalAppend,
            journalText, clearJournal, children, collect, save, insidePath, staysInside, writeInside,
-           removeTree };
+           removeTree, readZip };
 })();

@@ -63,9 +63,12 @@
       wakeUp = resume;
       state.waiting = true;
       if (reader) reader.flush();
+      showLarge();
       if (timeoutMs >= 0) wakeTimer = setTimeout(wake, timeoutMs);
     },
     text(row, text) { if (reader) reader.row(row, text); },
+    // A session's wait asks for `what` (0 nothing, 1 any key, 2 a variant at `variants`).
+    wait(what, variants) { if (touch) touch.wait(what, variants); },
     menu(items, highlighted) {
       if (touch) touch.menu(items, highlighted);
       if (reader) reader.menu(items.length, highlighted);
@@ -119,6 +122,20 @@
       if (programNoticeTimer === null) nextProgramNotice();
     },
   };
+
+  // Крупный текст: during a session the screen's text in large reflowing text in place of the
+  // screen's picture (the menu, a picture, stays a picture).
+  function showLarge() {
+    const on = $('large-text').checked && state.inSession && reader;
+    const box = $('large');
+    if (on && state.frames > 0) {
+      reader.large(box, screen, $('square-pixels').checked ? 1 : 480 / 350);
+    }
+    if (box.hidden === !on) return;
+    box.hidden = !on;
+    document.body.classList.toggle('large-on', Boolean(on));
+    view.style.visibility = on ? 'hidden' : '';
+  }
 
   function nextProgramNotice() {
     const line = $('program-notice');
@@ -190,6 +207,7 @@
 
   function sessionOver() {
     state.inSession = false;
+    showLarge();
     if (wakeLock) wakeLock.release().catch(() => {});
     wakeLock = null;
     if (lessonDue) sendLesson();
@@ -385,6 +403,7 @@
   // `question` above 0: the run begins with training at that record, not at the menu (the
   // program's --question).
   async function start(chosen, question = 0) {
+    showBankProblem(null);
     await stopRun();
     bank = chosen;
     state.bankName = bank ? bank.name : null;
@@ -431,7 +450,10 @@
     state.running = false;
     state.waiting = false;
     if (state.inSession) sessionOver();
-    if (touch) touch.menu([], 0);
+    if (touch) {
+      touch.menu([], 0);
+      touch.wait(0, []);
+    }
     if (status >= 0) {
       state.status = status;
       if (inPlatform) {
@@ -453,6 +475,79 @@
     const chosen = await readBank(name, entries);
     await storeBank(chosen);
     await start(chosen);
+  }
+
+  // Why a bank from a zip or a link is not open, beside the screen until another bank starts;
+  // null takes it away.
+  function showBankProblem(text) {
+    let line = $('bank-problem');
+    if (!line && text === null) return;
+    if (!line) {
+      line = document.createElement('div');
+      line.id = 'bank-problem';
+      line.setAttribute('role', 'alert');
+      $('side').insertBefore(line, $('side').firstChild);
+    }
+    line.textContent = text || '';
+    line.hidden = !text;
+  }
+
+  // The bank in the zip `bytes`, named `name`, within the page's limits.
+  async function zipBank(name, bytes) {
+    const read = await pageFiles.readZip(bytes, { files: pageFiles.kMaxFiles, bytes: pageFiles.kMaxBytes });
+    if (read.left > 0) {
+      showNotice('Банк больше, чем страница берёт (' + pageFiles.kMaxFiles + ' файлов, ' +
+                 (pageFiles.kMaxBytes >> 20) + ' МБ): ' + read.left + ' файлов не взято.');
+    }
+    return { name, files: read.files };
+  }
+
+  // A bank zip chosen as a file (or dropped): kept and started as a chosen folder is.
+  async function chooseZip(file) {
+    const name = file.name.replace(/\.zip$/i, '') || 'банк';
+    let chosen;
+    try {
+      if (file.size > pageFiles.kMaxBytes) throw new Error('он больше ' + (pageFiles.kMaxBytes >> 20) + ' МБ');
+      chosen = await zipBank(name, await file.arrayBuffer());
+    } catch (error) {
+      showBankProblem('Банк ' + file.name + ' не открыт: ' + error.message +
+                      '. Выберите другой банк (Открыть банк…) или Образец.');
+      return;
+    }
+    await storeBank(chosen);
+    await start(chosen);
+  }
+
+  // ?bank=URL: the bank zip at URL, of the page's own site only (a teacher publishes bank.zip
+  // beside the page). Rejects with the reason.
+  async function linkedBank(given) {
+    let address;
+    try {
+      address = new URL(given, window.location.href);
+    } catch (error) {
+      throw new Error('адрес не читается');
+    }
+    if (!/^https?:$/.test(window.location.protocol)) {
+      throw new Error('банк по ссылке открывает страница с веб-сервера (index.html), а не с диска');
+    }
+    if (address.origin !== window.location.origin) {
+      throw new Error('страница открывает банк только со своего сайта (' + window.location.origin +
+                      '), а не с ' + address.origin);
+    }
+    let response;
+    try {
+      response = await fetch(address.href);
+    } catch (error) {
+      throw new Error('банк не загружен (' + error.message + ')');
+    }
+    if (!response.ok) throw new Error('сайт ответил ' + response.status + ' ' + response.statusText);
+    if (Number(response.headers.get('Content-Length')) > pageFiles.kMaxBytes) {
+      throw new Error('он больше ' + (pageFiles.kMaxBytes >> 20) + ' МБ');
+    }
+    const bytes = await response.arrayBuffer();
+    if (bytes.byteLength > pageFiles.kMaxBytes) throw new Error('он больше ' + (pageFiles.kMaxBytes >> 20) + ' МБ');
+    const file = decodeURIComponent(address.pathname.split('/').pop() || '');
+    return zipBank(file.replace(/\.zip$/i, '') || 'банк', bytes);
   }
 
   // A folder from the picker: paths under the chosen folder itself.
@@ -513,11 +608,30 @@
     });
     if (reader) reader.setUp();
     if (touch) touch.setUp({ press, view, screen, focusStage, stage });
-    $('open-bank').addEventListener('click', () => $('bank-input').click());
+    // A phone's picker chooses files (a bank zip), a computer's a folder.
+    $('open-bank').addEventListener('click', () => {
+      const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+      $(coarse ? 'bank-file-input' : 'bank-input').click();
+    });
+    $('bank-file-input').addEventListener('cancel', focusStage);
+    $('bank-file-input').addEventListener('change', (event) => {
+      focusStage();
+      const files = Array.from(event.target.files);
+      event.target.value = '';
+      const zip = files.find((file) => /\.zip$/i.test(file.name));
+      if (zip) chooseZip(zip);
+      else chooseBank('банк', files.map((file) => ({ path: file.name, file })));
+    });
     // The focus goes back to the screen after the folder dialog, chosen or cancelled.
     $('bank-input').addEventListener('cancel', focusStage);
     $('bank-input').addEventListener('change', (event) => {
       focusStage();
+      const zip = event.target.files.length === 1 && /\.zip$/i.test(event.target.files[0].name);
+      if (zip) {
+        chooseZip(event.target.files[0]);
+        event.target.value = '';
+        return;
+      }
       const picked = pickedEntries(event.target.files);
       event.target.value = '';
       chooseBank(picked.name, picked.entries);
@@ -525,6 +639,22 @@
     $('sample-bank').addEventListener('click', async () => {
       await storeBank(null);
       await start(null);
+    });
+    // Крупный текст: as last chosen, else on a narrow screen (a phone upright).
+    const largeText = $('large-text');
+    let largeStored = null;
+    try { largeStored = localStorage.getItem('trenazher.largeText'); } catch (e) {}
+    largeText.checked = largeStored === null ? window.innerWidth < 480 : largeStored === '1';
+    const largeChanged = () => {
+      try { localStorage.setItem('trenazher.largeText', largeText.checked ? '1' : '0'); } catch (e) {}
+      showLarge();
+      redraw();
+      focusStage();
+    };
+    largeText.addEventListener('change', largeChanged);
+    $('whole-screen').addEventListener('click', () => {
+      largeText.checked = false;
+      largeChanged();
     });
     const squarePixels = $('square-pixels');
     try { squarePixels.checked = localStorage.getItem('trenazher.squarePixels') === '1'; } catch (e) {}
@@ -541,15 +671,24 @@
       }
       redraw();
     });
-    // The lesson's settings, first from the address (?patient&once&student=NAME), are read at
-    // each start of the trainer.
+    // The lesson's settings, first from the address, are read at each start of the trainer: a
+    // lesson (Ждать клавишу and Каждый вопрос раз) unless ?designed asks for the trainer's own
+    // demonstration, or ?patient or ?once name the settings one by one.
     const address = new URLSearchParams(window.location.search);
-    $('patient').checked = address.has('patient');
-    $('once').checked = address.has('once');
+    const named = address.has('patient') || address.has('once');
+    $('patient').checked = named ? address.has('patient') : !address.has('designed');
+    $('once').checked = named ? address.has('once') : !address.has('designed');
+    const showDesigned = () => { $('designed').checked = !$('patient').checked && !$('once').checked; };
+    showDesigned();
     $('student').value = (address.get('student') || '').slice(0, kMaxStudentLength);
     for (const id of ['patient', 'once']) {
-      $(id).addEventListener('change', () => { lessonChanged(); stage.focus(); });
+      $(id).addEventListener('change', () => { showDesigned(); lessonChanged(); stage.focus(); });
     }
+    $('designed').addEventListener('change', () => {
+      $('patient').checked = $('once').checked = !$('designed').checked;
+      lessonChanged();
+      stage.focus();
+    });
     $('student').addEventListener('change', lessonChanged);
     $('student').addEventListener('keydown', (event) => {
       if (event.key === 'Enter') { lessonChanged(); stage.focus(); }
@@ -576,6 +715,11 @@
     stage.addEventListener('drop', async (event) => {
       event.preventDefault();
       stage.classList.remove('dropping');
+      const files = event.dataTransfer.files;
+      if (files.length === 1 && /\.zip$/i.test(files[0].name)) {
+        chooseZip(files[0]);
+        return;
+      }
       const dropped = await droppedEntries(event.dataTransfer);
       chooseBank(dropped.name, dropped.entries);
     });
@@ -588,6 +732,17 @@
     });
     if (!packaged) {
       const question = addressQuestion(address);
+      if (address.has('bank')) {
+        const given = address.get('bank');
+        linkedBank(given).then(async (linked) => {
+          await storeBank(linked);
+          start(linked, question);
+        }, async (error) => {
+          start(await keptBank, question);
+          showBankProblem('Банк по ссылке «' + given + '» не открыт: ' + error.message + '.');
+        });
+        return;
+      }
       // Opening IndexedDB takes a while on a slow phone: with no bank kept the sample starts at
       // once. A page that kept a bank before it said so in localStorage starts it when read; so
       // does a page asked for a question, which belongs to the bank handed over with it.
@@ -610,6 +765,7 @@
     document.body.classList.add('in-package');
     if (inPlatform) document.body.classList.add('in-platform');
     $('patient').checked = $('once').checked = !scorm.settings.designed;
+    $('designed').checked = Boolean(scorm.settings.designed);
     if (lms.student) $('student').value = lms.student.slice(0, kMaxStudentLength);
     scorm.bank().then((packagedBank) => start(packagedBank),
                       (error) => showNotice('Банк пакета не загружен: ' + error.message));

@@ -32,6 +32,7 @@
   let resultKept = false;  // the platform holds a result from before (never lowered)
   let interactions = 0;    // the next interaction's index
   let failed = false;      // a call failed and was named on the page
+  let startedIncomplete = false;  // the attempt was marked incomplete at its start
   const startedAt = Date.now();
 
   // The API object as the standards look for it: this window and up to 7 parents, then the
@@ -165,7 +166,7 @@
 
   // Training says the lesson is under way, unless a result is there already.
   function reportTraining() {
-    if (testEnded || resultKept) return;
+    if (testEnded || resultKept || startedIncomplete) return;
     resultKept = true;  // once is enough
     set(is2004 ? 'cmi.completion_status' : 'cmi.core.lesson_status', 'incomplete');
     call(version.commit, '');
@@ -202,6 +203,14 @@
       if (!call(version.initialize, '')) {
         api = null;
         return { inPlatform: false, student: '' };
+      }
+      // A 1.2 platform closes an attempt left "not attempted" as completed at its end (Moodle
+      // grades it 0): the attempt is under way from the start, so that leaving early keeps it
+      // open and ungraded.
+      if (!is2004 && ['not attempted', ''].includes(get('cmi.core.lesson_status'))) {
+        set('cmi.core.lesson_status', 'incomplete');
+        call(version.commit, '');
+        startedIncomplete = true;
       }
       const count = parseInt(get('cmi.interactions._count'), 10);
       interactions = Number.isFinite(count) && count > 0 ? count : 0;

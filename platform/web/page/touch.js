@@ -1,6 +1,8 @@
-// The page for a finger: the trainer's keys on the screen, and a tap on a menu item choosing it.
-// The keys go in as the physical keyboard's keydown events do; where the menu's items are comes
-// from the program's own menu each time it waits (page.js hands it over).
+// The page for a finger: the trainer's keys on the screen, a tap on a menu item choosing it, a
+// tap on the screen going on where any key would, and a tap on a variant's lines typing its
+// number (a second tap on it, Enter). The keys go in as the physical keyboard's keydown events
+// do; where the menu's items and the variants are, and what a wait asks for, come from the
+// program each time it waits (page.js hands them over).
 'use strict';
 
 window.trenazherTouch = (function () {
@@ -8,6 +10,10 @@ window.trenazherTouch = (function () {
   let page = null;        // what page.js offers: press(code, key), stage, view, screen, focusStage()
   let items = [];         // the waiting menu's items, {x1, y1, x2, y2} in screen pixels
   let highlighted = 0;
+  const kAnyKey = 1, kVariant = 2;  // what a session's wait asks for (0: nothing a tap gives)
+  let waitFor = 0;
+  let variants = [];      // the answer entry's variants, {x1, y1, x2, y2} from variant 1
+  let typed = 0;          // the variant whose number a tap typed in this entry
 
   function touchDevice() {
     return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ||
@@ -20,22 +26,51 @@ window.trenazherTouch = (function () {
     window.dispatchEvent(new Event('resize'));
   }
 
-  // The item under a point of the page, or 0.
-  function itemAt(clientX, clientY) {
+  // The box of `boxes` under a point of the page, from 1, or 0.
+  function boxAt(boxes, clientX, clientY) {
     const box = page.view.getBoundingClientRect();
     if (box.width <= 0 || box.height <= 0) return 0;
     const x = (clientX - box.left) * page.screen.width / box.width;
     const y = (clientY - box.top) * page.screen.height / box.height;
-    for (let i = 0; i < items.length; ++i) {
-      const item = items[i];
+    for (let i = 0; i < boxes.length; ++i) {
+      const item = boxes[i];
       if (x >= item.x1 && x <= item.x2 + 1 && y >= item.y1 && y <= item.y2 + 1) return i + 1;
     }
     return 0;
+  }
+  const itemAt = (clientX, clientY) => boxAt(items, clientX, clientY);
+
+  // A tap where a session waits: any key goes on as Enter would; on a variant's lines its
+  // number, and on the variant just typed Enter.
+  function answerTap(event) {
+    if (waitFor === kAnyKey) {
+      page.press('Enter', 'Enter');
+      return;
+    }
+    const variant = waitFor === kVariant ? boxAt(variants, event.clientX, event.clientY) : 0;
+    if (variant === 0) return;
+    if (variant === typed) {
+      page.press('Enter', 'Enter');
+    } else {
+      page.press('Digit' + variant, String(variant));
+      typed = variant;
+    }
   }
 
   // A tap on an item: the arrows from the highlighted item to it, then Enter, as a student at the
   // keyboard would choose it.
   function tap(event) {
+    // The large text (Крупный текст) goes on where any key would, as the screen does.
+    const large = event.target.closest && event.target.closest('#large');
+    if (large && !event.target.closest('button')) {
+      if (waitFor === kAnyKey) page.press('Enter', 'Enter');
+      return;
+    }
+    if (event.target !== page.view && event.target !== page.stage) return;
+    if (items.length === 0) {
+      answerTap(event);
+      return;
+    }
     const item = itemAt(event.clientX, event.clientY);
     if (item === 0 || highlighted === 0) return;
     const step = item > highlighted ? ['ArrowDown', 'ArrowDown'] : ['ArrowUp', 'ArrowUp'];
@@ -65,9 +100,11 @@ window.trenazherTouch = (function () {
         page.focusStage();
       });
     }
-    page.view.addEventListener('click', tap);
+    page.stage.addEventListener('click', tap);
     page.view.addEventListener('pointermove', (event) => {
-      page.view.classList.toggle('pointing', itemAt(event.clientX, event.clientY) !== 0);
+      const on = items.length > 0 ? itemAt(event.clientX, event.clientY) !== 0
+        : waitFor === kAnyKey || boxAt(variants, event.clientX, event.clientY) !== 0;
+      page.view.classList.toggle('pointing', on);
     });
   }
 
@@ -79,6 +116,13 @@ window.trenazherTouch = (function () {
       highlighted = current;
       if (page && items.length === 0) page.view.classList.remove('pointing');
     },
+    // A session's wait asks for `what` (kAnyKey, kVariant at `shown`, 0 once it is over).
+    wait(what, shown) {
+      waitFor = what;
+      variants = what === kVariant ? shown : [];
+      if (what === kVariant) typed = 0;
+    },
     get items() { return items; },
+    get variants() { return variants; },
   };
 })();
