@@ -2,10 +2,10 @@
 // call it from scorm.js.
 #include <emscripten.h>
 
-#include <cstdio>
 #include <ctime>
 #include <string>
 
+#include "platform/file/output_file.h"
 #include "scorm/package.h"
 
 // The SCORM package of the bank in `bankFolder` with the page whose files the page has written
@@ -34,11 +34,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* trenazher_web_package(const char* pa
     reason = package.error().message();
     return reason.c_str();
   }
-  std::FILE* file = std::fopen(out, "wb");
-  if (file == nullptr ||
-      std::fwrite(package->data(), 1, package->size(), file) != package->size()) {
+  if (!platform::writeWholeFile(out, *package, true)) {
     reason = std::string(out) + ": the page's memory did not take the package";
   }
-  if (file != nullptr) std::fclose(file);
   return reason.c_str();
 }
