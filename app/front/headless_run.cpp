@@ -108,11 +108,8 @@ int runHeadless(const HeadlessOptions& options, const graphics::raster::AdapterP
   }
   if (!options.shots.empty()) {
     // The folder itself may be made, not the folders it would be in: a mistyped path stops here.
-    std::error_code created;
-    std::filesystem::create_directory(options.shots, created);
-    std::error_code ignored;
-    if (created && !std::filesystem::is_directory(options.shots, ignored)) {
-      complain(tr("{1}: cannot make the folder: {2}", options.shots, created.message()));
+    if (Status made = platform::makeFolder(options.shots, false); !made) {
+      complain(tr("{1}: cannot make the folder: {2}", options.shots, made.error().reason));
       return kExitWrongCommandLine;
     }
   }

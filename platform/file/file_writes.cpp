@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 #include "base/messages.h"
 
@@ -145,6 +146,20 @@ Status StreamFile::close() {
 
 void removeOwnFile(const std::filesystem::path& path) {
   ::unlink(path.c_str());
+}
+
+Status makeFolder(const std::filesystem::path& path, bool parents) {
+  std::error_code made;
+  if (parents) {
+    std::filesystem::create_directories(path, made);
+  } else {
+    std::filesystem::create_directory(path, made);
+  }
+  std::error_code ignored;
+  if (made && !std::filesystem::is_directory(path, ignored)) {
+    return osFailure("", made.value());
+  }
+  return {};
 }
 
 void setNewFilesMask(unsigned mask) {

@@ -47,6 +47,10 @@ class StreamFile {
 // both of); a failure is ignored, as there is nothing more to do about it.
 void removeOwnFile(const std::filesystem::path& path);
 
+// Makes the folder `path` unless it is one already; with `parents`, the folders it is in too
+// (without, a mistyped path stops here). The error is the system's, and names no file.
+Status makeFolder(const std::filesystem::path& path, bool parents);
+
 // New files get the permissions 0666 less `mask` from now on (022: readable by all, as a shell
 // leaves them).
 void setNewFilesMask(unsigned mask);

@@ -32,7 +32,7 @@ WRITE_FLAGS = re.compile(r"\bO_(WRONLY|RDWR|CREAT|APPEND|TRUNC)\b")
 LIBRARY_WRITES = re.compile(
     r"\b(std::)?(tmpfile|freopen)\s*\(|\bstd::(remove|rename)\s*\(|\b(std::)?(o?fstream)\b|"
     r"\b(std::)?filesystem::(remove|remove_all|rename|copy|copy_file|resize_file|create_symlink|"
-    r"create_hard_link|permissions)\b")
+    r"create_hard_link|create_directory|create_directories|permissions)\b")
 FOPEN_FOR_WRITING = re.compile(r"\bfopen\s*\([^;]*\"[^\"]*[wa+][^\"]*\"")
 TABLE_BYTES = re.compile(r"\b(dbfHeader|appendDbfValue|kDbfEnd)\b")
 
