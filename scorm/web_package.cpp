@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/file/file_writes.h"
 #include "platform/file/output_file.h"
 #include "scorm/package.h"
 
@@ -34,6 +35,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* trenazher_web_package(const char* pa
     reason = package.error().message();
     return reason.c_str();
   }
+  // Readable by the page, which takes the package from the module's file system (that starts
+  // with a mask of 0777, under which a whole file is made unreadable).
+  platform::setNewFilesMask(022);
   if (!platform::writeWholeFile(out, *package, true)) {
     reason = std::string(out) + ": the page's memory did not take the package";
   }

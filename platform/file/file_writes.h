@@ -1,7 +1,8 @@
 #pragma once
 // The writes that are not a whole file put in place (output_file.h): a stream of bytes to a
-// descriptor the program was given (standard output), and rows appended to a file that several
-// programs share. With output_file.h, the one place where the programs call the system to write.
+// descriptor the program was given (standard output) or to a trace, rows appended to a file that
+// several programs share, folders made, a file taken back. With output_file.h, the one place
+// where the programs call the system to write.
 
 #include <filesystem>
 #include <string>
