@@ -2,10 +2,11 @@
 // call it from scorm.js.
 #include <emscripten.h>
 
-#include <cstdio>
 #include <ctime>
 #include <string>
 
+#include "platform/file/file_writes.h"
+#include "platform/file/output_file.h"
 #include "scorm/package.h"
 
 // The SCORM package of the bank in `bankFolder` with the page whose files the page has written
@@ -34,11 +35,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* trenazher_web_package(const char* pa
     reason = package.error().message();
     return reason.c_str();
   }
-  std::FILE* file = std::fopen(out, "wb");
-  if (file == nullptr ||
-      std::fwrite(package->data(), 1, package->size(), file) != package->size()) {
+  // Readable by the page, which takes the package from the module's file system (that starts
+  // with a mask of 0777, under which a whole file is made unreadable).
+  platform::setNewFilesMask(022);
+  if (!platform::writeWholeFile(out, *package, true)) {
     reason = std::string(out) + ": the page's memory did not take the package";
   }
-  if (file != nullptr) std::fclose(file);
   return reason.c_str();
 }

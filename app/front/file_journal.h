@@ -1,7 +1,7 @@
 #pragma once
 // The journal as a CSV file that several trainers may append to at once (students sharing a
 // folder): each row goes out with one write on a descriptor opened for appending, so rows never
-// interleave, and a new journal appears with its header already in it.
+// interleave, and a new journal appears with its header already in it (platform::appendToFile).
 
 #include <filesystem>
 #include <string>
@@ -18,9 +18,6 @@ class FileJournal final : public JournalWriter {
   Status append(std::string_view header, std::string_view row) override;
 
  private:
-  Status create(std::string_view header);
-  Error failure(std::string_view what, int osError) const;
-
   std::filesystem::path path_;
 };
 

@@ -1,7 +1,6 @@
 #include "app/front/headless_run.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 
@@ -13,6 +12,7 @@
 #include "base/excerpt.h"
 #include "base/messages.h"
 #include "graphics/trace_format.h"
+#include "platform/file/file_writes.h"
 #include "platform/file/input_file.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/time_of_day.h"
@@ -97,21 +97,19 @@ int runHeadless(const HeadlessOptions& options, const graphics::raster::AdapterP
   if (!start) return kExitWrongCommandLine;
   const auto date = startDate(options.startDate);
   if (!date) return kExitWrongCommandLine;
-  std::ofstream trace;
+  std::optional<platform::StreamFile> trace;
   if (!options.trace.empty()) {
-    trace.open(options.trace, std::ios::binary | std::ios::trunc);
-    if (!trace) {
+    auto created = platform::StreamFile::create(options.trace);
+    if (!created) {
       complain(tr("{1}: cannot write the trace", options.trace));
       return kExitWrongCommandLine;
     }
+    trace.emplace(std::move(*created));
   }
   if (!options.shots.empty()) {
     // The folder itself may be made, not the folders it would be in: a mistyped path stops here.
-    std::error_code created;
-    std::filesystem::create_directory(options.shots, created);
-    std::error_code ignored;
-    if (created && !std::filesystem::is_directory(options.shots, ignored)) {
-      complain(tr("{1}: cannot make the folder: {2}", options.shots, created.message()));
+    if (Status made = platform::makeFolder(options.shots, false); !made) {
+      complain(tr("{1}: cannot make the folder: {2}", options.shots, made.error().reason));
       return kExitWrongCommandLine;
     }
   }
@@ -119,18 +117,17 @@ int runHeadless(const HeadlessOptions& options, const graphics::raster::AdapterP
   platform::HeadlessPlatform headless(std::move(*script), *start, true);
   headless.setStartDate(*date);
   Machine machine({headless, headless, headless}, preset, bankFolder);
-  if (trace.is_open()) {
+  if (trace) {
     machine.setTraceObserver([&trace](const graphics::CallRecord& call) {
-      trace << graphics::formatCall(call) << '\n';
+      trace->write(graphics::formatCall(call) + '\n');
     });
   }
   ShotWriter shots(machine.adapter(), options.shots);
   headless.setShotHandler([&shots](const std::string& name) { shots(name); });
 
   int status = runLesson(machine, lesson);
-  if (trace.is_open()) {
-    trace.close();
-    if (!trace) {
+  if (trace) {
+    if (!trace->close()) {
       // A trace cut off (a full disk, say) is no record of the run, however the run ended.
       complain(tr("{1}: the trace could not be written in full", options.trace));
       if (status == kExitLeft || status == kExitScriptEnded) status = kExitCannotGoOn;

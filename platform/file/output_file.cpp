@@ -248,6 +248,21 @@ Status OutputFile::writeAt(std::uint64_t offset, std::string_view bytes) {
   return {};
 }
 
+int OutputFile::readAt(std::uint64_t offset, std::span<char> out) {
+  if (Status flushed = flush(); !flushed) {
+    return flushed.error().osError != 0 ? flushed.error().osError : EIO;
+  }
+  while (!out.empty()) {
+    const ssize_t got = ::pread(fd_, out.data(), out.size(), static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return EIO;
+    out = out.subspan(static_cast<std::size_t>(got));
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return 0;
+}
+
 Status OutputFile::restart() {
   buffer_.clear();
   size_ = 0;

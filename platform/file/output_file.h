@@ -49,6 +49,11 @@ class OutputFile {
   Status written() { return buffer_.size() >= kBufferSize ? flush() : Status{}; }
   // Writes over bytes already written (a header, once the records are counted).
   Status writeAt(std::uint64_t offset, std::string_view bytes);
+  // Reads back bytes written so far (what the buffer holds goes out first): 0, or the errno
+  // when they cannot all be read (EIO past the end).
+  int readAt(std::uint64_t offset, std::span<char> out);
+  // How many bytes have been written so far.
+  std::uint64_t size() const { return size_ + buffer_.size(); }
   // Drops every byte written so far, to write the file again from its start.
   Status restart();
   // Writes out what is left and closes the temporary file, which then waits for commit(): a

@@ -1,6 +1,7 @@
 #include "platform/sdl/screenshot.h"
 
 #include "base/messages.h"
+#include "platform/file/file_writes.h"
 #include "platform/png/png_file.h"
 #include "platform/presentation.h"
 
@@ -30,10 +31,7 @@ Result<std::vector<std::filesystem::path>> saveScreen(const std::filesystem::pat
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const Status written = writePng(paths[i], i == 0 ? frame : shaped);
     if (!written) {
-      for (const auto& file : files) {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-      }
+      for (const auto& file : files) removeOwnFile(file);
       return written.error();
     }
     files.push_back(paths[i]);

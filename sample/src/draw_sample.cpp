@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file/file_writes.h"
 #include "sample/src/canvas.h"
 #include "sample/src/question_pictures.h"
 #include "sample/src/screen_picture.h"
@@ -28,9 +29,9 @@ int main(int argc, char** argv) {
     return argc == 2 ? 0 : 2;
   }
   const std::filesystem::path out = argv[1];
-  std::error_code error;
-  std::filesystem::create_directories(out, error);
-  if (error) return fail(out.string() + ": " + error.message());
+  if (const auto made = trenazher::platform::makeFolder(out, true); !made) {
+    return fail(out.string() + ": " + made.error().reason);
+  }
 
   Canvas screen;
   trenazher::sample::drawScreenPicture(screen);

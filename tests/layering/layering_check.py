@@ -196,14 +196,16 @@ def check_links(root, layers, targets_tsv):
                                  list(link_items(links)))
 
     def part_of_target(name):
+        """The part of a target's sources; when they lie in several parts (a library over the
+        folders below its own, each a part), the part of the target's folder."""
         folder, sources, _ = targets[name]
         if not folder:
             return ""  # the project's own settings (compiler options), which every target links
-        if sources:
-            source = sources[0]
-            path = os.path.relpath(source, root) if os.path.isabs(source) else \
-                os.path.normpath(os.path.join(folder, source))
-            return layers.part_of(path)
+        parts = {layers.part_of(os.path.relpath(source, root) if os.path.isabs(source) else
+                                os.path.normpath(os.path.join(folder, source)))
+                 for source in sources}
+        if len(parts) == 1:
+            return parts.pop()
         return layers.part_of(folder + "/")
 
     problems = []

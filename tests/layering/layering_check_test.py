@@ -106,6 +106,16 @@ class LayeringCheckTest(unittest.TestCase):
                 self.assertEqual(len(problems), 1, problems)
                 self.assertIn(expected, problems[0])
 
+    def test_a_library_over_nested_parts_is_its_folders_part(self):
+        # Its first source is in graphics/raster, but the library is graphics, which may not
+        # link the adapter's own target.
+        library = {"graphics_all": ("graphics", "raster/adapter.cpp,module.cpp", "base")}
+        self.assertEqual(problems_of({}, library), [])
+        library["graphics_all"] = ("graphics", "raster/adapter.cpp,module.cpp", "base,raster")
+        self.assertEqual(problems_of({}, library),
+                         ["target graphics_all (graphics) links raster of graphics/raster, which "
+                          "it may not use"])
+
     def test_a_table_naming_an_unknown_part_is_refused(self):
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, {}, {})

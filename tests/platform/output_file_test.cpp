@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -217,6 +218,23 @@ TEST_F(OutputFileTest, FilesWrittenTogetherAreAllPlacedOrNone) {
   EXPECT_EQ(contents(names[0]), "new picture");
   EXPECT_EQ(contents(names[1]), "new table");
   EXPECT_EQ(snapshot(folder()).size(), 2u);
+}
+
+// A file being written reads back what it holds so far, the buffer's bytes and those written
+// over included (an import checks its table so before it puts it in place), and no further.
+TEST_F(OutputFileTest, ReadsBackWhatItHoldsSoFar) {
+  auto file = OutputFile::create(folder() / "T.DBF", false);
+  ASSERT_TRUE(file) << file.error().message();
+  (*file)->buffer() = "header and records";
+  ASSERT_TRUE((*file)->written());
+  EXPECT_EQ((*file)->size(), 18u);
+  ASSERT_TRUE((*file)->writeAt(0, "HEADER"));
+  std::string back(18, '\0');
+  EXPECT_EQ((*file)->readAt(0, back), 0);
+  EXPECT_EQ(back, "HEADER and records");
+  std::string past(2, '\0');
+  EXPECT_EQ((*file)->readAt(17, past), EIO);
+  EXPECT_FALSE(fs::exists(folder() / "T.DBF"));  // nothing in place before commit()
 }
 
 // A program stopped while it writes files, one or many, leaves no temporary file.

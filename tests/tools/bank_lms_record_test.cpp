@@ -8,7 +8,7 @@
 #include "base/cp866.h"
 #include "testing/cp866_text.h"
 #include "tools/bank/lms/question_record.h"
-#include "tools/bank/lms/word_wrap.h"
+#include "tools/bank/sources/word_wrap.h"
 
 namespace trenazher::bank {
 namespace {

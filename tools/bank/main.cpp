@@ -1,7 +1,6 @@
 // trenazher-bank: checks a question bank, exports it as CSV, JSON or a learning platform's format
 // (Moodle XML, GIFT, Aiken), builds one from them, recodes one from another code page, packages
 // it with the web trainer for a learning platform (SCORM).
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "base/excerpt.h"
 #include "base/messages.h"
 #include "cli/command_line.h"
+#include "platform/file/file_writes.h"
 #include "platform/file/output_file.h"
 #include "platform/guarded_main.h"
 #include "question_table/dbf_reader.h"
@@ -101,10 +101,7 @@ int runCheck(const std::filesystem::path& given) {
 // Standard output is the table itself (`export T.DBF >> T.DBF`): the export would grow the
 // table as it reads it.
 bool outputIsTheTable(const std::filesystem::path& table) {
-  struct stat out {};
-  struct stat in {};
-  return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(table.c_str(), &in) == 0 &&
-         out.st_dev == in.st_dev && out.st_ino == in.st_ino;
+  return platform::isSameFile(STDOUT_FILENO, table);
 }
 
 int runExport(const std::filesystem::path& path, const std::string& format,

@@ -1,9 +1,8 @@
 #include "tools/bank/text_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "platform/file/file_writes.h"
 
 namespace trenazher::bank {
 
@@ -34,15 +33,7 @@ Status TextOutput::flush() {
 }
 
 int FileOutput::deliver(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
+  return platform::writeAll(fd_, bytes);
 }
 
 }  // namespace trenazher::bank

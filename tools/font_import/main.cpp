@@ -1,9 +1,6 @@
 // trenazher-font-import: writes the CP866 glyphs of PSF console fonts as the C++ source of the
 // program's font data.
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <set>
@@ -14,6 +11,7 @@
 
 #include "base/excerpt.h"
 #include "platform/file/input_file.h"
+#include "platform/file/output_file.h"
 #include "platform/guarded_main.h"
 
 #include "cli/command_line.h"
@@ -84,11 +82,12 @@ int run(int argc, char** argv) {
     std::cout << source.str();
     return kExitDone;  // written out and checked as the program ends
   }
-  std::ofstream out(outputPath, std::ios::binary);
-  if (!out) return fail(outputPath, std::strerror(errno));
-  out << source.str();
-  out.close();
-  return out ? kExitDone : fail(outputPath, "write error");
+  if (trenazher::Status written =
+          trenazher::platform::writeWholeFile(outputPath, source.str(), true);
+      !written) {
+    return fail(outputPath, written.error().reason);
+  }
+  return kExitDone;
 }
 
 }  // namespace

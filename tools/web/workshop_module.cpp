@@ -3,7 +3,6 @@
 // into the module's file system. Each call keeps what the command-line tool would print, a line
 // each without the tool's name, for trenazher_workshop_report; the exit statuses are the tools'.
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include "base/cp866.h"
 #include "base/excerpt.h"
 #include "base/messages.h"
+#include "platform/file/file_writes.h"
 #include "platform/file/input_file.h"
 #include "platform/file/output_file.h"
 #include "platform/png/page_png.h"
@@ -205,7 +205,7 @@ extern "C" {
 // (the page's file system starts with a mask of 0777, and the page reads what the tools write).
 EMSCRIPTEN_KEEPALIVE void trenazher_workshop_start() {
   useBuiltInCatalog(kRussianMessages);
-  ::umask(022);
+  platform::setNewFilesMask(022);
 }
 
 // What the last calls told, a line each; cleared by trenazher_workshop_clear.

@@ -1,12 +1,7 @@
 #include "tools/bank/import/bank_import.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -297,103 +292,15 @@ class CompletedRecords final : public SourceRecords {
   std::size_t total_ = 0;
 };
 
-// A table built before it is written: an unnamed temporary file, gone with the object (and
-// with the program, however it ends), read back for the check before it is copied to its place.
-class ScratchTable final : public question_table::RandomAccessSource {
+// The table being written, read back for the check before it is put in place.
+class WrittenTable final : public question_table::RandomAccessSource {
  public:
-  static Result<std::unique_ptr<ScratchTable>> create() {
-    std::FILE* file = std::tmpfile();
-    if (file == nullptr) {
-      const int error = errno;
-      return Error{"", tr("cannot make a temporary file: {1}", std::strerror(error)), error};
-    }
-    return std::unique_ptr<ScratchTable>(new ScratchTable(file));
-  }
-  ScratchTable(const ScratchTable&) = delete;
-  ScratchTable& operator=(const ScratchTable&) = delete;
-  ~ScratchTable() override { std::fclose(file_); }
-
-  std::string& buffer() { return buffer_; }
-  Status written() { return buffer_.size() >= kBufferSize ? flush() : Status{}; }
-  Status flush() {
-    if (Status done = writeAt(size_, buffer_); !done) return done;
-    size_ += buffer_.size();
-    buffer_.clear();
-    return {};
-  }
-  Status writeAt(std::uint64_t offset, std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t wrote = ::pwrite(fd(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
-      if (wrote < 0 && errno == EINTR) continue;
-      if (wrote <= 0) {
-        const int error = wrote < 0 ? errno : EIO;
-        return Error{"", tr("cannot write a temporary file: {1}", std::strerror(error)), error};
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(wrote));
-      offset += static_cast<std::uint64_t>(wrote);
-    }
-    return {};
-  }
-  Status restart() {
-    buffer_.clear();
-    size_ = 0;
-    if (::ftruncate(fd(), 0) != 0) {
-      const int error = errno;
-      return Error{"", tr("cannot write a temporary file: {1}", std::strerror(error)), error};
-    }
-    return {};
-  }
-
-  std::uint64_t size() const override { return size_; }
-  int read(std::uint64_t offset, std::span<char> out) override {
-    while (!out.empty()) {
-      const ssize_t got = ::pread(fd(), out.data(), out.size(), static_cast<off_t>(offset));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return errno;
-      if (got == 0) return EIO;
-      out = out.subspan(static_cast<std::size_t>(got));
-      offset += static_cast<std::uint64_t>(got);
-    }
-    return 0;
-  }
-
-  // Every byte, in order, into the table file.
-  Status copyTo(platform::OutputFile& table) {
-    constexpr std::size_t kPiece = 1 << 16;
-    for (std::uint64_t at = 0; at < size_;) {
-      const std::size_t piece =
-          static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size_ - at));
-      std::string& out = table.buffer();
-      const std::size_t start = out.size();
-      out.resize(start + piece);
-      if (const int error = read(at, std::span<char>(out.data() + start, piece)); error != 0) {
-        return Error{"", tr("cannot read a temporary file: {1}", std::strerror(error)), error};
-      }
-      if (Status written = table.written(); !written) return written;
-      at += piece;
-    }
-    return {};
-  }
+  explicit WrittenTable(platform::OutputFile& file) : file_(file) {}
+  std::uint64_t size() const override { return file_.size(); }
+  int read(std::uint64_t offset, std::span<char> out) override { return file_.readAt(offset, out); }
 
  private:
-  static constexpr std::size_t kBufferSize = 1 << 20;
-  explicit ScratchTable(std::FILE* file) : file_(file) {}
-  int fd() const { return ::fileno(file_); }
-
-  std::FILE* file_;
-  std::string buffer_;
-  std::uint64_t size_ = 0;
-};
-
-// The scratch table read by a DbfReader, which owns its source, while the import keeps it.
-class BorrowedSource final : public question_table::RandomAccessSource {
- public:
-  explicit BorrowedSource(question_table::RandomAccessSource& source) : source_(source) {}
-  std::uint64_t size() const override { return source_.size(); }
-  int read(std::uint64_t offset, std::span<char> out) override { return source_.read(offset, out); }
-
- private:
-  question_table::RandomAccessSource& source_;
+  platform::OutputFile& file_;
 };
 
 // Where the records of a table go.
@@ -499,32 +406,20 @@ class MemorySink final : public TableSink {
   BuiltTable& table_;
 };
 
-class ScratchSink final : public TableSink {
+class FileSink final : public TableSink {
  public:
-  ScratchSink(ScratchTable& file, TableDate date) : file_(file), date_(date) {}
-  Status begin(const std::vector<TableField>& fields) override {
-    fields_ = fields;
-    file_.buffer() += dbfHeader(fields_, 0, date_);
-    return file_.written();
-  }
-  Status restart() override { return file_.restart(); }
+  FileSink(platform::OutputFile& file, TableDate date) : table_(file, date) {}
+  Status begin(const std::vector<TableField>& fields) override { return table_.begin(fields); }
+  Status restart() override { return table_.restart(); }
   Status add(const std::vector<SourceValue>& values) override {
-    std::string& out = file_.buffer();
-    out += ' ';
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-      appendDbfValue(out, fields_[i], values[i].text);
-    return file_.written();
+    return table_.add([&](std::size_t i) -> std::string_view { return values[i].text; });
   }
   Status finish(const std::vector<TableField>& fields, std::uint32_t count) override {
-    file_.buffer() += kDbfEnd;
-    if (Status flushed = file_.flush(); !flushed) return flushed;
-    return file_.writeAt(0, dbfHeader(fields, count, date_));
+    return table_.finish(fields, count);
   }
 
  private:
-  ScratchTable& file_;
-  TableDate date_;
-  std::vector<TableField> fields_;
+  DbfFileWriter table_;
 };
 
 std::unique_ptr<SourceRecords> recordsOf(SourceFormat format, SourceText& text,
@@ -580,13 +475,10 @@ Status importBank(const std::filesystem::path& source, SourceFormat format,
   auto file = platform::OutputFile::create(table, replace);
   if (!file) return file.error().about(tableName);
 
-  auto scratch = ScratchTable::create();
-  if (!scratch) return scratch.error().about(tableName);
-
   SourceText text = SourceText::ofFile(*input, options.page ? &*options.page : nullptr);
   SourceProblems problems;
   const auto records = recordsOf(format, text, options, problems);
-  ScratchSink sink(**scratch, date);
+  FileSink sink(**file, date);
   const Status built = buildFrom(*records, sink, options, problems, report);
   // Unfinished, the table file goes with its object, leaving any table there as it was.
   if (!problems.empty()) return failure("", problems.describe(sourceName));
@@ -594,11 +486,10 @@ Status importBank(const std::filesystem::path& source, SourceFormat format,
   if (report != nullptr) report->replacements = text.replacements().describe();
   if (vet) {
     auto reader =
-        question_table::DbfReader::open(std::make_unique<BorrowedSource>(**scratch), tableName);
+        question_table::DbfReader::open(std::make_unique<WrittenTable>(**file), tableName);
     if (!reader) return reader.error();
     if (!vet(*reader)) return {};
   }
-  if (Status copied = (*scratch)->copyTo(**file); !copied) return copied.error().about(tableName);
   if (Status committed = (*file)->commit(); !committed) return committed.error().about(tableName);
   return {};
 }

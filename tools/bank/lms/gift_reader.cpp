@@ -9,8 +9,8 @@
 #include "base/messages.h"
 #include "tools/bank/lms/html_text.h"
 #include "tools/bank/lms/moodle_xml_reader.h"
-#include "tools/bank/lms/source_line.h"
-#include "tools/bank/lms/word_wrap.h"
+#include "tools/bank/sources/source_line.h"
+#include "tools/bank/sources/word_wrap.h"
 
 namespace trenazher::bank {
 namespace {

@@ -12,7 +12,7 @@
 #include <variant>
 
 #include "tools/bank/lms/question.h"
-#include "tools/bank/lms/source_stream.h"
+#include "tools/bank/sources/source_stream.h"
 #include "tools/bank/sources/source_text.h"
 
 namespace trenazher::bank {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "base/utf8.h"
-#include "tools/bank/lms/word_wrap.h"
+#include "tools/bank/sources/word_wrap.h"
 
 namespace trenazher::bank {
 namespace {

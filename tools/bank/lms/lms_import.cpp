@@ -127,8 +127,10 @@ LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
     return result;
   };
 
-  const auto tableFields = importedTableFields();
-  out.buffer() += dbfHeader(tableFields, 0, date);
+  DbfFileWriter tableWriter(out, date);
+  if (Status begun = tableWriter.begin(importedTableFields()); !begun) {
+    return fail(named(table, begun.error()));
+  }
   std::size_t records = 0;
   while (true) {
     auto got = next();
@@ -180,12 +182,9 @@ LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
           failure(sourceName, tr("a dBASE table holds at most {1} records", kMaxLmsRecords)));
     }
     ++records;
-    std::string& bytes = out.buffer();
-    bytes += ' ';
-    for (std::size_t i = 0; i < tableFields.size(); ++i) {
-      appendDbfValue(bytes, tableFields[i], fields[i]);
-    }
-    if (Status written = out.written(); !written) return fail(named(table, written.error()));
+    const Status added =
+        tableWriter.add([&](std::size_t i) -> std::string_view { return fields[i]; });
+    if (!added) return fail(named(table, added.error()));
     std::vector<std::string> lost = question->notKept;
     // The record's explanation is the general feedback when there is one.
     const bool ownFeedback = std::any_of(
@@ -204,9 +203,7 @@ LmsImport importLms(const std::filesystem::path& source, LmsFormat format,
     }
   }
   if (records == 0) return fail(failure(sourceName, tr("no question could become a record")));
-  out.buffer() += kDbfEnd;
-  Status written =
-      out.writeAt(0, dbfHeader(tableFields, static_cast<std::uint32_t>(records), date));
+  Status written = tableWriter.finish(static_cast<std::uint32_t>(records));
   if (written) written = out.close();
   if (!written) return fail(named(table, written.error()));
   pictures.add(std::move(*tableFile));  // last, once the pictures it names are in place

@@ -10,7 +10,7 @@
 #include "tools/bank/lms/base64.h"
 #include "tools/bank/lms/html_text.h"
 #include "tools/bank/lms/picture_files.h"
-#include "tools/bank/lms/word_wrap.h"
+#include "tools/bank/sources/word_wrap.h"
 
 namespace trenazher::bank {
 namespace {

@@ -9,13 +9,11 @@
 #include <variant>
 
 #include "tools/bank/lms/question.h"
-#include "tools/bank/lms/source_stream.h"
 #include "tools/bank/lms/xml_reader.h"
+#include "tools/bank/sources/source_line.h"
+#include "tools/bank/sources/source_stream.h"
 
 namespace trenazher::bank {
-
-// The most that one question, its pictures included, may take in the file.
-inline constexpr std::size_t kMaxQuestionBytes = 16 * 1024 * 1024;
 
 class MoodleXmlReader {
  public:

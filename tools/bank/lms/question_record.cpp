@@ -10,8 +10,8 @@
 #include "base/utf8.h"
 #include "question_table/dbf_values.h"
 #include "question_table/session_layout.h"
-#include "tools/bank/lms/word_wrap.h"
 #include "tools/bank/sources/source_text.h"
+#include "tools/bank/sources/word_wrap.h"
 
 namespace trenazher::bank {
 namespace {

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "tools/bank/lms/source_stream.h"
+#include "tools/bank/sources/source_stream.h"
 #include "tools/bank/sources/source_text.h"
 
 namespace trenazher::bank {

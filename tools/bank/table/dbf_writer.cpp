@@ -65,4 +65,15 @@ std::string encodeDbf(std::span<const TableField> fields,
   return bytes;
 }
 
+Status DbfFileWriter::begin(std::span<const TableField> fields) {
+  fields_.assign(fields.begin(), fields.end());
+  file_.buffer() += dbfHeader(fields_, 0, date_);
+  return file_.written();
+}
+
+Status DbfFileWriter::finish(std::span<const TableField> fields, std::uint32_t records) {
+  file_.buffer() += kDbfEnd;
+  return file_.writeAt(0, dbfHeader(fields, records, date_));
+}
+
 }  // namespace trenazher::bank

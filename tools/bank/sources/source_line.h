@@ -5,10 +5,13 @@
 #include <string>
 #include <variant>
 
-#include "tools/bank/lms/source_stream.h"
+#include "tools/bank/sources/source_stream.h"
 #include "tools/bank/sources/source_text.h"
 
 namespace trenazher::bank {
+
+// The most that one question, its pictures included, may take in the file.
+inline constexpr std::size_t kMaxQuestionBytes = 16 * 1024 * 1024;
 
 struct SourceLine {
   std::string text;  // without its '\n'

@@ -1,4 +1,4 @@
-#include "tools/bank/lms/source_stream.h"
+#include "tools/bank/sources/source_stream.h"
 
 #include "base/utf8.h"
 

@@ -1,9 +1,8 @@
-#include "tools/bank/lms/source_line.h"
+#include "tools/bank/sources/source_line.h"
 
 #include <system_error>
 
 #include "base/messages.h"
-#include "tools/bank/lms/moodle_xml_reader.h"
 
 namespace trenazher::bank {
 

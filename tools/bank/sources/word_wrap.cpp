@@ -1,4 +1,4 @@
-#include "tools/bank/lms/word_wrap.h"
+#include "tools/bank/sources/word_wrap.h"
 
 namespace trenazher::bank {
 namespace {
