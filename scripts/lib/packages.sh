@@ -45,7 +45,8 @@ trenazher_packages=(
 # gift-pegjs for the GIFT checks; playwright-core, scorm-again and axe-core for the browser
 # tests and the SCORM package's (playwright-core downloads no browser: they drive Debian's
 # chromium; the SCORM schemas are test data in tests/scorm/schemas). No package's install
-# scripts are run. Debian 12's own nodejs (18) and npm (9.2) install these locks as they stand.
+# scripts are run. Debian 12's own nodejs (18) and npm (9.2) install these locks as they stand and
+# run them: playwright-core stays at 1.61, the last release that runs on node 18.
 ensure_test_node_modules() {
   local dir
   # Debian's nodejs comes without npm; some other builds of nodejs bring their own.
