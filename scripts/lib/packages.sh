@@ -24,8 +24,9 @@ trenazher_package_packages=(dpkg-dev lintian desktop-file-utils)
 # where libc-l10n gives the system's own messages.
 trenazher_test_tool_packages=(nodejs libxml2-utils unzip python3 locales libc-l10n)
 
-# The checks of .ci/run besides the format: clang-tidy (.clang-tidy) and shellcheck.
-trenazher_lint_packages=(clang-tidy shellcheck)
+# The checks of .ci/run besides the format: clang-tidy (.clang-tidy), shellcheck, and node for
+# ESLint (npm, pinned in tests/lint/package-lock.json).
+trenazher_lint_packages=(clang-tidy shellcheck nodejs)
 
 # Everything: the build, the tests (the browser tests included), benchmarks and fuzz harnesses,
 # the checks, and the package.
@@ -48,16 +49,23 @@ trenazher_packages=(
 # scripts are run. Debian 12's own nodejs (18) and npm (9.2) install these locks as they stand and
 # run them: playwright-core stays at 1.61, the last release that runs on node 18.
 ensure_test_node_modules() {
+  ensure_node_modules tests/tools/gift tests/web
+}
+
+# ensure_node_modules DIR...: the npm packages each DIR's lock file pins, when they are not
+# installed yet or the lock is newer; npm's own reason and a stop when npm ci refuses.
+ensure_node_modules() {
   local dir
   # Debian's nodejs comes without npm; some other builds of nodejs bring their own.
+  command -v node >/dev/null 2>&1 || install_missing nodejs
   command -v npm >/dev/null 2>&1 || install_missing npm
-  for dir in tests/tools/gift tests/web; do
+  for dir in "$@"; do
     if [ ! -d "$dir/node_modules" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules" ]; then
       echo "Installing the npm packages of $dir" >&2
       # npm says why it refuses (a lock out of step with package.json, a registry it cannot
       # reach); its words are the message, and the run stops there.
       if ! (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error); then
-        echo "npm ci failed in $dir (npm's reason above); the tests need its packages" >&2
+        echo "npm ci failed in $dir (npm's reason above); it needs its packages" >&2
         exit 1
       fi
       touch "$dir/node_modules"

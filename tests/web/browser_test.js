@@ -15,7 +15,7 @@ const harness = require('./harness.js');
 const { serve } = require('./page_server.js');
 const { kKeys, kStart, until, waiting, press, compareImage, newPage, pauseClock } = harness;
 
-const { caseName, paths: [trenazher, sampleDir, pageDir] } = harness.commandLine();
+const { paths: [trenazher, sampleDir, pageDir] } = harness.commandLine();
 
 // A walk through the sample bank: each step is a key, a wait in seconds or a shot to compare.
 const kWalk = [

@@ -16,7 +16,7 @@ const harness = require('./harness.js');
 const { serve } = require('./page_server.js');
 const { kKeys, until, waiting, newPage, pauseClock } = harness;
 
-const { caseName, paths: [bankTool, sampleDir, pageDir] } = harness.commandLine();
+const { paths: [bankTool, sampleDir, pageDir] } = harness.commandLine();
 const kScormAgain = path.join(__dirname, 'node_modules/scorm-again/dist/scorm-again.min.js');
 const kStudent = 'Иванова, Мария';
 

@@ -17,7 +17,7 @@ const { serve } = require('./page_server.js');
 const { png, blackPng } = require('./png_file.js');
 const { kKeys, pageErrors, skip, until, waiting, newPage, pauseClock, press, compareImage } = harness;
 
-const { caseName, paths: [bankTool, pictureTool, drawTool, trainer, sampleDir, pageDir, localeDir] } =
+const { paths: [bankTool, pictureTool, drawTool, trainer, sampleDir, pageDir, localeDir] } =
   harness.commandLine();
 const tool = (name) => ({ 'trenazher-bank': bankTool, 'trenazher-picture': pictureTool,
                           'trenazher-sample-draw': drawTool, trenazher: trainer })[name];

@@ -123,7 +123,7 @@ def main():
         digest.update(name.encode() + b"\0" + (out / name).read_bytes())
     worker = (page / "sw.js").read_text(encoding="utf-8")
     worker = worker.replace("'@VERSION@'", json.dumps(digest.hexdigest()[:16]))
-    worker = worker.replace("@FILES@", json.dumps(kept))
+    worker = worker.replace("['@FILES@']", json.dumps(kept))
     (out / "sw.js").write_text(worker, encoding="utf-8")
 
     css = (page / "page.css").read_text(encoding="utf-8")

@@ -22,6 +22,7 @@
   const kMaxDescription = 250;  // what 2004 promises a description keeps
   // What the package's manifest, an XML file, cannot hold: the controls but the tab and the line
   // ends, U+FFFE and U+FFFF, and a half of a surrogate pair alone.
+  // eslint-disable-next-line no-control-regex -- the control characters are what it finds
   const kNotInXml = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]|[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/;
 
   const version = settings ? kVersions[settings.standard] || kVersions['1.2'] : null;
@@ -289,6 +290,7 @@
       if (reason) return 'Пакет SCORM не собран: ' + reason;
       const zip = FS.readFile(out);
       FS.unlink(out);
+      // eslint-disable-next-line no-control-regex -- no control character in a file's name
       const name = (title.replace(/[\\/:*?"<>|\u0000-\u001f]/g, '_').trim() || 'trenazher') +
                    '-scorm.zip';
       return { name, blob: new Blob([zip], { type: 'application/zip' }) };

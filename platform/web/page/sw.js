@@ -6,7 +6,7 @@
 'use strict';
 
 const kVersion = '@VERSION@';
-const kFiles = @FILES@;
+const kFiles = ['@FILES@'];
 const kCache = 'trenazher-' + kVersion;
 
 self.addEventListener('install', (event) => {
