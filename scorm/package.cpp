@@ -5,6 +5,7 @@
 
 #include "base/blanks.h"
 #include "base/cp866.h"
+#include "base/excerpt.h"
 #include "base/messages.h"
 #include "base/utf8.h"
 #include "platform/file/input_file.h"
@@ -188,14 +189,26 @@ Status checkSettings(const PackageSettings& settings) {
   if (settings.title.size() > kMaxTitle) {
     return failure("", tr("the title is longer than {1} bytes", kMaxTitle));
   }
-  for (const char c : settings.title) {
-    if (static_cast<unsigned char>(c) < 0x20)
-      return failure("", tr("the title holds a control character"));
+  for (std::size_t at = 0; at < settings.title.size();) {
+    const auto character = base::decodeUtf8(settings.title, at);
+    if (character->value < 0x20) return failure("", tr("the title holds a control character"));
+    // XML 1.0 has no U+FFFE and U+FFFF, so a manifest holding them is no XML at all.
+    if (character->value == 0xFFFE || character->value == 0xFFFF) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character->value));
+      return failure("", tr("the title holds {1}, which the package's manifest (XML) cannot hold",
+                            std::string(code)));
+    }
+    at += character->length;
   }
   return {};
 }
 
-Result<std::vector<std::string>> bankFiles(const std::filesystem::path& folder) {
+namespace {
+
+// The bank's files as the trainer finds them; a picture named outside the folder is refused, or
+// with `outside` taken as the trainer finds it.
+Result<std::vector<std::string>> filesOfBank(const std::filesystem::path& folder, bool outside) {
   const platform::ResolvedName table = platform::resolvePath(folder, kTable);
   if (table.match == platform::NameMatch::kMissing ||
       table.match == platform::NameMatch::kAmbiguous) {
@@ -216,9 +229,35 @@ Result<std::vector<std::string>> bankFiles(const std::filesystem::path& folder) 
   std::set<std::string> named;
   for (questions.goFirst(); !questions.atEnd(); questions.skip(1)) {
     const std::string picture(base::dropTrailingBlanks(questions.fieldText("pict")));
-    if (!picture.empty() && named.insert(picture).second) take(picture);
+    if (picture.empty() || !named.insert(picture).second) continue;
+    if (!outside && !platform::staysInFolder(picture)) {
+      return failure((folder / table.name).string(),
+                     tr("record {1}: PICT: picture {2} is outside the bank's folder, where no "
+                        "package or copy of the bank takes it",
+                        questions.recordNumber(), base::cp866Excerpt(picture)));
+    }
+    take(picture);
   }
   return files;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> bankFiles(const std::filesystem::path& folder) {
+  return filesOfBank(folder, false);
+}
+
+Result<std::vector<std::string>> bankInputs(const std::filesystem::path& folder) {
+  return filesOfBank(folder, true);
+}
+
+Status notABankFile(const std::filesystem::path& output, const std::filesystem::path& folder) {
+  auto inputs = bankInputs(folder);
+  if (!inputs) return {};  // no table: nothing of the bank to overwrite
+  for (const std::string& input : *inputs) {
+    if (Status other = platform::notTheSameFile(output, folder / input); !other) return other;
+  }
+  return {};
 }
 
 std::string packagedName(std::string_view bankFile) {

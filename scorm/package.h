@@ -44,8 +44,17 @@ Status checkSettings(const PackageSettings& settings);
 
 // The bank's files as the trainer finds them in `folder` (in any letter case): the question
 // table, tren.pic and every picture the records name, each once; names relative to `folder`.
-// A file the trainer would not find is left out (check names it).
+// A file the trainer would not find is left out (check names it); a picture named outside the
+// folder (platform::staysInFolder) is an error naming its record.
 Result<std::vector<std::string>> bankFiles(const std::filesystem::path& folder);
+
+// bankFiles, but with a picture named outside the folder as the trainer finds it: every file of
+// the bank that the trainer reads.
+Result<std::vector<std::string>> bankInputs(const std::filesystem::path& folder);
+
+// Why `output` may not be written: it is one of the bank's files (bankInputs), which writing it
+// would destroy; nothing when it is none of them, or when `folder` holds no bank.
+Status notABankFile(const std::filesystem::path& output, const std::filesystem::path& folder);
 
 // The package's name for a bank file: under bank/, '/' between folders, the name in UTF-8 (a
 // CP866 name converted, which the trainer finds as well).

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/messages.h"
+#include "platform/file/name_resolver.h"
 #include "scorm/deflate.h"
 
 namespace trenazher::scorm {
@@ -76,6 +77,11 @@ Result<std::string> zipArchive(std::span<const ZipEntry> entries, ZipTime when) 
   for (const ZipEntry& entry : entries) {
     if (entry.name.empty() || entry.name.size() > 0xFFFF) {
       return failure(entry.name.substr(0, 64), tr("no name a zip archive can hold"));
+    }
+    // An unzip would write such an entry outside the folder it unpacks into.
+    if (!platform::staysInFolder(entry.name)) {
+      return failure(entry.name.substr(0, 64),
+                     tr("a name that leads out of the archive's folder (absolute, or with ..)"));
     }
     total += 76 + 2 * entry.name.size() + entry.bytes.size();
   }

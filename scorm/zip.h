@@ -23,7 +23,8 @@ struct ZipTime {
 
 std::uint32_t crc32(std::string_view bytes);
 
-// The whole archive; an error when it would need the zip64 extensions (65 535 entries, 4 GiB).
+// The whole archive; an error when it would need the zip64 extensions (65 535 entries, 4 GiB),
+// or when an entry's name is absolute or has a ".." component.
 Result<std::string> zipArchive(std::span<const ZipEntry> entries, ZipTime when);
 
 }  // namespace trenazher::scorm

@@ -69,6 +69,28 @@ TEST(NameResolver, PicksTheEntryADosFileSystemWouldFind) {
   }
 }
 
+TEST(NameResolver, TellsTheNamesThatLeaveTheFolder) {
+  const struct {
+    const char* name;
+    bool stays;
+  } cases[] = {
+      {"tri.pic", true},
+      {"pics/tri.pic", true},
+      {"PICS\\TRI.PIC", true},
+      {"a..b.pic", true},
+      {"./tri.pic", true},
+      {"../outside.pic", false},
+      {"..\\outside.pic", false},
+      {"pics/../../x.pic", false},
+      {"pics/..", false},
+      {"/tmp/outside.pic", false},
+      {"\\outside.pic", false},
+      {"", false},
+      {"/", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(staysInFolder(c.name), c.stays) << c.name;
+}
+
 class ResolverFolder : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -379,6 +379,14 @@ class Checker {
   // The picture as the trainer finds it: with the same resolver, in the table's folder.
   PictureJudgement judgePicture(std::string_view cp866Name) {
     const std::string name = shownText(cp866Name);
+    if (!platform::staysInFolder(cp866Name)) {
+      return {{{Severity::kError,
+                tr("PICT: picture {1} is outside the bank's folder (an absolute name, or one "
+                   "with ..), where no package or copy of the bank takes it: copy it into the "
+                   "folder and name it from there",
+                   name)}},
+              name};
+    }
     const platform::ResolvedName found = platform::resolvePath(folder_, std::string(cp866Name));
     if (found.match == platform::NameMatch::kMissing) {
       return {{{Severity::kError, tr("PICT: picture {1} is missing", name)}}, name};
