@@ -209,6 +209,7 @@ namespace {
 // The bank's files as the trainer finds them; a picture named outside the folder is refused, or
 // with `outside` taken as the trainer finds it.
 Result<std::vector<std::string>> filesOfBank(const std::filesystem::path& folder, bool outside) {
+  const platform::FolderListingScope listed;  // each folder listed once
   const platform::ResolvedName table = platform::resolvePath(folder, kTable);
   if (table.match == platform::NameMatch::kMissing ||
       table.match == platform::NameMatch::kAmbiguous) {

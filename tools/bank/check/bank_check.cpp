@@ -138,6 +138,9 @@ class Checker {
   }
 
   CheckSummary run() {
+    // The folder does not change while it is checked: each folder is listed once, however many
+    // pictures are named in another letter case.
+    const platform::FolderListingScope listed;
     CheckSummary summary;
     checkTable();
     checkScreenPicture();
