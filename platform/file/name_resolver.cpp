@@ -142,9 +142,9 @@ Result<std::vector<std::string>> listFolder(const std::filesystem::path& folder)
 
 bool staysInFolder(std::string_view name) {
   name = name.substr(0, name.find('\0'));
-  if (name.empty() || isSeparator(name.front())) return false;
+  if (!name.empty() && isSeparator(name.front())) return false;
   const std::vector<std::string> parts = components(name);
-  return !parts.empty() && std::find(parts.begin(), parts.end(), "..") == parts.end();
+  return std::find(parts.begin(), parts.end(), "..") == parts.end();
 }
 
 ResolvedName resolvePath(const std::filesystem::path& folder, std::string_view wanted) {

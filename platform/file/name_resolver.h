@@ -86,7 +86,8 @@ Result<std::vector<std::string>> listFolder(const std::filesystem::path& folder)
 ResolvedName resolvePath(const std::filesystem::path& folder, std::string_view wanted);
 
 // `name` (as a table gives it, '/' or DOS's '\\' between folders) stays inside the folder it is
-// looked for in: it is not empty, not absolute and has no ".." component. The trainer opens
+// looked for in: it is not absolute and has no ".." component (an empty name finds nothing, so
+// it leaves nothing either). The trainer opens
 // another name as it stands, but nothing that is packed or exported from a bank may name a
 // file outside the bank's folder.
 bool staysInFolder(std::string_view name);

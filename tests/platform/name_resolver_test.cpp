@@ -85,7 +85,7 @@ TEST(NameResolver, TellsTheNamesThatLeaveTheFolder) {
       {"pics/..", false},
       {"/tmp/outside.pic", false},
       {"\\outside.pic", false},
-      {"", false},
+      {"", true},
       {"/", false},
   };
   for (const auto& c : cases) EXPECT_EQ(staysInFolder(c.name), c.stays) << c.name;
