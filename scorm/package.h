@@ -70,8 +70,15 @@ std::string settingsScript(const PackageSettings& settings,
 // The page's index.html with package.js loaded before its scripts.
 Result<std::string> launchPage(std::string_view index);
 
-// The package's bytes: the page's files from `pageFolder`, the bank's from `bankFolder`.
-// Errors name the file.
+// The package, handed to `write` as it is made: the page's files from `pageFolder`, the bank's
+// from `bankFolder`. The files' sizes are added up first, so that a package beyond the zip's
+// 4 GiB is refused before anything is read or written; then each file is read when its turn
+// comes, so that memory holds one file at a time. Errors name the file.
+Status writePackage(const PackageSettings& settings, const std::filesystem::path& pageFolder,
+                    const std::filesystem::path& bankFolder, ZipTime when,
+                    const ZipWriter::Write& write);
+
+// writePackage's bytes, whole (the web page's button).
 Result<std::string> makePackage(const PackageSettings& settings,
                                 const std::filesystem::path& pageFolder,
                                 const std::filesystem::path& bankFolder, ZipTime when);

@@ -2,6 +2,8 @@
 // a package or a zip, no output is written over one of the bank's files, and a preview writes
 // all of its files or none.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +15,7 @@
 
 #include "scorm/package.h"
 #include "scorm/zip.h"
+#include "testing/address_space.h"
 #include "testing/cp866_text.h"
 #include "testing/dbf_bytes.h"
 #include "testing/scratch_folder.h"
@@ -148,6 +151,35 @@ TEST_F(BankOutputs, NoZipEntryLeavesTheFolderItUnpacksInto) {
   }
   const std::vector<scorm::ZipEntry> inside = {{"bank/a..b.pic", "y"}};
   EXPECT_TRUE(scorm::zipArchive(inside, {}));
+}
+
+// Three pictures of 64 MB each (question pictures padded with zeros, which check warns of): the
+// package is written holding one of them at a time, where reading them all first took three
+// times that and as much again for the zip.
+TEST_F(BankOutputs, APackageHoldsOneFileAtATime) {
+  if (!testing::kAddressSpaceLimitWorks)
+    GTEST_SKIP() << "no address space limit under the sanitizer";
+  writeTable(bank, 3, {"a.pic", "b.pic", "c.pic"});
+  for (const char* name : {"a.pic", "b.pic", "c.pic"}) {
+    write(bank / name, questionPicture());
+    fs::resize_file(bank / name, 64u << 20);
+  }
+  const fs::path zip = root.path() / "big.zip";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    testing::limitAddressSpaceGrowth(256u << 20);
+    try {
+      std::string errors;
+      std::_Exit(scormOf(packageTo(zip), errors) == 0 ? 0 : 1);
+    } catch (const std::bad_alloc&) {
+      std::_Exit(2);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the package failed: " << status;
+  EXPECT_TRUE(fs::exists(zip));
 }
 
 TEST_F(BankOutputs, NoOutputIsWrittenOverTheBanksOwnFiles) {

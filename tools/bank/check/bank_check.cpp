@@ -136,9 +136,10 @@ PictureFileState stateOf(const std::filesystem::path& path) {
 // The warning of bytes after a picture, which make a bank larger than it needs to be and may
 // hide something that is no part of it.
 std::string neverReadWarning(const std::string& name, std::uint64_t bytes) {
+  // The plural form goes by the last digits alone, which fit the count's type everywhere.
+  const auto form = static_cast<unsigned long>(bytes % 1000000);
   return trn("{1} has {2} byte after its picture that the trainer never reads",
-             "{1} has {2} bytes after its picture that the trainer never reads", bytes, name,
-             bytes);
+             "{1} has {2} bytes after its picture that the trainer never reads", form, name, bytes);
 }
 
 class Checker {

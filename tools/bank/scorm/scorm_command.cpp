@@ -144,15 +144,35 @@ int runScorm(const ScormChoices& choices, std::ostream& out, std::ostream& error
       return fail(input.error().message(), kRefused);
     }
   }
-  auto package = scorm::makePackage(settings, pageFolder, folder, now());
-  if (!package) return fail(package.error().message(), kUnusable);
-  if (Status written = platform::writeWholeFile(choices.out, *package, choices.force); !written) {
-    return fail(written.error().message(), kRefused);
+  // Written as it is made, through a temporary file put in place when the package is whole.
+  auto file = platform::OutputFile::create(choices.out, choices.force);
+  if (!file) return fail(file.error().about(choices.out.string()).message(), kRefused);
+  std::uint64_t size = 0;
+  bool writeFailed = false;
+  const Status made =
+      scorm::writePackage(settings, pageFolder, folder, now(), [&](std::string_view bytes) {
+        size += bytes.size();
+        // A piece at a time, so that the file's buffer never holds a whole large entry.
+        constexpr std::size_t kPiece = 1 << 20;
+        for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+          (*file)->buffer() += bytes.substr(at, kPiece);
+          if (Status written = (*file)->written(); !written) {
+            writeFailed = true;
+            return written;
+          }
+        }
+        return Status{};
+      });
+  if (!made) {
+    return fail(
+        writeFailed ? made.error().about(choices.out.string()).message() : made.error().message(),
+        writeFailed ? kRefused : kUnusable);
+  }
+  if (Status committed = (*file)->commit(); !committed) {
+    return fail(committed.error().about(choices.out.string()).message(), kRefused);
   }
   out << choices.out.string() << ": "
-      << tr("SCORM {1} package of {2}, {3} bytes", choices.standard, settings.title,
-            package->size())
-      << '\n';
+      << tr("SCORM {1} package of {2}, {3} bytes", choices.standard, settings.title, size) << '\n';
   return kWritten;
 }
 
