@@ -2,10 +2,12 @@
 // a package or a zip, no output is written over one of the bank's files, and a preview writes
 // all of its files or none.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +24,7 @@
 #include "tools/bank/check/bank_check.h"
 #include "tools/bank/preview/preview.h"
 #include "tools/bank/scorm/scorm_command.h"
+#include "tools/picture/encoder.h"
 
 namespace trenazher::bank {
 namespace {
@@ -243,7 +246,7 @@ TEST_F(BankOutputs, ADefaultTitleThatCannotBeIsTheFoldersName) {
       << err.str();
 }
 
-TEST_F(BankOutputs, APreviewRefusedOrFailingLeavesNoneOfItsFiles) {
+TEST_F(BankOutputs, ARefusedPreviewWritesNoneOfItsFiles) {
   writeTable(bank, 41);
   const fs::path out = root.path() / "out";
   fs::create_directories(out);
@@ -262,6 +265,42 @@ TEST_F(BankOutputs, APreviewRefusedOrFailingLeavesNoneOfItsFiles) {
   ASSERT_FALSE(pages);
   EXPECT_NE(pages.error().message().find("041.png"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(out / "pages"), fs::directory_iterator()), 1);
+}
+
+// A page that cannot be written, found only when its turn comes (the file size limit lets the
+// plain screens through but not the one with a picture of noise): the pages before it go too.
+TEST_F(BankOutputs, APreviewThatFailsHalfWayLeavesNoneOfItsFiles) {
+  picture_tool::IndexedImage noise(320, 160);
+  std::uint32_t seed = 12345;
+  for (std::uint8_t& pixel : noise.pixels) {
+    seed = seed * 1103515245u + 12345u;
+    pixel = static_cast<std::uint8_t>((seed >> 16) & 15);
+  }
+  const std::vector<std::uint8_t> picture = picture_tool::encodeQuestionPicture(noise, 4);
+  write(bank / "n.pic", std::string(picture.begin(), picture.end()));
+  writeTable(bank, 4, {"", "", "", "n.pic"});
+  const fs::path measured = root.path() / "measured";
+  fs::create_directories(measured);
+  ASSERT_TRUE(writePreview(bank, bank / "QWEST.DBF", pagesIn(measured)));
+  const std::uintmax_t plain = fs::file_size(measured / "003.png");
+  const std::uintmax_t noisy = fs::file_size(measured / "004.png");
+  ASSERT_GT(noisy, plain + 4096) << "the noise makes no larger page";
+
+  const fs::path pages = root.path() / "pages";
+  fs::create_directories(pages);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    const rlim_t limit = (plain + noisy) / 2;
+    const rlimit bound{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &bound);
+    std::_Exit(writePreview(bank, bank / "QWEST.DBF", pagesIn(pages)) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the preview did not fail";
+  EXPECT_TRUE(fs::is_empty(pages));
 }
 
 TEST_F(BankOutputs, PreviewNamesItsPagesAndItsFolder) {
