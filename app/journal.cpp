@@ -12,11 +12,20 @@ namespace {
 constexpr std::size_t kQuestionColumns = kMaxQuestions;
 
 // A spreadsheet takes a cell that starts with one of these for a formula: a name or a folder
-// is kept as text by a leading apostrophe.
+// is kept as text by a leading apostrophe. A spreadsheet that splits the row on another
+// separator than the comma (the semicolon of a Russian locale, a tab) would start a cell after
+// each of them, so every piece that such a split would begin gets its apostrophe too.
 std::string textCell(std::string_view text) {
-  const bool formula =
-      !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
-  return csvCell(formula ? "'" + std::string(text) : std::string(text));
+  constexpr std::string_view kFormula = "=+-@\t\r";
+  constexpr std::string_view kSeparators = ",;\t";
+  std::string guarded;
+  bool pieceStarts = true;
+  for (const char c : text) {
+    if (pieceStarts && kFormula.find(c) != std::string_view::npos) guarded += '\'';
+    guarded += c;
+    pieceStarts = kSeparators.find(c) != std::string_view::npos;
+  }
+  return csvCell(guarded);
 }
 
 // The number entered, as the entry field shows it: 2, or 2.5.
@@ -58,7 +67,7 @@ std::string joinRow(const std::vector<std::string>& cells) {
 }  // namespace
 
 std::string csvCell(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  if (text.find_first_of(",;\t\"\r\n") == std::string_view::npos) return std::string(text);
   std::string quoted = "\"";
   for (char c : text) {
     if (c == '"') quoted += '"';

@@ -25,7 +25,8 @@ namespace trenazher::app {
 using JournalEntry = SessionRecord;
 
 // A cell as RFC 4180 writes it: in double quotes, with its quotes doubled, when it holds a
-// comma, a quote or a line end.
+// comma, a quote or a line end; also when it holds a semicolon or a tab, which a spreadsheet in
+// another locale splits a row on.
 std::string csvCell(std::string_view text);
 
 // The header row and a session's row, each with its CRLF line end.

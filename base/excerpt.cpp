@@ -1,6 +1,7 @@
 #include "base/excerpt.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "base/cp866.h"
@@ -13,6 +14,14 @@ void appendEscaped(std::string& out, unsigned char code) {
   char escaped[5];
   std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
   out += escaped;
+}
+
+// The characters that change the direction of the text after them: the embeddings and overrides
+// (U+202A to U+202E), the isolates (U+2066 to U+2069) and the marks (U+200E, U+200F, U+061C).
+// Quoted raw, one would turn the rest of a terminal's line around, or a list's entry.
+bool isBidiControl(std::uint32_t value) {
+  return (value >= 0x202A && value <= 0x202E) || (value >= 0x2066 && value <= 0x2069) ||
+         value == 0x200E || value == 0x200F || value == 0x061C;
 }
 
 }  // namespace
@@ -36,8 +45,9 @@ std::string excerpt(std::string_view text, std::size_t limitBytes) {
     const auto code = static_cast<unsigned char>(kept[at]);
     const auto character = decodeUtf8(kept, at);
     if (!character || code < 0x20 || code == 0x7F ||
-        (character->value >= 0x80 && character->value <= 0x9F)) {
-      // A C1 control is escaped byte by byte, as is anything that is no UTF-8.
+        (character->value >= 0x80 && character->value <= 0x9F) || isBidiControl(character->value)) {
+      // A C1 control or a direction control is escaped byte by byte, as is anything that is no
+      // UTF-8.
       const std::size_t length = character ? character->length : 1;
       for (std::size_t i = 0; i < length; ++i) {
         appendEscaped(out, static_cast<unsigned char>(kept[at + i]));

@@ -13,7 +13,9 @@ namespace trenazher::base {
 inline constexpr std::size_t kExcerptBytes = 80;
 
 // UTF-8 input (a command line, a key script). Besides the C0 controls and DEL, the C1 controls
-// (U+0080 to U+009F, which some terminals obey as well) and bytes that are no UTF-8 are escaped.
+// (U+0080 to U+009F, which some terminals obey as well), the controls of the text's direction
+// (U+202A to U+202E, U+2066 to U+2069, U+200E, U+200F, U+061C) and bytes that are no UTF-8 are
+// escaped.
 std::string excerpt(std::string_view text, std::size_t limitBytes = kExcerptBytes);
 
 // A CP866 text (a table's field, a picture's name from a table), shown in UTF-8: every byte a

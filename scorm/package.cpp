@@ -1,10 +1,13 @@
 #include "scorm/package.h"
 
 #include <cstdio>
+#include <limits>
 #include <set>
+#include <system_error>
 
 #include "base/blanks.h"
 #include "base/cp866.h"
+#include "base/excerpt.h"
 #include "base/messages.h"
 #include "base/utf8.h"
 #include "platform/file/input_file.h"
@@ -188,14 +191,27 @@ Status checkSettings(const PackageSettings& settings) {
   if (settings.title.size() > kMaxTitle) {
     return failure("", tr("the title is longer than {1} bytes", kMaxTitle));
   }
-  for (const char c : settings.title) {
-    if (static_cast<unsigned char>(c) < 0x20)
-      return failure("", tr("the title holds a control character"));
+  for (std::size_t at = 0; at < settings.title.size();) {
+    const auto character = base::decodeUtf8(settings.title, at);
+    if (character->value < 0x20) return failure("", tr("the title holds a control character"));
+    // XML 1.0 has no U+FFFE and U+FFFF, so a manifest holding them is no XML at all.
+    if (character->value == 0xFFFE || character->value == 0xFFFF) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character->value));
+      return failure("", tr("the title holds {1}, which the package's manifest (XML) cannot hold",
+                            std::string(code)));
+    }
+    at += character->length;
   }
   return {};
 }
 
-Result<std::vector<std::string>> bankFiles(const std::filesystem::path& folder) {
+namespace {
+
+// The bank's files as the trainer finds them; a picture named outside the folder is refused, or
+// with `outside` taken as the trainer finds it.
+Result<std::vector<std::string>> filesOfBank(const std::filesystem::path& folder, bool outside) {
+  const platform::FolderListingScope listed;  // each folder listed once
   const platform::ResolvedName table = platform::resolvePath(folder, kTable);
   if (table.match == platform::NameMatch::kMissing ||
       table.match == platform::NameMatch::kAmbiguous) {
@@ -216,9 +232,35 @@ Result<std::vector<std::string>> bankFiles(const std::filesystem::path& folder) 
   std::set<std::string> named;
   for (questions.goFirst(); !questions.atEnd(); questions.skip(1)) {
     const std::string picture(base::dropTrailingBlanks(questions.fieldText("pict")));
-    if (!picture.empty() && named.insert(picture).second) take(picture);
+    if (picture.empty() || !named.insert(picture).second) continue;
+    if (!outside && !platform::staysInFolder(picture)) {
+      return failure((folder / table.name).string(),
+                     tr("record {1}: PICT: picture {2} is outside the bank's folder, where no "
+                        "package or copy of the bank takes it",
+                        questions.recordNumber(), base::cp866Excerpt(picture)));
+    }
+    take(picture);
   }
   return files;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> bankFiles(const std::filesystem::path& folder) {
+  return filesOfBank(folder, false);
+}
+
+Result<std::vector<std::string>> bankInputs(const std::filesystem::path& folder) {
+  return filesOfBank(folder, true);
+}
+
+Status notABankFile(const std::filesystem::path& output, const std::filesystem::path& folder) {
+  auto inputs = bankInputs(folder);
+  if (!inputs) return {};  // no table: nothing of the bank to overwrite
+  for (const std::string& input : *inputs) {
+    if (Status other = platform::notTheSameFile(output, folder / input); !other) return other;
+  }
+  return {};
 }
 
 std::string packagedName(std::string_view bankFile) {
@@ -270,42 +312,68 @@ Result<std::string> launchPage(std::string_view index) {
          std::string(index.substr(at));
 }
 
+Status writePackage(const PackageSettings& settings, const std::filesystem::path& pageFolder,
+                    const std::filesystem::path& bankFolder, ZipTime when,
+                    const ZipWriter::Write& write) {
+  if (Status valid = checkSettings(settings); !valid) return valid;
+  auto bank = bankFiles(bankFolder);
+  if (!bank) return bank.error();
+  // Every file, and its name in the package; the sizes are added up before anything is read,
+  // and each file is read only when its turn comes.
+  std::vector<std::filesystem::path> paths;
+  std::vector<std::string> names;
+  std::vector<std::string> bankNames;
+  for (const std::string_view file : kPageFiles) {
+    paths.push_back(pageFolder / file);
+    names.emplace_back(file);
+  }
+  for (const std::string& file : *bank) {
+    paths.push_back(bankFolder / file);
+    bankNames.push_back(packagedName(file));
+    names.push_back(bankNames.back());
+  }
+  std::uint64_t total = 0;
+  for (const std::filesystem::path& path : paths) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return osFailure(path.string(), error.value());
+    if (size > kMaxFileBytes)
+      return failure(path.string(), tr("larger than {1} bytes", kMaxFileBytes));
+    total += size;
+  }
+  if (total > std::numeric_limits<std::uint32_t>::max()) {
+    return failure("", tr("more than 4 GiB for a zip archive without its zip64 extensions"));
+  }
+  const std::string script = settingsScript(settings, bankNames);
+  names.emplace_back("package.js");
+
+  ZipWriter zip(when, write);
+  if (Status added = zip.add("imsmanifest.xml", manifest(settings, names)); !added) return added;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    auto bytes = platform::readWholeFile(paths[i], kMaxFileBytes);
+    if (!bytes) return bytes.error();
+    if (names[i] == "index.html") {
+      auto launch = launchPage(*bytes);
+      if (!launch) return Error{paths[i].string(), launch.error().reason, 0};
+      bytes = std::move(*launch);
+    }
+    if (Status added = zip.add(names[i], *bytes); !added) return added;
+  }
+  if (Status added = zip.add("package.js", script); !added) return added;
+  return zip.finish();
+}
+
 Result<std::string> makePackage(const PackageSettings& settings,
                                 const std::filesystem::path& pageFolder,
                                 const std::filesystem::path& bankFolder, ZipTime when) {
-  if (Status valid = checkSettings(settings); !valid) return valid.error();
-  std::vector<std::string> names;
-  std::vector<std::string> contents;
-  for (const std::string_view file : kPageFiles) {
-    auto bytes = platform::readWholeFile(pageFolder / file, kMaxFileBytes);
-    if (!bytes) return bytes.error();
-    if (file == "index.html") {
-      auto launch = launchPage(*bytes);
-      if (!launch) return Error{(pageFolder / file).string(), launch.error().reason, 0};
-      bytes = std::move(*launch);
-    }
-    names.emplace_back(file);
-    contents.push_back(std::move(*bytes));
-  }
-  auto bank = bankFiles(bankFolder);
-  if (!bank) return bank.error();
-  std::vector<std::string> bankNames;
-  for (const std::string& file : *bank) {
-    auto bytes = platform::readWholeFile(bankFolder / file, kMaxFileBytes);
-    if (!bytes) return bytes.error();
-    bankNames.push_back(packagedName(file));
-    names.push_back(bankNames.back());
-    contents.push_back(std::move(*bytes));
-  }
-  names.emplace_back("package.js");
-  contents.push_back(settingsScript(settings, bankNames));
-
-  std::vector<std::string> listed = names;
-  names.insert(names.begin(), "imsmanifest.xml");
-  contents.insert(contents.begin(), manifest(settings, listed));
-  std::vector<ZipEntry> entries;
-  for (std::size_t i = 0; i < names.size(); ++i) entries.push_back({names[i], contents[i]});
-  return zipArchive(entries, when);
+  std::string out;
+  const Status written =
+      writePackage(settings, pageFolder, bankFolder, when, [&](std::string_view bytes) {
+        out += bytes;
+        return Status{};
+      });
+  if (!written) return written.error();
+  return out;
 }
 
 }  // namespace trenazher::scorm

@@ -44,8 +44,17 @@ Status checkSettings(const PackageSettings& settings);
 
 // The bank's files as the trainer finds them in `folder` (in any letter case): the question
 // table, tren.pic and every picture the records name, each once; names relative to `folder`.
-// A file the trainer would not find is left out (check names it).
+// A file the trainer would not find is left out (check names it); a picture named outside the
+// folder (platform::staysInFolder) is an error naming its record.
 Result<std::vector<std::string>> bankFiles(const std::filesystem::path& folder);
+
+// bankFiles, but with a picture named outside the folder as the trainer finds it: every file of
+// the bank that the trainer reads.
+Result<std::vector<std::string>> bankInputs(const std::filesystem::path& folder);
+
+// Why `output` may not be written: it is one of the bank's files (bankInputs), which writing it
+// would destroy; nothing when it is none of them, or when `folder` holds no bank.
+Status notABankFile(const std::filesystem::path& output, const std::filesystem::path& folder);
 
 // The package's name for a bank file: under bank/, '/' between folders, the name in UTF-8 (a
 // CP866 name converted, which the trainer finds as well).
@@ -61,8 +70,15 @@ std::string settingsScript(const PackageSettings& settings,
 // The page's index.html with package.js loaded before its scripts.
 Result<std::string> launchPage(std::string_view index);
 
-// The package's bytes: the page's files from `pageFolder`, the bank's from `bankFolder`.
-// Errors name the file.
+// The package, handed to `write` as it is made: the page's files from `pageFolder`, the bank's
+// from `bankFolder`. The files' sizes are added up first, so that a package beyond the zip's
+// 4 GiB is refused before anything is read or written; then each file is read when its turn
+// comes, so that memory holds one file at a time. Errors name the file.
+Status writePackage(const PackageSettings& settings, const std::filesystem::path& pageFolder,
+                    const std::filesystem::path& bankFolder, ZipTime when,
+                    const ZipWriter::Write& write);
+
+// writePackage's bytes, whole (the web page's button).
 Result<std::string> makePackage(const PackageSettings& settings,
                                 const std::filesystem::path& pageFolder,
                                 const std::filesystem::path& bankFolder, ZipTime when);

@@ -4,10 +4,13 @@
 #include <limits>
 
 #include "base/messages.h"
+#include "platform/file/name_resolver.h"
 #include "scorm/deflate.h"
 
 namespace trenazher::scorm {
 namespace {
+
+constexpr std::uint64_t kLimit = std::numeric_limits<std::uint32_t>::max();
 
 constexpr std::array<std::uint32_t, 256> makeCrcTable() {
   std::array<std::uint32_t, 256> table{};
@@ -67,69 +70,91 @@ std::uint32_t crc32(std::string_view bytes) {
   return c ^ 0xFFFFFFFFu;
 }
 
-Result<std::string> zipArchive(std::span<const ZipEntry> entries, ZipTime when) {
-  constexpr std::uint64_t kLimit = std::numeric_limits<std::uint32_t>::max();
-  if (entries.size() >= 0xFFFF) {
+Status checkEntryName(std::string_view name) {
+  if (name.empty() || name.size() > 0xFFFF) {
+    return failure(std::string(name.substr(0, 64)), tr("no name a zip archive can hold"));
+  }
+  // An unzip would write such an entry outside the folder it unpacks into.
+  if (!platform::staysInFolder(name)) {
+    return failure(std::string(name.substr(0, 64)),
+                   tr("a name that leads out of the archive's folder (absolute, or with ..)"));
+  }
+  return {};
+}
+
+ZipWriter::ZipWriter(ZipTime when, Write write) : write_(std::move(write)) {
+  const int year = when.year < 1980 ? 1980 : when.year > 2107 ? 2107 : when.year;
+  time_ = static_cast<std::uint16_t>((when.hour << 11) | (when.minute << 5) | (when.second / 2));
+  date_ = static_cast<std::uint16_t>(((year - 1980) << 9) | (when.month << 5) | when.day);
+}
+
+Status ZipWriter::add(std::string_view name, std::string_view bytes) {
+  if (Status named = checkEntryName(name); !named) return named;
+  if (entries_ + 1 >= 0xFFFF) {
     return failure("", tr("too many files for a zip archive without its zip64 extensions"));
   }
-  std::uint64_t total = 22;
-  for (const ZipEntry& entry : entries) {
-    if (entry.name.empty() || entry.name.size() > 0xFFFF) {
-      return failure(entry.name.substr(0, 64), tr("no name a zip archive can hold"));
-    }
-    total += 76 + 2 * entry.name.size() + entry.bytes.size();
-  }
-  if (total > kLimit)
-    return failure("", tr("more than 4 GiB for a zip archive without its zip64 extensions"));
-
-  const int year = when.year < 1980 ? 1980 : when.year > 2107 ? 2107 : when.year;
   Common common;
-  common.time =
-      static_cast<std::uint16_t>((when.hour << 11) | (when.minute << 5) | (when.second / 2));
-  common.date = static_cast<std::uint16_t>(((year - 1980) << 9) | (when.month << 5) | when.day);
-
-  std::string out;
-  out.reserve(static_cast<std::size_t>(total));
-  std::string directory;
-  for (const ZipEntry& entry : entries) {
-    common.flags = isAscii(entry.name) ? 0 : 0x0800;  // bit 11: the name is UTF-8
-    common.crc = crc32(entry.bytes);
-    common.size = static_cast<std::uint32_t>(entry.bytes.size());
-    // Deflated where that is smaller, else stored.
-    const std::string deflated = scorm::deflate(entry.bytes);
-    const bool smaller = deflated.size() < entry.bytes.size();
-    common.method = smaller ? 8 : 0;
-    common.compressedSize = smaller ? static_cast<std::uint32_t>(deflated.size()) : common.size;
-    const auto offset = static_cast<std::uint32_t>(out.size());
-    put32(out, 0x04034B50);
-    putCommon(out, common, entry.name.size());
-    out += entry.name;
-    if (smaller) {
-      out += deflated;
-    } else {
-      out += entry.bytes;
-    }
-
-    put32(directory, 0x02014B50);
-    put16(directory, 0x031E);  // made by: Unix, zip 3.0 (the attributes below are Unix's)
-    putCommon(directory, common, entry.name.size());
-    put16(directory, 0);  // comment
-    put16(directory, 0);  // disk
-    put16(directory, 0);  // internal attributes
-    put32(directory, 0100644u << 16);
-    put32(directory, offset);
-    directory += entry.name;
+  common.time = time_;
+  common.date = date_;
+  common.flags = isAscii(name) ? 0 : 0x0800;  // bit 11: the name is UTF-8
+  common.crc = crc32(bytes);
+  // Deflated where that is smaller, else stored.
+  const std::string deflated = scorm::deflate(bytes);
+  const bool smaller = deflated.size() < bytes.size();
+  const std::string_view kept = smaller ? std::string_view(deflated) : bytes;
+  // The entry, and its record in the directory with the directory's end, must end within the
+  // 4 GiB that the zip's 32-bit offsets reach.
+  if (offset_ + 30 + name.size() + kept.size() + directory_.size() + 46 + name.size() + 22 >
+      kLimit) {
+    return failure("", tr("more than 4 GiB for a zip archive without its zip64 extensions"));
   }
-  const auto directoryOffset = static_cast<std::uint32_t>(out.size());
-  out += directory;
-  put32(out, 0x06054B50);
-  put16(out, 0);
-  put16(out, 0);
-  put16(out, static_cast<std::uint32_t>(entries.size()));
-  put16(out, static_cast<std::uint32_t>(entries.size()));
-  put32(out, static_cast<std::uint32_t>(directory.size()));
-  put32(out, directoryOffset);
-  put16(out, 0);  // comment
+  common.method = smaller ? 8 : 0;
+  common.size = static_cast<std::uint32_t>(bytes.size());
+  common.compressedSize = static_cast<std::uint32_t>(kept.size());
+  std::string header;
+  put32(header, 0x04034B50);
+  putCommon(header, common, name.size());
+  header += name;
+  if (Status written = write_(header); !written) return written;
+  if (Status written = write_(kept); !written) return written;
+
+  put32(directory_, 0x02014B50);
+  put16(directory_, 0x031E);  // made by: Unix, zip 3.0 (the attributes below are Unix's)
+  putCommon(directory_, common, name.size());
+  put16(directory_, 0);  // comment
+  put16(directory_, 0);  // disk
+  put16(directory_, 0);  // internal attributes
+  put32(directory_, 0100644u << 16);
+  put32(directory_, static_cast<std::uint32_t>(offset_));
+  directory_ += name;
+  offset_ += header.size() + kept.size();
+  ++entries_;
+  return {};
+}
+
+Status ZipWriter::finish() {
+  std::string end = directory_;
+  put32(end, 0x06054B50);
+  put16(end, 0);
+  put16(end, 0);
+  put16(end, static_cast<std::uint32_t>(entries_));
+  put16(end, static_cast<std::uint32_t>(entries_));
+  put32(end, static_cast<std::uint32_t>(directory_.size()));
+  put32(end, static_cast<std::uint32_t>(offset_));
+  put16(end, 0);  // comment
+  return write_(end);
+}
+
+Result<std::string> zipArchive(std::span<const ZipEntry> entries, ZipTime when) {
+  std::string out;
+  ZipWriter zip(when, [&](std::string_view bytes) {
+    out += bytes;
+    return Status{};
+  });
+  for (const ZipEntry& entry : entries) {
+    if (Status added = zip.add(entry.name, entry.bytes); !added) return added.error();
+  }
+  if (Status done = zip.finish(); !done) return done.error();
   return out;
 }
 

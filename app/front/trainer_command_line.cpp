@@ -45,6 +45,12 @@ std::string utf8Name(const std::string& name) {
   return {};
 }
 
+// Decimal digits only: CLI11 by itself would take 0x1a as 26 and read 1e1 as a number.
+std::string decimalNumber(const std::string& value) {
+  const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+  return digits ? std::string() : tr("'{1}' is not a number", base::excerpt(value));
+}
+
 std::string notEmpty(const std::string& value) {
   return value.empty() ? tr("give a file name") : std::string();
 }
@@ -114,6 +120,7 @@ void addLessonOptions(CLI::App& app, LessonCommand& lesson) {
                  tr("begins with a training session at record N of the bank (counted from 1), "
                     "instead of the menu; the menu comes when it ends"))
       ->type_name("N")
+      ->check(CLI::Validator(decimalNumber, ""))
       ->check(
           CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max()).description(""))
       ->group(group);

@@ -92,6 +92,14 @@ int InputFile::readAt(std::uint64_t offset, std::span<char> out) const {
   return 0;
 }
 
+Status notTheSameFile(const std::filesystem::path& output, const std::filesystem::path& input) {
+  auto file = InputFile::open(input);
+  if (!file || !file->isSameFile(output)) return {};
+  return failure(output.string(),
+                 tr("the same file as {1}, which it is made from; write it elsewhere",
+                    input.lexically_normal().string()));
+}
+
 Result<std::string> readWholeFile(const std::filesystem::path& path, std::uint64_t limitBytes) {
   auto file = InputFile::open(path);
   if (!file) return file.error();

@@ -53,6 +53,11 @@ class InputFile {
   std::uint64_t size_ = 0;
 };
 
+// Why `output` may not be written: it is the file `input` (InputFile::isSameFile), which a
+// program reads to write it ("the same file as INPUT, which it is made from"); nothing when it
+// is not, or when `input` cannot be opened. The error names `output`.
+Status notTheSameFile(const std::filesystem::path& output, const std::filesystem::path& input);
+
 // The whole of a regular file. One larger than `limitBytes` is refused before anything is
 // allocated for it ("larger than N bytes"), so a reader's memory stays bounded.
 Result<std::string> readWholeFile(const std::filesystem::path& path, std::uint64_t limitBytes);

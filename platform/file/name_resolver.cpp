@@ -56,28 +56,67 @@ bool entryExists(const std::filesystem::path& path) {
          std::filesystem::file_type::not_found;
 }
 
+// The folders listed while a FolderListingScope lives, by path; none without one.
+std::map<std::string, std::optional<FolderIndex>>* listedFolders = nullptr;
+
+// The index of `folder`'s names, kept in `fresh` or, within a scope, among the listed folders;
+// nothing when the folder cannot be listed.
+const FolderIndex* indexOf(const std::filesystem::path& folder, std::optional<FolderIndex>& fresh) {
+  const auto list = [&]() -> std::optional<FolderIndex> {
+    auto listed = listFolder(folder);
+    if (!listed) return std::nullopt;
+    return FolderIndex(std::move(*listed));
+  };
+  if (listedFolders == nullptr) {
+    fresh = list();
+    return fresh ? &*fresh : nullptr;
+  }
+  auto known = listedFolders->find(folder.string());
+  if (known == listedFolders->end()) known = listedFolders->emplace(folder.string(), list()).first;
+  return known->second ? &*known->second : nullptr;
+}
+
 }  // namespace
 
-ResolvedName resolveName(std::string_view wanted, std::span<const std::string> entries) {
-  for (const std::string& entry : entries) {
-    if (entry == wanted) return {NameMatch::kExact, entry, {}};
-  }
-  const std::string utf8 = base::cp866ToUtf8(wanted);
-  for (const std::string& entry : entries) {
-    if (entry == utf8) return {NameMatch::kFound, entry, {}};
-  }
-  const std::string folded = lowerCp866(wanted);
-  std::vector<std::string> matches;
-  for (const std::string& entry : entries) {
-    const auto asUtf8 = utf8AsCp866(entry);
-    if (lowerCp866(entry) == folded || (asUtf8 && lowerCp866(*asUtf8) == folded)) {
-      matches.push_back(entry);
+FolderListingScope::FolderListingScope() : outermost_(listedFolders == nullptr) {
+  if (outermost_) listedFolders = &listings_;
+}
+
+FolderListingScope::~FolderListingScope() {
+  if (outermost_) listedFolders = nullptr;
+}
+
+FolderIndex::FolderIndex(std::vector<std::string> entries) : entries_(std::move(entries)) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const std::string& entry = entries_[i];
+    exact_.emplace(entry, i);
+    const std::string lower = lowerCp866(entry);
+    folded_[lower].push_back(i);
+    if (const auto asUtf8 = utf8AsCp866(entry)) {
+      std::string lowerUtf8 = lowerCp866(*asUtf8);
+      if (lowerUtf8 != lower) folded_[std::move(lowerUtf8)].push_back(i);
     }
   }
-  if (matches.empty()) return {NameMatch::kMissing, std::string(wanted), {}};
-  if (matches.size() == 1) return {NameMatch::kFound, std::move(matches.front()), {}};
+}
+
+ResolvedName FolderIndex::find(std::string_view wanted) const {
+  if (const auto exact = exact_.find(std::string(wanted)); exact != exact_.end()) {
+    return {NameMatch::kExact, entries_[exact->second], {}};
+  }
+  if (const auto utf8 = exact_.find(base::cp866ToUtf8(wanted)); utf8 != exact_.end()) {
+    return {NameMatch::kFound, entries_[utf8->second], {}};
+  }
+  const auto folded = folded_.find(lowerCp866(wanted));
+  if (folded == folded_.end()) return {NameMatch::kMissing, std::string(wanted), {}};
+  if (folded->second.size() == 1) return {NameMatch::kFound, entries_[folded->second.front()], {}};
+  std::vector<std::string> matches;
+  for (const std::size_t i : folded->second) matches.push_back(entries_[i]);
   std::sort(matches.begin(), matches.end());
   return {NameMatch::kAmbiguous, std::string(wanted), std::move(matches)};
+}
+
+ResolvedName resolveName(std::string_view wanted, std::span<const std::string> entries) {
+  return FolderIndex(std::vector<std::string>(entries.begin(), entries.end())).find(wanted);
 }
 
 std::string shownEntryName(std::string_view entry) {
@@ -101,6 +140,13 @@ Result<std::vector<std::string>> listFolder(const std::filesystem::path& folder)
   return names;
 }
 
+bool staysInFolder(std::string_view name) {
+  name = name.substr(0, name.find('\0'));
+  if (!name.empty() && isSeparator(name.front())) return false;
+  const std::vector<std::string> parts = components(name);
+  return std::find(parts.begin(), parts.end(), "..") == parts.end();
+}
+
 ResolvedName resolvePath(const std::filesystem::path& folder, std::string_view wanted) {
   // Opening takes the name as a C string: up to its first NUL byte.
   wanted = wanted.substr(0, wanted.find('\0'));
@@ -117,9 +163,10 @@ ResolvedName resolvePath(const std::filesystem::path& folder, std::string_view w
 
   std::filesystem::path found;  // the components resolved so far, relative to `folder`
   for (const std::string& part : parts) {
-    auto listed = listFolder(folder / found);
-    if (!listed) return missing;
-    ResolvedName step = resolveName(part, *listed);
+    std::optional<FolderIndex> fresh;
+    const FolderIndex* index = indexOf(folder / found, fresh);
+    if (index == nullptr) return missing;
+    ResolvedName step = index->find(part);
     if (step.match == NameMatch::kMissing) return missing;
     if (step.match == NameMatch::kAmbiguous) {
       for (std::string& candidate : step.candidates) candidate = (found / candidate).string();

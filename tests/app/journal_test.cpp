@@ -212,6 +212,12 @@ TEST(Journal, NamesAndFoldersStayText) {
       {"formula", "=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
       {"sign", "-1+2", "'-1+2"},
       {"at sign", "@SUM(A1)", "'@SUM(A1)"},
+      {"formula after a semicolon", "Иванов;=1+1;", "Иванов;'=1+1;"},
+      {"sign after a semicolon", "a;+1", "a;'+1"},
+      {"at sign after a tab", "b\t@SUM(1)", "b\t'@SUM(1)"},
+      {"minus after a comma", "c,-2", "c,'-2"},
+      {"each piece", "=1;=2", "'=1;'=2"},
+      {"a sign inside a piece stays", "Анна-Мария;x=1", "Анна-Мария;x=1"},
   };
   for (const auto& c : cases) {
     app::JournalEntry entry;
@@ -222,6 +228,32 @@ TEST(Journal, NamesAndFoldersStayText) {
     ASSERT_EQ(rows[0].size(), kCells) << c.name;
     EXPECT_EQ(rows[0][2], c.cell) << c.name;
     EXPECT_EQ(rows[0][3], c.cell) << c.name;
+  }
+}
+
+// A spreadsheet that splits rows on semicolons or tabs (a Russian locale's CSV) and does not
+// take the quotes: no piece of the row it makes is a formula, and a quoted cell stays whole for
+// one that does take them.
+TEST(Journal, NoSeparatorOfAnotherLocaleStartsAFormula) {
+  for (const char* student : {"Иванов;=1+1;", "a;+1", "b\t@SUM(1)", "c,-2;-3\t=4"}) {
+    app::JournalEntry entry;
+    entry.student = student;
+    const std::string row = app::journalRow(entry);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= row.size(); ++i) {
+      if (i < row.size() && std::string_view(",;\t").find(row[i]) == std::string_view::npos)
+        continue;
+      std::string_view piece = std::string_view(row).substr(start, i - start);
+      if (!piece.empty() && piece.front() == '"') piece.remove_prefix(1);
+      EXPECT_TRUE(piece.empty() ||
+                  std::string_view("=+-@").find(piece.front()) == std::string_view::npos)
+          << student << ": " << piece;
+      start = i + 1;
+    }
+    const std::size_t semicolon = std::string_view(student).find_first_of(";\t");
+    if (semicolon != std::string_view::npos) {
+      EXPECT_NE(row.find(",\""), std::string::npos) << student << ": the cell is not quoted";
+    }
   }
 }
 

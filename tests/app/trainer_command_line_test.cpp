@@ -49,6 +49,10 @@ const Refused kRefused[] = {
     {"QuestionBelowZero", {"--question", "-3"}, "--question"},
     {"QuestionNotANumber", {"--question", "first"}, "--question"},
     {"QuestionWithoutValue", {"--question"}, "--question"},
+    {"QuestionInHex", {"--question", "0x1a"}, "--question: '0x1a' is not a number"},
+    {"QuestionWithLetterAfter", {"--question", "3x"}, "--question: '3x' is not a number"},
+    {"QuestionWithExponent", {"--question", "1e1"}, "--question: '1e1' is not a number"},
+    {"QuestionWithPlus", {"--question", "+7"}, "--question: '+7' is not a number"},
 };
 
 class RefusedLine : public ::testing::TestWithParam<Refused> {};

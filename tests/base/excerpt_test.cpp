@@ -21,6 +21,13 @@ TEST(Excerpt, EscapesControlBytesAndCutsLongText) {
       {"ExactlyTheLimitIsKept", "abcd", 4, "abcd"},
       // U+009B is a terminal's CSI as much as ESC [ is.
       {"C1ControlsEscaped", "a\u009B2Jb\u0085", 80, "a\\xC2\\x9B2Jb\\xC2\\x85"},
+      {"DirectionOverrideEscaped", "'\u202E' has", 80, "'\\xE2\\x80\\xAE' has"},
+      {"DirectionEmbeddingsAndIsolatesEscaped", "\u202A\u202D\u2066\u2069", 80,
+       "\\xE2\\x80\\xAA\\xE2\\x80\\xAD\\xE2\\x81\\xA6\\xE2\\x81\\xA9"},
+      {"DirectionMarksEscaped", "a\u200Eb\u200Fc\u061Cd", 80,
+       "a\\xE2\\x80\\x8Eb\\xE2\\x80\\x8Fc\\xD8\\x9Cd"},
+      {"NeighboursOfTheControlsStay", "\u2029\u202F\u2065\u206A\u200D", 80,
+       "\u2029\u202F\u2065\u206A\u200D"},
       {"NoUtf8Escaped", "\xC0\xAF \xED\xA0\x80 \xFF", 80, "\\xC0\\xAF \\xED\\xA0\\x80 \\xFF"},
       {"CutUtf8AtTheEndEscaped", "ab\xD0", 80, "ab\\xD0"},
   };

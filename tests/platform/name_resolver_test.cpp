@@ -69,6 +69,28 @@ TEST(NameResolver, PicksTheEntryADosFileSystemWouldFind) {
   }
 }
 
+TEST(NameResolver, TellsTheNamesThatLeaveTheFolder) {
+  const struct {
+    const char* name;
+    bool stays;
+  } cases[] = {
+      {"tri.pic", true},
+      {"pics/tri.pic", true},
+      {"PICS\\TRI.PIC", true},
+      {"a..b.pic", true},
+      {"./tri.pic", true},
+      {"../outside.pic", false},
+      {"..\\outside.pic", false},
+      {"pics/../../x.pic", false},
+      {"pics/..", false},
+      {"/tmp/outside.pic", false},
+      {"\\outside.pic", false},
+      {"", true},
+      {"/", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(staysInFolder(c.name), c.stays) << c.name;
+}
+
 class ResolverFolder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,6 +140,26 @@ TEST_F(ResolverFolder, AmbiguousComponentNamesItsCandidates) {
   const ResolvedName got = resolvePath(folder_, "pics/tri.PIC");
   EXPECT_EQ(got.match, NameMatch::kAmbiguous);
   EXPECT_EQ(got.candidates, (std::vector<std::string>{"Pics/TRI.pic", "Pics/tri.pic"}));
+}
+
+TEST_F(ResolverFolder, AScopeFindsAsEveryLookUpDoesAndForgetsWhenItEnds) {
+  const std::vector<std::string> wanted = {"PICS/TRI.PIC", "pics/sub/a.pic", "X.PIC", "NONE.PIC",
+                                           "PICS/NONE/A.PIC"};
+  std::vector<ResolvedName> each;
+  for (const std::string& name : wanted) each.push_back(resolvePath(folder_, name));
+  {
+    const FolderListingScope listed;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      for (int twice = 0; twice < 2; ++twice) {
+        const ResolvedName got = resolvePath(folder_, wanted[i]);
+        EXPECT_EQ(got.match, each[i].match) << wanted[i];
+        EXPECT_EQ(got.name, each[i].name) << wanted[i];
+      }
+    }
+  }
+  // Listed afresh once the scope has gone: a file copied in since is found.
+  std::ofstream(folder_ / "none.pic") << "z";
+  EXPECT_EQ(resolvePath(folder_, "NONE.PIC").name, "none.pic");
 }
 
 TEST_F(ResolverFolder, ListingAFolderThatIsNotThere) {

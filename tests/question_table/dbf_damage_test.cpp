@@ -30,6 +30,7 @@ struct DamageCase {
   std::string error;                    // empty when the table opens
   std::vector<std::string> aValues;     // field A of every record read
   std::vector<DbfNoteKind> notes = {};  // what the reader worked around
+  std::string noteText = "";            // part of the first note's text, when given
 };
 void PrintTo(const DamageCase& c, std::ostream* os) {
   *os << c.name;
@@ -50,6 +51,13 @@ const DamageCase kCases[] = {
      {}},
     {"VersionByteThenText",
      [](std::string& b) { b.replace(1, 3, "abc"); },
+     "t.dbf: not a dBASE table (bytes 1 to 3 are not a date)",
+     {}},
+    {"MonthAndDayThatAreNoDate",
+     [](std::string& b) {
+       b[2] = 5;
+       b[3] = 40;
+     },
      "t.dbf: not a dBASE table (bytes 1 to 3 are not a date)",
      {}},
     {"HeaderLongerThanFile",
@@ -91,6 +99,10 @@ const DamageCase kCases[] = {
     {"DescriptorWithoutType",
      [](std::string& b) { b[64 + 11] = '\0'; },
      "t.dbf: field N has no field type (type byte 0x00)",
+     {}},
+    {"DescriptorTypeABlank",
+     [](std::string& b) { b[64 + 11] = ' '; },
+     "t.dbf: field N has no field type (type byte 0x20)",
      {}},
     {"RecordLengthZero",
      [](std::string& b) { testing::putLe16(b, 10, 0); },
@@ -149,6 +161,15 @@ const DamageCase kCases[] = {
      "",
      {"ab ", "cd "},
      {DbfNoteKind::kBytesAfterRecords}},
+    {"StrayBytesAfterTheCountedRecords",
+     [](std::string& b) {
+       b.pop_back();  // the end mark
+       b += "junk!";
+     },
+     "",
+     kAllThree,
+     {DbfNoteKind::kBytesAfterRecords},
+     "5 bytes follow record 3"},
     {"DuplicateFieldName",
      [](std::string& b) { b[64] = 'A'; },
      "",
@@ -176,6 +197,10 @@ TEST_P(DbfDamage, GivesTheReasonOrTheWholeRecords) {
   std::vector<DbfNoteKind> notes;
   for (const DbfNote& note : reader.notes()) notes.push_back(note.kind);
   EXPECT_EQ(notes, c.notes);
+  if (!c.noteText.empty() && !reader.notes().empty()) {
+    EXPECT_NE(reader.notes().front().text.find(c.noteText), std::string::npos)
+        << reader.notes().front().text;
+  }
   const DbfField* a = reader.findField("a");
   ASSERT_NE(a, nullptr);
   std::vector<std::string> values;

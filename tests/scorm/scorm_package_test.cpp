@@ -58,6 +58,9 @@ TEST(Package, SettingsThatMakeNoPackage) {
       {"\xFF\xFE", 60, false},
       {std::string(200, 'a'), 60, true},
       {std::string(201, 'a'), 60, false},
+      {"Тест \uFFFE", 60, false},
+      {"\uFFFF", 60, false},
+      {"\uFFFD \U0001F600 \uE000", 60, true},
   };
   for (const Case& c : cases) {
     PackageSettings settings;

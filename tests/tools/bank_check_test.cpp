@@ -368,6 +368,22 @@ TEST_F(BankCheck, SaysWhatIsWrongWithTheScreenPicture) {
   }
 }
 
+TEST_F(BankCheck, WarnsOfBytesAfterAPictureThatAreNeverRead) {
+  std::vector<std::uint8_t> question = questionPicture(320, 100);
+  question.insert(question.end(), 200, 0);
+  write("GOOD.PIC", question);
+  std::vector<std::uint8_t> screen = screenPicture();
+  screen.insert(screen.end(), 300, 0xAA);
+  write("tren.pic", screen);
+  const auto lines = check(encodeDbf(
+      sessionFields(), std::vector<std::vector<std::string>>{goodQuestion()}, {2024, 5, 17}));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "QWEST.DBF: warning: tren.pic has 300 bytes after its picture that the "
+                       "trainer never reads",
+                       "QWEST.DBF: warning: record 1: PICT: GOOD.PIC has 200 bytes after its "
+                       "picture that the trainer never reads"}));
+}
+
 // A 4 MB table of zeros (a sparse file), every one of its 262 000 records full of findings: a
 // control byte in each text, RNQ no number, a picture named "\0". Reported as they come, they
 // fit in 32 MB of address space; kept, they took 100 times that.

@@ -398,6 +398,12 @@ int run(int argc, char** argv) {
     return runRecode(recodeIn, recodeOut, recodeFrom, recodeForce, recodeAllowShort);
   }
   if (previewCommand->parsed()) {
+    for (const char* option : {"-o", "--pages"}) {
+      const CLI::Option* given = previewCommand->get_option(option);
+      if (given->count() > 0 && given->as<std::string>().empty()) {
+        return fail(tr("{1}: the output's name is empty", given->get_name()), kWrongUsage);
+      }
+    }
     previewOptions.sheet = previewSheet;
     previewOptions.pages = previewPages;
     return runPreview(previewTable, previewOptions);

@@ -160,6 +160,7 @@ void examineScreen(const Examined& file, PictureReport& report) {
     report.damage.push_back(tr("the file ends inside its header"));
   }
   if (load.result == pictures::kScreenLoaded && load.bytesRead < file.size) {
+    report.neverRead = file.size - load.bytesRead;
     report.notes.push_back(
         tr("{1} after the last stream are never read", bytesText(file.size - load.bytesRead)));
   }
@@ -224,6 +225,7 @@ void examineQuestion(const Examined& file, PictureReport& report) {
            bytesText(static_cast<std::uint32_t>(load.rows.widestRow - rowWidth))));
   }
   if (load.rows.complete && load.bytesRead < file.size) {
+    report.neverRead = file.size - load.bytesRead;
     report.notes.push_back(
         tr("{1} after the last row are never read", bytesText(file.size - load.bytesRead)));
   }

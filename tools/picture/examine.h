@@ -31,6 +31,8 @@ struct PictureReport {
   std::vector<std::string> facts;   // one line each: streams, rows, colours
   std::vector<std::string> damage;  // the trainer would show less, more or nothing
   std::vector<std::string> notes;   // harmless oddities
+  // Bytes after the whole picture that the loader never reads (one of the notes).
+  std::uint64_t neverRead = 0;
 };
 
 // What the loader makes of the file `source` of `size` bytes, reading only as far as it reads.

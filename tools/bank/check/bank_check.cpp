@@ -116,15 +116,30 @@ struct PictureJudgement {
   int height = 0;    // 0: not shown
 };
 
-// The damage that would make the trainer show a picture file otherwise than it seems to hold:
-// "the file ends inside the rows (truncated)"; empty when there is none.
-std::string damageOf(const std::filesystem::path& path) {
+struct PictureFileState {
+  // The damage that would make the trainer show a picture file otherwise than it seems to hold:
+  // "the file ends inside the rows (truncated)"; empty when there is none.
+  std::string damage;
+  std::uint64_t neverRead = 0;  // bytes after the picture that the trainer never reads
+};
+
+PictureFileState stateOf(const std::filesystem::path& path) {
   const auto examined = picture_tool::examinePictureFile(path.string());
-  if (!examined) return examined.error().message();
+  if (!examined) return {examined.error().message()};
   const picture_tool::PictureReport& report = examined->report;
-  std::string text;
-  for (const std::string& damage : report.damage) text += (text.empty() ? "" : "; ") + damage;
-  return text;
+  PictureFileState state{"", report.neverRead};
+  for (const std::string& damage : report.damage)
+    state.damage += (state.damage.empty() ? "" : "; ") + damage;
+  return state;
+}
+
+// The warning of bytes after a picture, which make a bank larger than it needs to be and may
+// hide something that is no part of it.
+std::string neverReadWarning(const std::string& name, std::uint64_t bytes) {
+  // The plural form goes by the last digits alone, which fit the count's type everywhere.
+  const auto form = static_cast<unsigned long>(bytes % 1000000);
+  return trn("{1} has {2} byte after its picture that the trainer never reads",
+             "{1} has {2} bytes after its picture that the trainer never reads", form, name, bytes);
 }
 
 class Checker {
@@ -138,6 +153,9 @@ class Checker {
   }
 
   CheckSummary run() {
+    // The folder does not change while it is checked: each folder is listed once, however many
+    // pictures are named in another letter case.
+    const platform::FolderListingScope listed;
     CheckSummary summary;
     checkTable();
     checkScreenPicture();
@@ -259,9 +277,12 @@ class Checker {
                    shown, head[10]));
       return;
     }
-    if (const std::string damage = damageOf(folder_ / file.name); !damage.empty()) {
+    const PictureFileState state = stateOf(folder_ / file.name);
+    if (!state.damage.empty()) {
       add(Severity::kError, 0,
-          tr("{1} is damaged, so the menu shows less than it holds: {2}", shown, damage));
+          tr("{1} is damaged, so the menu shows less than it holds: {2}", shown, state.damage));
+    } else if (state.neverRead > 0) {
+      add(Severity::kWarning, 0, neverReadWarning(shown, state.neverRead));
     }
   }
 
@@ -379,6 +400,14 @@ class Checker {
   // The picture as the trainer finds it: with the same resolver, in the table's folder.
   PictureJudgement judgePicture(std::string_view cp866Name) {
     const std::string name = shownText(cp866Name);
+    if (!platform::staysInFolder(cp866Name)) {
+      return {{{Severity::kError,
+                tr("PICT: picture {1} is outside the bank's folder (an absolute name, or one "
+                   "with ..), where no package or copy of the bank takes it: copy it into the "
+                   "folder and name it from there",
+                   name)}},
+              name};
+    }
     const platform::ResolvedName found = platform::resolvePath(folder_, std::string(cp866Name));
     if (found.match == platform::NameMatch::kMissing) {
       return {{{Severity::kError, tr("PICT: picture {1} is missing", name)}}, name};
@@ -400,13 +429,18 @@ class Checker {
     if (auto problem = questionPictureProblem(std::span(head).first(got), name)) {
       return {{{Severity::kError, "PICT: " + *problem}}, name};
     }
-    if (const std::string damage = damageOf(folder_ / found.name); !damage.empty()) {
+    const auto height = static_cast<std::int16_t>(base::little16(head, 6));
+    const PictureFileState state = stateOf(folder_ / found.name);
+    if (!state.damage.empty()) {
       // The trainer draws what it can read of it.
-      return {{{Severity::kError, tr("PICT: {1} is damaged: {2}", name, damage)}},
-              name,
-              static_cast<std::int16_t>(base::little16(head, 6))};
+      return {
+          {{Severity::kError, tr("PICT: {1} is damaged: {2}", name, state.damage)}}, name, height};
     }
-    return {{}, name, static_cast<std::int16_t>(base::little16(head, 6))};
+    if (state.neverRead > 0) {
+      return {
+          {{Severity::kWarning, "PICT: " + neverReadWarning(name, state.neverRead)}}, name, height};
+    }
+    return {{}, name, height};
   }
 
   // The command that rewrites the table in place in CP866.

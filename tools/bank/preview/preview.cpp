@@ -13,6 +13,7 @@
 #include "base/messages.h"
 #include "base/utf8.h"
 #include "graphics/raster/font.h"
+#include "platform/file/name_resolver.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/presentation.h"
 #include "question_table/dbf_reader.h"
@@ -87,6 +88,8 @@ void drawText(std::vector<std::uint32_t>& pixels, int width, int x, int y, std::
 
 Status showQuestionScreens(const std::filesystem::path& folder, std::uint32_t records,
                            const ScreenReport& report) {
+  // The trainer finds each picture with the folder listed once for the whole run.
+  const platform::FolderListingScope listed;
   // From the menu, Enter begins training; each screen is shot and left with the Down arrow.
   std::string script = "key Enter\n";
   for (std::uint32_t n = 1; n <= records; ++n) {

@@ -11,6 +11,7 @@
 #include "platform/file/output_file.h"
 #include "platform/presentation.h"
 #include "question_table/dbf_reader.h"
+#include "scorm/package.h"
 #include "tools/bank/check/bank_check.h"
 #include "tools/bank/preview/preview.h"
 
@@ -42,12 +43,14 @@ class PngRows {
     png_write_row(png_, bytes_.data());
     return written_;
   }
-  Status finish() {
+  // Ends the PNG and closes its temporary file, which then waits in `files` to be put in place
+  // with the others.
+  Status finish(platform::OutputFiles& files) {
     if (setjmp(png_jmpbuf(png_))) return failure(path_.string(), tr("cannot be made a PNG"));
     png_write_end(png_, nullptr);
     if (!written_) return written_;
-    if (Status committed = file_->commit(); !committed)
-      return committed.error().about(path_.string());
+    if (Status closed = file_->close(); !closed) return closed.error().about(path_.string());
+    files.add(std::move(file_));
     return {};
   }
 
@@ -87,8 +90,8 @@ class PngRows {
   Status written_;
 };
 
-Status writeWholePng(const std::filesystem::path& path, const platform::Frame& frame,
-                     bool replace) {
+Status writeWholePng(const std::filesystem::path& path, const platform::Frame& frame, bool replace,
+                     platform::OutputFiles& files) {
   auto png = PngRows::create(path, frame.width, frame.height, replace);
   if (!png) return png.error();
   for (int y = 0; y < frame.height; ++y) {
@@ -97,25 +100,50 @@ Status writeWholePng(const std::filesystem::path& path, const platform::Frame& f
                                   static_cast<std::size_t>(frame.width));
     if (Status written = (*png)->row(row); !written) return written;
   }
-  return (*png)->finish();
+  return (*png)->finish(files);
 }
 
-// "SHEET.png" for a bank of one page; "SHEET-001.png", ... for more.
+// "SHEET.png" for a bank of one page; "SHEET-001.png", ... for more (".png" where SHEET has no
+// extension).
 std::filesystem::path pageName(const std::filesystem::path& sheet, std::size_t page,
                                std::size_t pages) {
   if (pages == 1) return sheet;
   char number[16];
   std::snprintf(number, sizeof number, "-%03zu", page + 1);
+  const std::string extension = sheet.has_extension() ? sheet.extension().string() : ".png";
   std::filesystem::path name = sheet;
-  name.replace_filename(sheet.stem().string() + number + sheet.extension().string());
+  name.replace_filename(sheet.stem().string() + number + extension);
   return name;
+}
+
+// "001.png" ... in the pages' folder: as many digits as the largest number has, three at least.
+std::filesystem::path recordPageName(const std::filesystem::path& pages, std::uint32_t n,
+                                     std::uint32_t records) {
+  const std::size_t digits = std::max<std::size_t>(3, std::to_string(records).size());
+  std::string name = std::to_string(n);
+  name.insert(0, digits - std::min(digits, name.size()), '0');
+  return pages / (name + ".png");
+}
+
+// Every file the preview is to write, checked before any is: none may be there unless
+// `replace`, and none may be one of the bank's files.
+Status checkTargets(const std::vector<std::filesystem::path>& targets,
+                    const std::filesystem::path& folder, bool replace) {
+  for (const std::filesystem::path& target : targets) {
+    if (Status free = platform::checkOutputTarget(target, replace); !free) {
+      return free.error().about(target.string());
+    }
+    if (Status input = scorm::notABankFile(target, folder); !input) return input;
+  }
+  return {};
 }
 
 // The sheets as PNG files, one a page.
 class PngSheets : public SheetRows {
  public:
-  PngSheets(const PreviewOptions& options, std::vector<std::filesystem::path>& written)
-      : options_(options), written_(written) {}
+  PngSheets(const PreviewOptions& options, std::vector<std::filesystem::path>& written,
+            platform::OutputFiles& files)
+      : options_(options), written_(written), files_(files) {}
 
   Status beginPage(std::size_t page, std::size_t pages, int width, int height) override {
     path_ = pageName(options_.sheet, page, pages);
@@ -126,7 +154,7 @@ class PngSheets : public SheetRows {
   }
   Status row(std::span<const std::uint32_t> pixels) override { return png_->row(pixels); }
   Status endPage(std::size_t) override {
-    if (Status done = png_->finish(); !done) return done;
+    if (Status done = png_->finish(files_); !done) return done;
     png_.reset();
     written_.push_back(path_);
     return {};
@@ -135,6 +163,7 @@ class PngSheets : public SheetRows {
  private:
   const PreviewOptions& options_;
   std::vector<std::filesystem::path>& written_;
+  platform::OutputFiles& files_;
   std::filesystem::path path_;
   std::unique_ptr<PngRows> png_;
 };
@@ -144,40 +173,60 @@ class PngSheets : public SheetRows {
 Result<std::vector<std::filesystem::path>> writePreview(const std::filesystem::path& folder,
                                                         const std::filesystem::path& table,
                                                         const PreviewOptions& options) {
-  std::vector<std::filesystem::path> written;
-  if (options.pages.empty()) {
-    PngSheets sheets(options, written);
-    auto drawn = drawSheets(folder, table, sheets);
-    if (!drawn) return drawn.error();
-    return written;
-  }
-
+  const std::filesystem::path bankFolder = folder.empty() ? std::filesystem::path(".") : folder;
   auto opened = question_table::DbfReader::openFile(table);
   if (!opened) return opened.error();
   const std::uint32_t records = opened->recordCount();
   if (records == 0) return failure(table.string(), tr("the table has no records"));
-  const CheckSummary checked =
-      checkBank(*opened, folder.empty() ? std::filesystem::path(".") : folder,
-                [](const Finding&) { return true; });
-  if (!checked.read) return checked.read.error();
 
-  Status failed;
-  const std::size_t digits = std::max<std::size_t>(3, std::to_string(records).size());
-  const Status shown =
-      showQuestionScreens(folder, records, [&](std::uint32_t n, const platform::Frame& screen) {
-        std::string name = std::to_string(n);
-        name.insert(0, digits - std::min(digits, name.size()), '0');
-        const std::filesystem::path path = options.pages / (name + ".png");
-        if (Status done = writeWholePng(path, platform::aspectCorrected(screen), options.replace);
-            !done) {
-          failed = std::move(done);
-          return false;
-        }
-        written.push_back(path);
-        return true;
-      });
-  if (!failed) return failed.error();
-  if (!shown) return shown.error();
+  // Every name is checked before anything is written, and the files are put in place together
+  // at the end: a preview that fails half-way leaves none of them.
+  std::vector<std::filesystem::path> targets;
+  if (options.pages.empty()) {
+    const std::size_t pages = (records + kScreensPerPage - 1) / kScreensPerPage;
+    for (std::size_t page = 0; page < pages; ++page)
+      targets.push_back(pageName(options.sheet, page, pages));
+  } else {
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.pages, error)) {
+      return failure(options.pages.string(),
+                     tr("no such folder: make it first, the pages go into a folder that is "
+                        "there"));
+    }
+    for (std::uint32_t n = 1; n <= records; ++n)
+      targets.push_back(recordPageName(options.pages, n, records));
+  }
+  if (Status free = checkTargets(targets, bankFolder, options.replace); !free) {
+    return free.error();
+  }
+
+  std::vector<std::filesystem::path> written;
+  platform::OutputFiles files;
+  if (options.pages.empty()) {
+    PngSheets sheets(options, written, files);
+    auto drawn = drawSheets(folder, table, sheets);
+    if (!drawn) return drawn.error();
+  } else {
+    const CheckSummary checked =
+        checkBank(*opened, bankFolder, [](const Finding&) { return true; });
+    if (!checked.read) return checked.read.error();
+    Status failed;
+    const Status shown =
+        showQuestionScreens(folder, records, [&](std::uint32_t n, const platform::Frame& screen) {
+          const std::filesystem::path path = recordPageName(options.pages, n, records);
+          if (Status done =
+                  writeWholePng(path, platform::aspectCorrected(screen), options.replace, files);
+              !done) {
+            failed = std::move(done);
+            return false;
+          }
+          written.push_back(path);
+          return true;
+        });
+    if (!failed) return failed.error();
+    if (!shown) return shown.error();
+  }
+  if (Status placed = files.commit(); !placed) return placed.error();
   return written;
 }
 

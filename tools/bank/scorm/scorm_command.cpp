@@ -9,6 +9,7 @@
 
 #include "base/excerpt.h"
 #include "base/messages.h"
+#include "platform/file/input_file.h"
 #include "platform/file/output_file.h"
 #include "question_table/dbf_reader.h"
 #include "tools/bank/check/bank_check.h"
@@ -86,11 +87,17 @@ int runScorm(const ScormChoices& choices, std::ostream& out, std::ostream& error
   } else {
     return fail(tr("--standard: 1.2 or 2004, not '{1}'", choices.standard), kUnusable);
   }
+  if (choices.out.empty())
+    return fail(tr("{1}: the output's name is empty", "--output"), kUnusable);
   settings.title = choices.title ? *choices.title : folderName(choices.bank);
   settings.mastery = choices.mastery;
   settings.designed = choices.designed;
   if (Status valid = scorm::checkSettings(settings); !valid) {
-    return fail(valid.error().message(), kUnusable);
+    if (choices.title) return fail(valid.error().message(), kUnusable);
+    // No title was given: the reason is the folder's name's.
+    return fail(tr("the title would be the bank folder's name '{1}', but {2}: give --title",
+                   base::excerpt(settings.title), valid.error().reason),
+                kUnusable);
   }
   const std::optional<std::filesystem::path> page = choices.page ? choices.page : defaultPage();
   if (!page) {
@@ -98,7 +105,10 @@ int runScorm(const ScormChoices& choices, std::ostream& out, std::ostream& error
                    "index.html of a page built by scripts/web build)"),
                 kUnusable);
   }
-  const std::filesystem::path pageFolder = platform::folderOf(*page);
+  // --page names the page's index.html, or the folder that holds it.
+  std::error_code error;
+  const std::filesystem::path pageFolder =
+      std::filesystem::is_directory(*page, error) ? *page : platform::folderOf(*page);
 
   // The bank is checked as check does; a bank with errors is no activity for a class.
   const auto table = findTable(choices.bank);
@@ -124,15 +134,45 @@ int runScorm(const ScormChoices& choices, std::ostream& out, std::ostream& error
                 kRefused);
   }
 
-  auto package = scorm::makePackage(settings, pageFolder, folder, now());
-  if (!package) return fail(package.error().message(), kUnusable);
-  if (Status written = platform::writeWholeFile(choices.out, *package, choices.force); !written) {
-    return fail(written.error().message(), kRefused);
+  // The package is made of the bank's files and the page's: writing it over one of them would
+  // destroy what it is made of.
+  if (Status input = scorm::notABankFile(choices.out, folder); !input) {
+    return fail(input.error().message(), kRefused);
+  }
+  for (const std::string_view file : scorm::kPageFiles) {
+    if (Status input = platform::notTheSameFile(choices.out, pageFolder / file); !input) {
+      return fail(input.error().message(), kRefused);
+    }
+  }
+  // Written as it is made, through a temporary file put in place when the package is whole.
+  auto file = platform::OutputFile::create(choices.out, choices.force);
+  if (!file) return fail(file.error().about(choices.out.string()).message(), kRefused);
+  std::uint64_t size = 0;
+  bool writeFailed = false;
+  const Status made =
+      scorm::writePackage(settings, pageFolder, folder, now(), [&](std::string_view bytes) {
+        size += bytes.size();
+        // A piece at a time, so that the file's buffer never holds a whole large entry.
+        constexpr std::size_t kPiece = 1 << 20;
+        for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+          (*file)->buffer() += bytes.substr(at, kPiece);
+          if (Status written = (*file)->written(); !written) {
+            writeFailed = true;
+            return written;
+          }
+        }
+        return Status{};
+      });
+  if (!made) {
+    return fail(
+        writeFailed ? made.error().about(choices.out.string()).message() : made.error().message(),
+        writeFailed ? kRefused : kUnusable);
+  }
+  if (Status committed = (*file)->commit(); !committed) {
+    return fail(committed.error().about(choices.out.string()).message(), kRefused);
   }
   out << choices.out.string() << ": "
-      << tr("SCORM {1} package of {2}, {3} bytes", choices.standard, settings.title,
-            package->size())
-      << '\n';
+      << tr("SCORM {1} package of {2}, {3} bytes", choices.standard, settings.title, size) << '\n';
   return kWritten;
 }
 
