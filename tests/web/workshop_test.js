@@ -102,11 +102,12 @@ async function openWorkshop(browser, url) {
   return { context, page, requests };
 }
 
-// Gives the files to the workshop through its file input; resolves to the page's state after.
-async function give(page, files) {
+// Gives the files to the workshop through its file input; resolves to the page's state after
+// (waiting up to timeoutMs for it).
+async function give(page, files, timeoutMs = 30000) {
   const before = await page.evaluate(() => window.workshop.done);
   await page.setInputFiles('#files-input', files);
-  await until(page, 'the bank', (n) => window.workshop.done > n && !window.workshop.busy, before);
+  await until(page, 'the bank', (n) => window.workshop.done > n && !window.workshop.busy, before, timeoutMs);
   return page.evaluate(() => ({ status: window.workshop.status, problems: window.workshop.problems,
                                 files: window.workshop.files, timings: window.workshop.timings }));
 }
@@ -690,7 +691,8 @@ const cases = {
     fs.writeFileSync(path.join(folder, 'huge.csv'), 'QWEST1,VAR11,VAR21,RNQ,PICT\n"Огромный рисунок",1. Да,2. Нет,1,HUGE.PIC\n');
     const session = await openWorkshop(browser, url);
     await session.page.setChecked('#fit', true);
-    const result = await give(session.page, ['huge.csv', 'huge.png'].map((name) => path.join(folder, name)));
+    // Decoding a gigabyte of pixels takes the browser half a minute on a busy machine.
+    const result = await give(session.page, ['huge.csv', 'huge.png'].map((name) => path.join(folder, name)), 240000);
     console.log('huge: status ' + result.status + ': ' + result.problems.join(' | '));
     if (result.status !== 0 || !result.files.includes('HUGE.PIC') ||
         !result.problems.some((line) => line.startsWith('huge.png: рисунок 16000x16000 больше'))) {
