@@ -21,6 +21,7 @@
 #include "tools/bank/lms/question_record.h"
 #include "tools/bank/sources/source_problems.h"
 #include "tools/bank/sources/source_rules.h"
+#include "tools/bank/sources/spreadsheet.h"
 #include "tools/bank/table/code_pages.h"
 
 namespace trenazher::bank {
@@ -530,6 +531,7 @@ class ScratchSink final : public TableSink {
 std::unique_ptr<SourceRecords> recordsOf(SourceFormat format, SourceText& text,
                                          const SourceOptions& options, SourceProblems& problems) {
   text.reportTo(&problems, options.strict);
+  if (format == SourceFormat::kSpreadsheet) return csvRecords(text, ',', &problems);
   return format == SourceFormat::kCsv ? csvRecords(text, options.separator, &problems)
                                       : jsonRecords(text);
 }
@@ -546,6 +548,13 @@ Status buildFrom(SourceRecords& records, TableSink& sink, const SourceOptions& o
 
 Result<BuiltTable> buildTable(SourceFormat format, std::string_view bytes,
                               const SourceOptions& options, ImportReport* report) {
+  std::string sheet;
+  if (format == SourceFormat::kSpreadsheet) {
+    auto csv = readSheet(bytes, options.sheet);
+    if (!csv) return csv.error();
+    sheet = sheetAsCsv(*csv);
+    bytes = sheet;
+  }
   SourceText text = SourceText::ofBytes(bytes, options.page ? &*options.page : nullptr);
   SourceProblems problems;
   const auto records = recordsOf(format, text, options, problems);
@@ -563,6 +572,7 @@ std::optional<SourceFormat> formatOfSource(const std::filesystem::path& path) {
   for (char& c : extension) c = upperAscii(c);
   if (extension == ".CSV") return SourceFormat::kCsv;
   if (extension == ".JSON") return SourceFormat::kJson;
+  if (extension == ".XLSX" || extension == ".ODS") return SourceFormat::kSpreadsheet;
   return std::nullopt;
 }
 
@@ -583,7 +593,15 @@ Status importBank(const std::filesystem::path& source, SourceFormat format,
   auto scratch = ScratchTable::create();
   if (!scratch) return scratch.error().about(tableName);
 
-  SourceText text = SourceText::ofFile(*input, options.page ? &*options.page : nullptr);
+  std::string sheet;  // a spreadsheet's, as CSV
+  if (format == SourceFormat::kSpreadsheet) {
+    auto csv = sheetFileAsCsv(*input, options.sheet);
+    if (!csv) return csv.error().about(sourceName);
+    sheet = std::move(*csv);
+  }
+  SourceText text = format == SourceFormat::kSpreadsheet
+                        ? SourceText::ofBytes(sheet)
+                        : SourceText::ofFile(*input, options.page ? &*options.page : nullptr);
   SourceProblems problems;
   const auto records = recordsOf(format, text, options, problems);
   ScratchSink sink(**scratch, date);

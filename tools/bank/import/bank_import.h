@@ -22,7 +22,8 @@
 
 namespace trenazher::bank {
 
-enum class SourceFormat { kCsv, kJson };
+// kSpreadsheet: an .xlsx or .ods file, one of whose sheets is read as the CSV saved from it.
+enum class SourceFormat { kCsv, kJson, kSpreadsheet };
 
 // A table built in memory.
 struct BuiltTable {
@@ -39,6 +40,7 @@ struct SourceOptions {
   // A question bank (a source that names one of the session fields) gets the session fields it
   // lacks, blank and as wide as the screen takes them (importedTableFields).
   bool addMissingFields = false;
+  std::optional<std::string> sheet;  // a spreadsheet's sheet, by name or number; the first
 };
 
 // The options --encoding (UTF-8 or a code page's name), --separator, --keep-faults and --strict
@@ -69,7 +71,7 @@ using TableVet = std::function<bool(question_table::DbfReader& table)>;
 Result<BuiltTable> buildTable(SourceFormat format, std::string_view bytes,
                               const SourceOptions& options = {}, ImportReport* report = nullptr);
 
-// The format a source's extension names (.csv or .json, any letter case).
+// The format a source's extension names (.csv, .json, .xlsx or .ods, any letter case).
 std::optional<SourceFormat> formatOfSource(const std::filesystem::path& path);
 
 // Reads the source, builds the table and writes it; nothing is written when anything is wrong
