@@ -22,6 +22,7 @@
 #include "tools/bank/sources/source_problems.h"
 #include "tools/bank/sources/source_rules.h"
 #include "tools/bank/sources/spreadsheet.h"
+#include "tools/bank/sources/text_columns.h"
 #include "tools/bank/table/code_pages.h"
 
 namespace trenazher::bank {
@@ -537,8 +538,9 @@ std::unique_ptr<SourceRecords> recordsOf(SourceFormat format, SourceText& text,
 }
 
 // The records, with the fields a question bank lacks when the options ask for them.
-Status buildFrom(SourceRecords& records, TableSink& sink, const SourceOptions& options,
+Status buildFrom(SourceRecords& source, TableSink& sink, const SourceOptions& options,
                  SourceProblems& problems, ImportReport* report) {
+  LaidOutRecords records(source, problems);  // a header in words: its texts into the lines
   if (!options.addMissingFields) return build(records, sink, options.keepFaults, problems);
   CompletedRecords completed(records, options.keepFaults, report);
   return build(completed, sink, options.keepFaults, problems);

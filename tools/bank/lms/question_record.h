@@ -17,6 +17,10 @@
 
 namespace trenazher::bank {
 
+// The first question line's width: a shorter first line is shown centred, so a question wrapped
+// into two lines fills the first to 78 characters.
+inline constexpr std::size_t kFirstQuestionLineWidth = 78;
+
 // The session fields of a record in CP866, in the order of question_table::kSessionFields; RNQ as
 // its digits.
 using RecordFields = std::array<std::string, 15>;
