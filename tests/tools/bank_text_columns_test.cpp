@@ -82,5 +82,32 @@ TEST(HeadersInWords, NamesAreKnownWhateverTheirCase) {
   EXPECT_EQ(textColumnNamed("QWEST1"), std::nullopt);
 }
 
+// A variant's first line without its number gets it, the lines told; --keep-variants keeps it.
+TEST(NumberedVariants, AreGivenTheirNumbersUnlessKept) {
+  const std::string csv =
+      "QWEST1,VAR11,VAR21,VAR31,RNQ\n"
+      "Что?,1. А,2. Б,,1\n"
+      "Где?,Здесь,2)Там,3.5 метра,1\n"
+      "Когда?,1.Сейчас,2. Потом,,1\n";
+  SourceOptions options;
+  ImportReport report;
+  auto numbered = buildTable(SourceFormat::kCsv, csv, options, &report);
+  ASSERT_TRUE(numbered) << numbered.error().message();
+  EXPECT_EQ(base::cp866ToUtf8(numbered->records[1][1] + "|" + numbered->records[1][2] + "|" +
+                              numbered->records[1][3] + "|" + numbered->records[2][1]),
+            "1. Здесь|2. Там|3. 3.5 метра|1. Сейчас");
+  EXPECT_EQ(importReportLines("QWEST.DBF", report),
+            (std::vector<std::string>{
+                "QWEST.DBF: warning: variants without their numbers (\"1. \") are given them, on "
+                "lines 3, 4 (--keep-variants keeps variants as written)"}));
+
+  options.keepVariants = true;
+  report = {};
+  auto kept = buildTable(SourceFormat::kCsv, csv, options, &report);
+  ASSERT_TRUE(kept) << kept.error().message();
+  EXPECT_EQ(base::cp866ToUtf8(kept->records[1][1] + "|" + kept->records[1][2]), "Здесь|2)Там");
+  EXPECT_TRUE(importReportLines("QWEST.DBF", report).empty());
+}
+
 }  // namespace
 }  // namespace trenazher::bank

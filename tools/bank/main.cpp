@@ -333,6 +333,10 @@ int run(int argc, char** argv) {
           tr("csv, json, spreadsheet, moodle-xml, gift or aiken (default: from the source's name: "
              ".csv, .json, .xlsx, .ods, .xml, .gift, .txt; a spreadsheet from its content too)"))
       ->check(CLI::IsMember({"csv", "json", "spreadsheet", "moodle-xml", "gift", "aiken"}));
+  importCommand->add_flag("--keep-variants", importChoices.keepVariants,
+                          tr("CSV, JSON, spreadsheets: keep a variant's first line that does not "
+                             "begin with its number (\"1. \") as written, instead of giving it "
+                             "the number"));
   importCommand->add_option("--sheet", importChoices.sheet,
                             tr("a spreadsheet's sheet to read, by its name or its number from 1 "
                                "(default: the first)"));

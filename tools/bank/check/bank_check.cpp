@@ -23,6 +23,7 @@
 #include "question_table/dbf_values.h"
 #include "question_table/session_layout.h"
 #include "question_table/utf8_texts.h"
+#include "tools/bank/sources/text_columns.h"
 #include "tools/bank/table/code_pages.h"
 #include "tools/picture/examine.h"
 #include "tools/picture/file_kinds.h"
@@ -302,6 +303,17 @@ class Checker {
         add(Severity::kError, n,
             tr("variant {1} ({2}, {3}) is blank", v, question_table::kSessionFields[first],
                question_table::kSessionFields[second]));
+      }
+    }
+    for (int v = 1; v <= variants; ++v) {
+      const std::size_t first = variantField(v, 1);
+      // A line with a control byte is an error already.
+      if (present(first) && !blank(first) && !beginsWithVariantNumber(trimmed_[first], v) &&
+          firstControlByte(trimmed_[first]) == std::string_view::npos) {
+        add(Severity::kWarning, n,
+            tr("{1} does not begin with its number '{2}. ', as the screen lists the variants "
+               "under the prompt to enter the right one's number",
+               question_table::kSessionFields[first], v));
       }
     }
     if (const std::size_t var32 = variantField(3, 2);

@@ -540,10 +540,23 @@ std::unique_ptr<SourceRecords> recordsOf(SourceFormat format, SourceText& text,
 // The records, with the fields a question bank lacks when the options ask for them.
 Status buildFrom(SourceRecords& source, TableSink& sink, const SourceOptions& options,
                  SourceProblems& problems, ImportReport* report) {
-  LaidOutRecords records(source, problems);  // a header in words: its texts into the lines
-  if (!options.addMissingFields) return build(records, sink, options.keepFaults, problems);
+  LaidOutRecords laidOut(source, problems);  // a header in words: its texts into the lines
+  NumberedVariants::Numbered numbered;
+  NumberedVariants numberedVariants(laidOut, numbered);
+  SourceRecords& records =
+      options.keepVariants ? static_cast<SourceRecords&>(laidOut) : numberedVariants;
+  const auto reported = [&](Status status) {
+    if (report != nullptr) {
+      report->numberedLines = numbered.lines;
+      report->numberedCount = numbered.count;
+    }
+    return status;
+  };
+  if (!options.addMissingFields) {
+    return reported(build(records, sink, options.keepFaults, problems));
+  }
   CompletedRecords completed(records, options.keepFaults, report);
-  return build(completed, sink, options.keepFaults, problems);
+  return reported(build(completed, sink, options.keepFaults, problems));
 }
 
 }  // namespace
@@ -653,6 +666,21 @@ std::vector<std::string> importReportLines(const std::string& table, const Impor
   }
   if (!report.replacements.empty()) {
     lines.push_back(table + ": " + tr("replaced: {1}", report.replacements));
+  }
+  if (report.numberedCount > 0) {
+    std::string where;
+    for (std::size_t line : report.numberedLines) {
+      where += (where.empty() ? "" : ", ") + std::to_string(line);
+    }
+    if (report.numberedCount > report.numberedLines.size()) {
+      where += tr(" and {1} more", report.numberedCount - report.numberedLines.size());
+    }
+    lines.push_back(table + ": " + tr("warning: ") +
+                    trn("a variant without its number (\"1. \") is given it, on line {2} "
+                        "(--keep-variants keeps variants as written)",
+                        "variants without their numbers (\"1. \") are given them, on lines {2} "
+                        "(--keep-variants keeps variants as written)",
+                        report.numberedCount, report.numberedCount, where));
   }
   return lines;
 }

@@ -41,6 +41,9 @@ struct SourceOptions {
   // lacks, blank and as wide as the screen takes them (importedTableFields).
   bool addMissingFields = false;
   std::optional<std::string> sheet;  // a spreadsheet's sheet, by name or number; the first
+  // Variants kept as written; without it, a variant's first line that does not begin with its
+  // number ("1. ") is given it.
+  bool keepVariants = false;
 };
 
 // The options --encoding (UTF-8 or a code page's name), --separator, --keep-faults and --strict
@@ -52,13 +55,15 @@ Result<SourceOptions> sourceOptionsOf(const std::optional<std::string>& encoding
 
 // What an import did besides taking the source as it stands.
 struct ImportReport {
-  std::vector<std::string> addedFields;  // in the order of the session fields
-  std::string replacements;              // Replacements::describe(); empty when none
+  std::vector<std::string> addedFields;    // in the order of the session fields
+  std::string replacements;                // Replacements::describe(); empty when none
+  std::vector<std::size_t> numberedLines;  // the source's lines whose variants got numbers
+  std::size_t numberedCount = 0;           // all of them
 };
 
 // What import says of `report` before its check of the table named `table`, a line each:
 // "QWEST.DBF: added blank, as the source does not give them: QWEST2, VAR12", "QWEST.DBF:
-// replaced: « » → \" (2)".
+// replaced: « » → \" (2)", "QWEST.DBF: warning: variants numbered ...: line 2, 5".
 std::vector<std::string> importReportLines(const std::string& table, const ImportReport& report);
 
 // Looks at the table built, before it is written: false keeps it from being written.

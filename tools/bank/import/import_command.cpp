@@ -98,7 +98,10 @@ Result<ImportFormat> importFormatOf(const std::filesystem::path& source,
 Result<SourceOptions> importSourceOptions(const ImportChoices& choices) {
   auto options =
       sourceOptionsOf(choices.encoding, choices.separator, choices.keepFaults, choices.strict);
-  if (options) options->sheet = choices.sheet;
+  if (options) {
+    options->sheet = choices.sheet;
+    options->keepVariants = choices.keepVariants;
+  }
   return options;
 }
 

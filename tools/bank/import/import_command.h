@@ -34,6 +34,7 @@ struct ImportChoices {
   std::optional<std::string> separator;
   std::optional<std::string> encoding;
   std::optional<std::string> sheet;  // a spreadsheet's, by name or number
+  bool keepVariants = false;
 };
 
 // Where import's lines go: the ones of standard output (the check's findings, the summary) and

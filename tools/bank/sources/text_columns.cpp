@@ -84,10 +84,16 @@ std::optional<TextColumn> textColumnNamed(std::string_view cp866) {
   return std::nullopt;
 }
 
+bool beginsWithVariantNumber(std::string_view text, int variant) {
+  return text.size() >= 3 && text[0] == static_cast<char>('0' + variant) && text[1] == '.' &&
+         text[2] == ' ';
+}
+
 std::string_view withoutVariantNumber(std::string_view text, int variant) {
   const char digit = static_cast<char>('0' + variant);
   if (text.size() >= 2 && text[0] == digit && (text[1] == '.' || text[1] == ')') &&
-      (text.size() == 2 || text[2] == ' ')) {
+      (text.size() == 2 || text[2] == ' ' || static_cast<unsigned char>(text[2]) >= 0x80 ||
+       (text[2] >= 'A' && text[2] <= 'z'))) {
     text.remove_prefix(2);
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   }
@@ -159,6 +165,38 @@ bool LaidOutRecords::next(std::vector<SourceValue>& values) {
       lines.emplace(fields.size());
     }
     for (std::string& line : *lines) values.push_back({std::move(line), value.at});
+  }
+  return true;
+}
+
+std::optional<SourceError> NumberedVariants::readColumns(std::vector<SourceColumn>& columns) {
+  if (auto error = inner_.readColumns(columns)) return error;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    for (int v = 1; v <= 3; ++v) {
+      if (question_table::sameFieldName(columns[c].name, "VAR" + std::to_string(v) + "1")) {
+        variants_.emplace_back(c, v);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+bool NumberedVariants::next(std::vector<SourceValue>& values) {
+  if (!inner_.next(values)) return false;
+  bool numbered = false;
+  for (const auto& [column, variant] : variants_) {
+    std::string& text = values[column].text;
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos || beginsWithVariantNumber(text, variant)) continue;
+    text = std::to_string(variant) + ". " +
+           std::string(withoutVariantNumber(std::string_view(text).substr(start), variant));
+    numbered = true;
+  }
+  if (numbered) {
+    if (numbered_.lines.size() < kShownProblems) {
+      numbered_.lines.push_back(values.front().at.line);
+    }
+    ++numbered_.count;
   }
   return true;
 }
