@@ -108,6 +108,25 @@ TEST(Spreadsheet, LibreOfficeFilesImportToTheTableTheirCsvGives) {
   }
 }
 
+// The teacher's template installed with the example: its three forms make one table.
+TEST(Spreadsheet, TheTemplateImportsAlikeInEachForm) {
+  testing::ScratchFolder folder("spreadsheet-template");
+  const auto example = std::filesystem::path(TRENAZHER_SOURCE_DIR) / "data/example";
+  const auto options = sourceOptionsOf(std::nullopt, std::nullopt, false).value();
+  std::optional<std::string> first;
+  for (const char* name : {"template.csv", "template.xlsx", "template.ods"}) {
+    SCOPED_TRACE(name);
+    const auto table = folder.path() / (std::string(name) + ".DBF");
+    const std::filesystem::path source = example / name;
+    const SourceFormat format =
+        source.extension() == ".csv" ? SourceFormat::kCsv : SourceFormat::kSpreadsheet;
+    const Status done = importBank(source, format, table, false, {2027, 1, 4}, options);
+    ASSERT_TRUE(done) << done.error().message();
+    if (!first) first = fileBytes(table);
+    EXPECT_EQ(fileBytes(table), *first);
+  }
+}
+
 TEST(Spreadsheet, KnowsItsKindByContent) {
   EXPECT_EQ(spreadsheetKindOf(fileBytes(kFixtures / "bank.xlsx")), SpreadsheetKind::kXlsx);
   EXPECT_EQ(spreadsheetKindOf(fileBytes(kFixtures / "bank.ods")), SpreadsheetKind::kOds);
