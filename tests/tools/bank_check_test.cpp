@@ -163,6 +163,7 @@ TEST_F(BankCheck, FindsEveryFaultOfAQuestion) {
   write("WIDE.PIC", pictureHeader(4, 41, 10));
   write("MODE2.PIC", pictureHeader(2, 10, 10));
   write("lower.pic", pictureHeader(2, 10, 10));  // found as the trainer finds it, then judged
+  write("missing.png", std::vector<std::uint8_t>{0x89, 0x50, 0x4E, 0x47});
 
   std::vector<std::vector<std::string>> records(12, goodQuestion());
   records[1][6] = "";  // two variants, RNQ still 3
@@ -207,7 +208,9 @@ TEST_F(BankCheck, FindsEveryFaultOfAQuestion) {
                 "y 70 (320 x 280 at most)",
                 "QWEST.DBF: record 9: PICT: MODE2.PIC is a picture for mode index 2, not for the "
                 "640 x 350 mode (4)",
-                "QWEST.DBF: record 10: PICT: picture MISSING.PIC is missing",
+                "QWEST.DBF: record 10: PICT: picture MISSING.PIC is missing, but the drawing "
+                "missing.png is beside it: make the picture of it with trenazher-picture encode "
+                "missing.png -o MISSING.PIC --kind question --fit",
                 "QWEST.DBF: record 11: PICT: LOWER.PIC is a picture for mode index 2, not for the "
                 "640 x 350 mode (4)",
                 "QWEST.DBF: warning: record 12: VAR21 does not begin with its number '2. ', as the "

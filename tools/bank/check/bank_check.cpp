@@ -389,10 +389,35 @@ class Checker {
   }
 
   // The picture as the trainer finds it: with the same resolver, in the table's folder.
+  // A drawing of the missing picture's name beside it (VULKAN.PIC: vulkan.png, any letter
+  // case): its name in the folder; nothing when there is none.
+  std::optional<std::string> drawingFor(std::string_view cp866Name) const {
+    const std::size_t dot = cp866Name.rfind('.');
+    const std::string_view stem = cp866Name.substr(0, dot);
+    for (const char* extension : {".png", ".jpg", ".jpeg", ".gif", ".bmp"}) {
+      const platform::ResolvedName drawing =
+          platform::resolvePath(folder_, std::string(stem) + extension);
+      if (drawing.match == platform::NameMatch::kExact ||
+          drawing.match == platform::NameMatch::kFound) {
+        return drawing.name;
+      }
+    }
+    return std::nullopt;
+  }
+
   PictureJudgement judgePicture(std::string_view cp866Name) {
     const std::string name = shownText(cp866Name);
     const platform::ResolvedName found = platform::resolvePath(folder_, std::string(cp866Name));
     if (found.match == platform::NameMatch::kMissing) {
+      if (const auto drawing = drawingFor(cp866Name)) {
+        return {{{Severity::kError,
+                  tr("PICT: picture {1} is missing, but the drawing {2} is beside it: make the "
+                     "picture of it with trenazher-picture encode {3} -o {4} --kind question "
+                     "--fit",
+                     name, base::excerpt(*drawing), tools::shellWord(*drawing),
+                     tools::shellWord(name))}},
+                name};
+      }
       return {{{Severity::kError, tr("PICT: picture {1} is missing", name)}}, name};
     }
     if (found.match == platform::NameMatch::kAmbiguous) {
