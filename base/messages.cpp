@@ -6,7 +6,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #if defined(__EMSCRIPTEN__)
@@ -55,6 +57,29 @@ void useBuiltInCatalog(const BuiltInCatalog& catalog) {
   lookUp = &lookUpBuiltIn;
 }
 
+#if TRENAZHER_HAS_GETTEXT
+namespace {
+// The catalogs of the build tree the program was built in, when it runs from there (its bin/
+// folder or the folder of its target): the nearest of the three folders above the program that
+// holds CMakeCache.txt and locale/, as a build tree does and an installed prefix does not.
+std::optional<std::string> buildTreeCatalogs() {
+  std::error_code failed;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (failed) return std::nullopt;
+  std::filesystem::path folder = program.parent_path();
+  for (int up = 0; up < 4 && !folder.empty(); ++up) {
+    if (std::filesystem::is_regular_file(folder / "CMakeCache.txt", failed) &&
+        std::filesystem::is_directory(folder / "locale", failed)) {
+      return (folder / "locale").string();
+    }
+    if (folder == folder.parent_path()) break;
+    folder = folder.parent_path();
+  }
+  return std::nullopt;
+}
+}  // namespace
+#endif
+
 void useSystemLanguage() {
 #if TRENAZHER_HAS_GETTEXT
   // Only the language is taken from the locale. Numbers (LC_NUMERIC) stay "C", for CSV, JSON and
@@ -62,10 +87,14 @@ void useSystemLanguage() {
   // a letter or a blank to <cctype>, whatever the locale, so that CP866 texts are handled alike
   // everywhere.
   std::setlocale(LC_MESSAGES, "");
+  // $TRENAZHER_LOCALEDIR, else the build tree's catalogs when the program runs from one (so that
+  // a build speaks the user's language before it is installed), else the installed ones.
   const char* fromEnvironment = std::getenv("TRENAZHER_LOCALEDIR");
-  const char* directory = fromEnvironment != nullptr && *fromEnvironment != '\0'
-                              ? fromEnvironment
-                              : TRENAZHER_LOCALEDIR;
+  const std::optional<std::string> besideProgram =
+      fromEnvironment != nullptr && *fromEnvironment != '\0' ? std::nullopt : buildTreeCatalogs();
+  const char* directory = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment
+                          : besideProgram ? besideProgram->c_str()
+                                          : TRENAZHER_LOCALEDIR;
   bindtextdomain(kDomain, directory);
   // The messages come in UTF-8, as every text the tools write, although the character type is
   // "C"; the system's own (strerror's, domain "libc") too.

@@ -22,8 +22,9 @@
 namespace trenazher {
 
 // Takes the language of the user's locale (LC_MESSAGES alone) for the messages, reading the
-// catalogs from $TRENAZHER_LOCALEDIR when it is set (a build tree), else from the installed
-// share/locale. Each program calls it first thing in main.
+// catalogs from $TRENAZHER_LOCALEDIR when it is set, else from the build tree the program runs
+// from (its locale/ folder), else from the installed share/locale. Each program calls it first
+// thing in main.
 void useSystemLanguage();
 
 // A catalog built into the program, for where there is no gettext (the web page's workshop):

@@ -7,6 +7,7 @@ trenazher_build_packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libx11-dev libpng-dev libcli11-dev gettext  # Xlib: whether a window manager runs
   libjpeg62-turbo-dev libgif-dev  # the drawings trenazher-picture encode reads
+  zlib1g-dev  # the spreadsheets trenazher-bank import reads (.xlsx, .ods are zip archives)
 )
 # The web page's build (scripts/web build) and its browser tests; scripts/run needs neither.
 # rsvg-convert (librsvg2-bin) makes the web app's icons from data/trenazher.svg.

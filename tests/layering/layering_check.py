@@ -30,6 +30,7 @@ EXTERNAL_HEADERS = [
     (re.compile(r"benchmark/"), "Google Benchmark"),
     (re.compile(r"shapefil\.h$"), "shapelib"),
     (re.compile(r"libintl\.h$"), "gettext"),
+    (re.compile(r"^zlib\.h$"), "zlib"),
 ]
 EXTERNAL_TARGETS = [
     (re.compile(r"SDL2::"), "SDL2"),
@@ -41,6 +42,7 @@ EXTERNAL_TARGETS = [
     (re.compile(r"GTest::"), "GoogleTest"),
     (re.compile(r"benchmark::"), "Google Benchmark"),
     (re.compile(r"(^|/)libshp\.(so|a)"), "shapelib"),
+    (re.compile(r"ZLIB::"), "zlib"),
 ]
 EXTERNALS = {name for _, name in EXTERNAL_HEADERS + EXTERNAL_TARGETS}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")

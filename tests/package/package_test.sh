@@ -42,7 +42,7 @@ done
     echo "./usr/share/man/man1/$program.1.gz"
   done
   echo ./usr/share/man/man5/trenazher-bank.5.gz
-  for file in questions.csv screen.png power.png mouse.png; do
+  for file in questions.csv screen.png power.png mouse.png template.csv template.xlsx template.ods; do
     echo "./usr/share/trenazher/example/$file"
   done
   for file in "$source"/sample/QWEST.DBF "$source"/sample/*.pic; do

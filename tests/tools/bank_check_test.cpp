@@ -149,9 +149,9 @@ std::vector<TableField> sessionFields() {
 std::vector<std::string> goodQuestion(std::string picture = "GOOD.PIC") {
   std::vector<std::string> record(15, "");
   record[0] = base::utf8ToCp866("Сколько будет 2 + 2?").value();
-  record[2] = "3";
-  record[4] = "5";
-  record[6] = "4";
+  record[2] = "1. 3";
+  record[4] = "2. 5";
+  record[6] = "3. 4";
   record[8] = base::utf8ToCp866("Четыре.").value();
   record[13] = std::move(picture);
   record[14] = "3";
@@ -163,6 +163,7 @@ TEST_F(BankCheck, FindsEveryFaultOfAQuestion) {
   write("WIDE.PIC", pictureHeader(4, 41, 10));
   write("MODE2.PIC", pictureHeader(2, 10, 10));
   write("lower.pic", pictureHeader(2, 10, 10));  // found as the trainer finds it, then judged
+  write("missing.png", std::vector<std::uint8_t>{0x89, 0x50, 0x4E, 0x47});
 
   std::vector<std::vector<std::string>> records(12, goodQuestion());
   records[1][6] = "";  // two variants, RNQ still 3
@@ -175,12 +176,14 @@ TEST_F(BankCheck, FindsEveryFaultOfAQuestion) {
   records[5][6] = "";
   records[5][7] = "x";  // VAR32 without VAR31
   records[5][14] = "2";
-  records[6][4] = "a\tb";
+  records[6][4] = "2. a\tb";
   records[7][13] = "WIDE.PIC";
   records[8][13] = "MODE2.PIC";
   records[9][13] = "MISSING.PIC";
   records[10][13] = "LOWER.PIC";
   records[11][13] = "";  // no picture is fine
+  records[11][4] = "5";  // variant 2 without its number
+  records[11][6] = "3) 4";
   const auto fields = sessionFields();
   std::string bytes = encodeDbf(fields, records, {2024, 5, 17});
   std::size_t recordLength = 1;
@@ -200,14 +203,20 @@ TEST_F(BankCheck, FindsEveryFaultOfAQuestion) {
                 "QWEST.DBF: warning: record 6: VAR32 holds text but VAR31 is blank, so the "
                 "question has 2 variants: VAR32 still shows as variant 3's second line, and 3 "
                 "is not taken as an answer",
-                "QWEST.DBF: record 7: VAR21: control byte 0x09 at column 2, not CP866 text",
+                "QWEST.DBF: record 7: VAR21: control byte 0x09 at column 5, not CP866 text",
                 "QWEST.DBF: record 8: PICT: WIDE.PIC is 328 x 10 pixels and does not fit at x 320, "
                 "y 70 (320 x 280 at most)",
                 "QWEST.DBF: record 9: PICT: MODE2.PIC is a picture for mode index 2, not for the "
                 "640 x 350 mode (4)",
-                "QWEST.DBF: record 10: PICT: picture MISSING.PIC is missing",
+                "QWEST.DBF: record 10: PICT: picture MISSING.PIC is missing, but the drawing "
+                "missing.png is beside it: make the picture of it with trenazher-picture encode "
+                "missing.png -o MISSING.PIC --kind question --fit",
                 "QWEST.DBF: record 11: PICT: LOWER.PIC is a picture for mode index 2, not for the "
                 "640 x 350 mode (4)",
+                "QWEST.DBF: warning: record 12: VAR21 does not begin with its number '2. ', as the "
+                "screen lists the variants under the prompt to enter the right one's number",
+                "QWEST.DBF: warning: record 12: VAR31 does not begin with its number '3. ', as the "
+                "screen lists the variants under the prompt to enter the right one's number",
             }));
 }
 
@@ -249,6 +258,10 @@ void PrintTo(const ScreenCase& c, std::ostream* os) {
 
 const std::string k40(40, 'x');
 const std::string k41(41, 'x');
+// Variant v's first line of `width` characters, beginning with its number.
+std::string variantLine(int v, std::size_t width) {
+  return std::to_string(v) + ". " + std::string(width - 3, 'x');
+}
 // The first half of a picture file.
 std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes) {
   bytes.resize(bytes.size() / 2);
@@ -258,15 +271,18 @@ std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes) {
 // A picture 98 pixels tall at y 70 reaches text row 11 (pixel row 167); row 8 is VAR11, rows
 // 11 and 12 VAR21 and VAR22, row 17 the prompt and row 21 the help line.
 const ScreenCase kScreenCases[] = {
-    {"FortyCharactersBesideAPicture", questionPicture(320, 98), {{2, k40}, {4, k40}}, {}},
+    {"FortyCharactersBesideAPicture",
+     questionPicture(320, 98),
+     {{2, variantLine(1, 40)}, {4, variantLine(2, 40)}},
+     {}},
     {"VariantCoveredFromColumn41",
      questionPicture(8, 98),
-     {{2, k41}},
+     {{2, variantLine(1, 41)}},
      {"QWEST.DBF: record 1: VAR11: 41 characters, but the picture P.PIC covers the line from "
       "column 41 on: keep it to 40 characters beside a picture, or make the picture shorter"}},
     {"OnlyTheRowsThePictureReaches",
      questionPicture(320, 98),
-     {{4, k41}, {5, k41}, {7, std::string(67, 'x')}},
+     {{4, variantLine(2, 41)}, {5, k41}, {7, std::string(67, 'x')}},
      {"QWEST.DBF: record 1: VAR21: 41 characters, but the picture P.PIC covers the line from "
       "column 41 on: keep it to 40 characters beside a picture, or make the picture shorter"}},
     {"TallestAbovePrompt", questionPicture(320, 168), {}, {}},

@@ -71,7 +71,7 @@ class BankProgram : public ::testing::Test {
 
 const std::string kGoodBank =
     "QWEST1,QWEST2,VAR11,VAR12,VAR21,VAR22,VAR31,VAR32,ANSW1,ANSW2,ANSW3,ANSW4,ANSW5,PICT,RNQ\r\n"
-    "Сколько будет 2 + 2?,,3,,4,,,,Четыре.,,,,,,2\r\n";
+    "Сколько будет 2 + 2?,,1. 3,,2. 4,,,,Четыре.,,,,,,2\r\n";
 
 TEST_F(BankProgram, CheckExitsZeroOneOrTwo) {
   write("bank.csv", kGoodBank);
@@ -82,11 +82,11 @@ TEST_F(BankProgram, CheckExitsZeroOneOrTwo) {
   EXPECT_EQ(clean.out, "QWEST.DBF: 1 record, 0 errors, 0 warnings\n");
 
   // Import refuses what it can tell from the source alone; --keep-faults writes it for check.
-  write("bad.csv", kGoodBank + "Вопрос,,да,,нет,,,,,,,,,,3\r\n");
+  write("bad.csv", kGoodBank + "Вопрос,,1. да,,2. нет,,,,,,,,,,3\r\n");
   Outcome refused = run("import bad.csv BAD.DBF");
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err,
-            "trenazher-bank: bad.csv: line 3, column 26: RNQ: 3, but the question has 2 "
+            "trenazher-bank: bad.csv: line 3, column 32: RNQ: 3, but the question has 2 "
             "variants: give 1 to 2\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "BAD.DBF"));
   Outcome kept = run("import --keep-faults bad.csv BAD.DBF");
@@ -123,8 +123,8 @@ TEST_F(BankProgram, ImportReadsASpreadsheetsSourceWhenToldItsCodePage) {
   Outcome read = run("import --encoding CP1251 sheet.csv QWEST.DBF");
   EXPECT_EQ(read.status, 0) << read.err;
   const std::string exported = run("export QWEST.DBF").out;
-  // The fields the source does not give follow, blank.
-  EXPECT_EQ(exported.substr(exported.find('\n') + 1), "Да?,Да,Нет,,1,,,,,,,,,,\r\n");
+  // The fields the source does not give follow, blank; the variants get their numbers.
+  EXPECT_EQ(exported.substr(exported.find('\n') + 1), "Да?,1. Да,2. Нет,,1,,,,,,,,,,\r\n");
 
   write("faults.csv", header + "a;b;c;;3\r\na;b;c;d;0\r\n");
   Outcome faults = run("import --separator ';' faults.csv FAULTS.DBF");
@@ -146,7 +146,7 @@ TEST_F(BankProgram, ImportReadsASpreadsheetsSourceWhenToldItsCodePage) {
 TEST_F(BankProgram, ImportEndsWithTheCheckOfTheNewBankAndCheckTakesTheFolder) {
   std::filesystem::create_directory(folder_ / "mybank");
   write("mybank/tren.pic", screenPicture());
-  write("bank.csv", kGoodBank + "Вопрос,,да,,нет,,,,,,,,,P.PIC,1\r\n");
+  write("bank.csv", kGoodBank + "Вопрос,,1. да,,2. нет,,,,,,,,,P.PIC,1\r\n");
   const Outcome refused = run("import bank.csv mybank/QWEST.DBF");
   EXPECT_EQ(refused.status, 1) << refused.err;
   EXPECT_EQ(refused.out,
@@ -294,8 +294,8 @@ TEST_F(BankProgram, ImportRefusesToOverwriteWithoutForce) {
 
   write("bank.dat", kGoodBank);
   EXPECT_EQ(run("import bank.dat OTHER.DBF").err,
-            "trenazher-bank: bank.dat: the name ends in none of .csv, .json, .xml, .gift, .txt; "
-            "give --format\n");
+            "trenazher-bank: bank.dat: the name ends in none of .csv, .json, .xlsx, .ods, .xml, "
+            ".gift, .txt; give --format\n");
   EXPECT_EQ(run("import --format csv bank.dat OTHER.DBF").status, 0);
 }
 
@@ -731,7 +731,7 @@ TEST_F(RealTables, GdalAndDbfreadReadWhatWeWrite) {
 TEST_F(BankProgram, FullStandardOutputIsAFailure) {
   write("bank.csv", kGoodBank);
   ASSERT_EQ(run("import bank.csv QWEST.DBF").status, 0);
-  write("bad.csv", kGoodBank + "Вопрос,,да,,нет,,,,,,,,,,3\r\n");
+  write("bad.csv", kGoodBank + "Вопрос,,1. да,,2. нет,,,,,,,,,,3\r\n");
   ASSERT_EQ(run("import --keep-faults bad.csv BAD.DBF").status, 4);
   for (const char* command :
        {"check", "check BAD.DBF", "export QWEST.DBF", "export --format json QWEST.DBF", "--help",
@@ -750,7 +750,7 @@ TEST_F(BankProgram, StatusesAsTheManualGivesThem) {
   write("bank.csv", kGoodBank);
   write("tren.pic", screenPicture());
   ASSERT_EQ(run("import bank.csv QWEST.DBF").status, 0);
-  write("bad.csv", kGoodBank + "Вопрос,,да,,нет,,,,,,,,,,3\r\n");
+  write("bad.csv", kGoodBank + "Вопрос,,1. да,,2. нет,,,,,,,,,,3\r\n");
   ASSERT_EQ(run("import --keep-faults bad.csv BAD.DBF").status, 4);
   write("skip.gift", "::a::Q? {=a ~b}\n\n::b::Q2? {=a ~b ~c ~d ~e}\n");
   const std::string table = slurp(folder_ / "QWEST.DBF");

@@ -89,8 +89,8 @@ const BuildCase kBuildCases[] = {
     {"ValueLongerThanItsField", kCsv, "QWEST1,NOTE:C:3\r\nx,abcd\r\n",
      "line 2, column 3: NOTE: 4 characters, longer than the field's 3: make the header's NOTE:C:3 "
      "(line 1, column 8) NOTE:C:4, or shorten the text"},
-    {"ScreenLineWidensPastItsHeader", kCsv, "QWEST1:C:3,VAR11:C:2\r\nabcd,x\r\nab,xyz\r\n",
-     "QWEST1:C:4,VAR11:C:3"},
+    {"ScreenLineWidensPastItsHeader", kCsv, "QWEST1:C:3,VAR11:C:5\r\nabcd,1. x\r\nab,1. xyz\r\n",
+     "QWEST1:C:4,VAR11:C:6"},
     {"ScreenLineKeepsAWiderHeader", kCsv, "QWEST1:C:60\r\nabcd\r\n", "QWEST1:C:60"},
     {"NumberLongerThanItsField", kJson, R"({"fields": ["RNQ:N:1"], "records": [{"RNQ": 12}]})",
      "line 1, column 45: RNQ: 2 characters, longer than the field's 1: make the header's RNQ:N:1 "
@@ -207,9 +207,9 @@ const MessageCase kMessageCases[] = {
      kQuestionHeader + "В,,а,,б,,в,,,,,,,,1.5\r\n",
      {},
      "line 2, column 19: RNQ: 1.5, but the question has 3 variants: give 1 to 3"},
-    {"FaultsKeptWhenTold", kQuestionHeader + std::string(81, 'x') + ",,а,,б,,,,,,,,,,3\r\n",
+    {"FaultsKeptWhenTold", kQuestionHeader + std::string(81, 'x') + ",,1. а,,2. б,,,,,,,,,,3\r\n",
      keepingFaults(),
-     "QWEST1:C:81,QWEST2:C:1,VAR11:C:1,VAR12:C:1,VAR21:C:1,VAR22:C:1,VAR31:C:1,VAR32:C:1,"
+     "QWEST1:C:81,QWEST2:C:1,VAR11:C:4,VAR12:C:1,VAR21:C:4,VAR22:C:1,VAR31:C:1,VAR32:C:1,"
      "ANSW1:C:1,ANSW2:C:1,ANSW3:C:1,ANSW4:C:1,ANSW5:C:1,PICT:C:1,RNQ:N:1"},
     {"SemicolonsFoundFromTheHeaderRow",
      "QWEST1;RNQ\r\n\"Да; нет\";1\r\nДа, нет;2\r\n",
@@ -432,9 +432,9 @@ TEST_F(BankFiles, ImportedTableReadsBackInPythonDbf) {
   }
   const std::string csv =
       "QWEST1:C:40,VAR11,RNQ:N:2,COST:N:7:2\r\n"
-      "\"Сколько будет 2+2, если \"\"честно\"\"?\",Четыре,1,12.50\r\n"
+      "\"Сколько будет 2+2, если \"\"честно\"\"?\",1. Четыре,1,12.50\r\n"
       "Ёлки ═══ №,,,-0.75\r\n"
-      ",три пробела   ,3,\r\n";
+      ",1. три пробела   ,3,\r\n";
   const auto source = folder_ / "bank.csv";
   const auto table = folder_ / "QWEST.DBF";
   const auto dump = folder_ / "dump.json";
@@ -456,11 +456,11 @@ TEST_F(BankFiles, ImportedTableReadsBackInPythonDbf) {
                      ":" + field.items[3].text);
   }
   EXPECT_EQ(fields,
-            (std::vector<std::string>{"QWEST1:C:40:0", "VAR11:C:11:0", "RNQ:N:2:0", "COST:N:7:2"}));
+            (std::vector<std::string>{"QWEST1:C:40:0", "VAR11:C:14:0", "RNQ:N:2:0", "COST:N:7:2"}));
   const std::vector<std::vector<std::string>> expected = {
-      {"Сколько будет 2+2, если \"честно\"?", "Четыре", "1", "12.5"},
+      {"Сколько будет 2+2, если \"честно\"?", "1. Четыре", "1", "12.5"},
       {"Ёлки ═══ №", "", "null", "-0.75"},
-      {"", "три пробела", "3", "null"},
+      {"", "1. три пробела", "3", "null"},
   };
   const auto& records = top.items[2].items;
   ASSERT_EQ(records.size(), expected.size());

@@ -10,7 +10,7 @@
 #include "tools/bank/lms/gift_reader.h"
 #include "tools/bank/lms/html_text.h"
 #include "tools/bank/lms/moodle_xml_reader.h"
-#include "tools/bank/lms/xml_reader.h"
+#include "tools/bank/sources/xml_reader.h"
 
 namespace trenazher::bank {
 namespace {

@@ -99,6 +99,21 @@ TEST_P(Languages, RussianUnderARussianLocaleEnglishOtherwise) {
   EXPECT_EQ(russian.output.find(c.english), std::string::npos) << russian.output;
 }
 
+// Run from a build tree as README's walkthrough runs it (PATH to build/default/bin), without
+// TRENAZHER_LOCALEDIR, a tool finds the build's catalogs beside itself.
+TEST(Languages, ABuildTreesProgramsFindTheirCatalogsBesideThem) {
+  ASSERT_TRUE(russianLocaleExists());
+  const std::string line = "env -u LANGUAGE -u TRENAZHER_LOCALEDIR LC_ALL=ru_RU.UTF-8 PATH='" +
+                           kBinary + "/bin':\"$PATH\" trenazher-bank export 2>&1";
+  FILE* pipe = ::popen(line.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  ::pclose(pipe);
+  EXPECT_NE(output.find("требуется таблица"), std::string::npos) << output;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tools, Languages,
     ::testing::Values(

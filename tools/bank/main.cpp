@@ -222,7 +222,9 @@ semicolons as a spreadsheet in a Russian locale writes them (found from the head
 "type": "C", "length": 78}, ...], "records": [{"QWEST1": "...", "RNQ": 1}, ...]}, "fields" being
 optional. A field without a type is C (RNQ: N); without a length, as long as its longest value.
 A line of the screen (QWEST1 to ANSW5) is as long as its longest value when that is longer than
-its header gives. Every problem of the source is told, the first 20 with line and column.)");
+its header gives. A spreadsheet (.xlsx, .ods) is read as the CSV saved from its sheet would be:
+its first row names the fields. Every problem of the source is told, the first 20 with line and
+column.)");
 
 int run(int argc, char** argv) {
   CLI::App app{
@@ -296,7 +298,8 @@ int run(int argc, char** argv) {
   std::string importTable;
   CLI::App* importCommand = app.add_subcommand(
       "import",
-      tr("Builds a dBASE III table in CP866 from a CSV or JSON source, such as export writes, or "
+      tr("Builds a dBASE III table in CP866 from a CSV or JSON source, such as export writes, a "
+         "spreadsheet (.xlsx, .ods), or "
          "from a learning platform's questions (Moodle XML, GIFT, Aiken): each single-answer "
          "multiple-choice question with 2 or 3 answers becomes a record laid out for the screen, "
          "a Moodle XML picture a question picture beside the table; everything else is skipped "
@@ -324,9 +327,16 @@ int run(int argc, char** argv) {
   importCommand
       ->add_option(
           "--format", importChoices.format,
-          tr("csv, json, moodle-xml, gift or aiken (default: from the source's name: .csv, "
-             ".json, .xml, .gift, .txt)"))
-      ->check(CLI::IsMember({"csv", "json", "moodle-xml", "gift", "aiken"}));
+          tr("csv, json, spreadsheet, moodle-xml, gift or aiken (default: from the source's name: "
+             ".csv, .json, .xlsx, .ods, .xml, .gift, .txt; a spreadsheet from its content too)"))
+      ->check(CLI::IsMember({"csv", "json", "spreadsheet", "moodle-xml", "gift", "aiken"}));
+  importCommand->add_flag("--keep-variants", importChoices.keepVariants,
+                          tr("CSV, JSON, spreadsheets: keep a variant's first line that does not "
+                             "begin with its number (\"1. \") as written, instead of giving it "
+                             "the number"));
+  importCommand->add_option("--sheet", importChoices.sheet,
+                            tr("a spreadsheet's sheet to read, by its name or its number from 1 "
+                               "(default: the first)"));
   importCommand->add_option("source", importSource, tr("the source"))->required();
   importCommand->add_option("table", importTable, tr("the table to write"))->required();
   importCommand->footer(tr(kImportLayout));

@@ -23,6 +23,7 @@
 #include "question_table/dbf_values.h"
 #include "question_table/session_layout.h"
 #include "question_table/utf8_texts.h"
+#include "tools/bank/sources/text_columns.h"
 #include "tools/bank/table/code_pages.h"
 #include "tools/picture/examine.h"
 #include "tools/picture/file_kinds.h"
@@ -325,6 +326,17 @@ class Checker {
                question_table::kSessionFields[second]));
       }
     }
+    for (int v = 1; v <= variants; ++v) {
+      const std::size_t first = variantField(v, 1);
+      // A line with a control byte is an error already.
+      if (present(first) && !blank(first) && !beginsWithVariantNumber(trimmed_[first], v) &&
+          firstControlByte(trimmed_[first]) == std::string_view::npos) {
+        add(Severity::kWarning, n,
+            tr("{1} does not begin with its number '{2}. ', as the screen lists the variants "
+               "under the prompt to enter the right one's number",
+               question_table::kSessionFields[first], v));
+      }
+    }
     if (const std::size_t var32 = variantField(3, 2);
         variants == 2 && present(var32) && !blank(var32)) {
       add(Severity::kWarning, n,
@@ -398,6 +410,22 @@ class Checker {
   }
 
   // The picture as the trainer finds it: with the same resolver, in the table's folder.
+  // A drawing of the missing picture's name beside it (VULKAN.PIC: vulkan.png, any letter
+  // case): its name in the folder; nothing when there is none.
+  std::optional<std::string> drawingFor(std::string_view cp866Name) const {
+    const std::size_t dot = cp866Name.rfind('.');
+    const std::string_view stem = cp866Name.substr(0, dot);
+    for (const char* extension : {".png", ".jpg", ".jpeg", ".gif", ".bmp"}) {
+      const platform::ResolvedName drawing =
+          platform::resolvePath(folder_, std::string(stem) + extension);
+      if (drawing.match == platform::NameMatch::kExact ||
+          drawing.match == platform::NameMatch::kFound) {
+        return drawing.name;
+      }
+    }
+    return std::nullopt;
+  }
+
   PictureJudgement judgePicture(std::string_view cp866Name) {
     const std::string name = shownText(cp866Name);
     if (!platform::staysInFolder(cp866Name)) {
@@ -410,6 +438,15 @@ class Checker {
     }
     const platform::ResolvedName found = platform::resolvePath(folder_, std::string(cp866Name));
     if (found.match == platform::NameMatch::kMissing) {
+      if (const auto drawing = drawingFor(cp866Name)) {
+        return {{{Severity::kError,
+                  tr("PICT: picture {1} is missing, but the drawing {2} is beside it: make the "
+                     "picture of it with trenazher-picture encode {3} -o {4} --kind question "
+                     "--fit",
+                     name, base::excerpt(*drawing), tools::shellWord(*drawing),
+                     tools::shellWord(name))}},
+                name};
+      }
       return {{{Severity::kError, tr("PICT: picture {1} is missing", name)}}, name};
     }
     if (found.match == platform::NameMatch::kAmbiguous) {

@@ -16,6 +16,8 @@
 #include "tools/bank/lms/question_record.h"
 #include "tools/bank/sources/source_problems.h"
 #include "tools/bank/sources/source_rules.h"
+#include "tools/bank/sources/spreadsheet.h"
+#include "tools/bank/sources/text_columns.h"
 #include "tools/bank/table/code_pages.h"
 
 namespace trenazher::bank {
@@ -425,22 +427,44 @@ class FileSink final : public TableSink {
 std::unique_ptr<SourceRecords> recordsOf(SourceFormat format, SourceText& text,
                                          const SourceOptions& options, SourceProblems& problems) {
   text.reportTo(&problems, options.strict);
+  if (format == SourceFormat::kSpreadsheet) return csvRecords(text, ',', &problems);
   return format == SourceFormat::kCsv ? csvRecords(text, options.separator, &problems)
                                       : jsonRecords(text);
 }
 
 // The records, with the fields a question bank lacks when the options ask for them.
-Status buildFrom(SourceRecords& records, TableSink& sink, const SourceOptions& options,
+Status buildFrom(SourceRecords& source, TableSink& sink, const SourceOptions& options,
                  SourceProblems& problems, ImportReport* report) {
-  if (!options.addMissingFields) return build(records, sink, options.keepFaults, problems);
+  LaidOutRecords laidOut(source, problems);  // a header in words: its texts into the lines
+  NumberedVariants::Numbered numbered;
+  NumberedVariants numberedVariants(laidOut, numbered);
+  SourceRecords& records =
+      options.keepVariants ? static_cast<SourceRecords&>(laidOut) : numberedVariants;
+  const auto reported = [&](Status status) {
+    if (report != nullptr) {
+      report->numberedLines = numbered.lines;
+      report->numberedCount = numbered.count;
+    }
+    return status;
+  };
+  if (!options.addMissingFields) {
+    return reported(build(records, sink, options.keepFaults, problems));
+  }
   CompletedRecords completed(records, options.keepFaults, report);
-  return build(completed, sink, options.keepFaults, problems);
+  return reported(build(completed, sink, options.keepFaults, problems));
 }
 
 }  // namespace
 
 Result<BuiltTable> buildTable(SourceFormat format, std::string_view bytes,
                               const SourceOptions& options, ImportReport* report) {
+  std::string sheet;
+  if (format == SourceFormat::kSpreadsheet) {
+    auto csv = readSheet(bytes, options.sheet);
+    if (!csv) return csv.error();
+    sheet = sheetAsCsv(*csv);
+    bytes = sheet;
+  }
   SourceText text = SourceText::ofBytes(bytes, options.page ? &*options.page : nullptr);
   SourceProblems problems;
   const auto records = recordsOf(format, text, options, problems);
@@ -458,6 +482,7 @@ std::optional<SourceFormat> formatOfSource(const std::filesystem::path& path) {
   for (char& c : extension) c = upperAscii(c);
   if (extension == ".CSV") return SourceFormat::kCsv;
   if (extension == ".JSON") return SourceFormat::kJson;
+  if (extension == ".XLSX" || extension == ".ODS") return SourceFormat::kSpreadsheet;
   return std::nullopt;
 }
 
@@ -475,7 +500,15 @@ Status importBank(const std::filesystem::path& source, SourceFormat format,
   auto file = platform::OutputFile::create(table, replace);
   if (!file) return file.error().about(tableName);
 
-  SourceText text = SourceText::ofFile(*input, options.page ? &*options.page : nullptr);
+  std::string sheet;  // a spreadsheet's, as CSV
+  if (format == SourceFormat::kSpreadsheet) {
+    auto csv = sheetFileAsCsv(*input, options.sheet);
+    if (!csv) return csv.error().about(sourceName);
+    sheet = std::move(*csv);
+  }
+  SourceText text = format == SourceFormat::kSpreadsheet
+                        ? SourceText::ofBytes(sheet)
+                        : SourceText::ofFile(*input, options.page ? &*options.page : nullptr);
   SourceProblems problems;
   const auto records = recordsOf(format, text, options, problems);
   FileSink sink(**file, date);
@@ -524,6 +557,21 @@ std::vector<std::string> importReportLines(const std::string& table, const Impor
   }
   if (!report.replacements.empty()) {
     lines.push_back(table + ": " + tr("replaced: {1}", report.replacements));
+  }
+  if (report.numberedCount > 0) {
+    std::string where;
+    for (std::size_t line : report.numberedLines) {
+      where += (where.empty() ? "" : ", ") + std::to_string(line);
+    }
+    if (report.numberedCount > report.numberedLines.size()) {
+      where += tr(" and {1} more", report.numberedCount - report.numberedLines.size());
+    }
+    lines.push_back(table + ": " + tr("warning: ") +
+                    trn("a variant without its number (\"1. \") is given it, on line {2} "
+                        "(--keep-variants keeps variants as written)",
+                        "variants without their numbers (\"1. \") are given them, on lines {2} "
+                        "(--keep-variants keeps variants as written)",
+                        report.numberedCount, report.numberedCount, where));
   }
   return lines;
 }

@@ -22,7 +22,8 @@
 
 namespace trenazher::bank {
 
-enum class SourceFormat { kCsv, kJson };
+// kSpreadsheet: an .xlsx or .ods file, one of whose sheets is read as the CSV saved from it.
+enum class SourceFormat { kCsv, kJson, kSpreadsheet };
 
 // A table built in memory.
 struct BuiltTable {
@@ -39,6 +40,10 @@ struct SourceOptions {
   // A question bank (a source that names one of the session fields) gets the session fields it
   // lacks, blank and as wide as the screen takes them (importedTableFields).
   bool addMissingFields = false;
+  std::optional<std::string> sheet;  // a spreadsheet's sheet, by name or number; the first
+  // Variants kept as written; without it, a variant's first line that does not begin with its
+  // number ("1. ") is given it.
+  bool keepVariants = false;
 };
 
 // The options --encoding (UTF-8 or a code page's name), --separator, --keep-faults and --strict
@@ -50,13 +55,15 @@ Result<SourceOptions> sourceOptionsOf(const std::optional<std::string>& encoding
 
 // What an import did besides taking the source as it stands.
 struct ImportReport {
-  std::vector<std::string> addedFields;  // in the order of the session fields
-  std::string replacements;              // Replacements::describe(); empty when none
+  std::vector<std::string> addedFields;    // in the order of the session fields
+  std::string replacements;                // Replacements::describe(); empty when none
+  std::vector<std::size_t> numberedLines;  // the source's lines whose variants got numbers
+  std::size_t numberedCount = 0;           // all of them
 };
 
 // What import says of `report` before its check of the table named `table`, a line each:
 // "QWEST.DBF: added blank, as the source does not give them: QWEST2, VAR12", "QWEST.DBF:
-// replaced: « » → \" (2)".
+// replaced: « » → \" (2)", "QWEST.DBF: warning: variants numbered ...: line 2, 5".
 std::vector<std::string> importReportLines(const std::string& table, const ImportReport& report);
 
 // Looks at the table built, before it is written: false keeps it from being written.
@@ -69,7 +76,7 @@ using TableVet = std::function<bool(question_table::DbfReader& table)>;
 Result<BuiltTable> buildTable(SourceFormat format, std::string_view bytes,
                               const SourceOptions& options = {}, ImportReport* report = nullptr);
 
-// The format a source's extension names (.csv or .json, any letter case).
+// The format a source's extension names (.csv, .json, .xlsx or .ods, any letter case).
 std::optional<SourceFormat> formatOfSource(const std::filesystem::path& path);
 
 // Reads the source, builds the table and writes it; nothing is written when anything is wrong

@@ -8,6 +8,7 @@
 #include "platform/file/output_file.h"
 #include "tools/bank/check/bank_check.h"
 #include "tools/bank/lms/lms_import.h"
+#include "tools/bank/sources/zip_reader.h"
 
 namespace trenazher::bank {
 namespace {
@@ -61,6 +62,19 @@ int importFromLms(const std::filesystem::path& source, LmsFormat format,
 Result<ImportFormat> importFormatOf(const std::filesystem::path& source,
                                     const std::string& formatName) {
   ImportFormat format;
+  // A spreadsheet is a zip archive, whatever its name says (a CSV saved as .xlsx is refused as a
+  // spreadsheet, and so named, rather than read as text in some code page).
+  if (formatName == "spreadsheet" ||
+      (formatName.empty() && formatOfSource(source) == SourceFormat::kSpreadsheet)) {
+    format.source = SourceFormat::kSpreadsheet;
+    return format;
+  }
+  if (formatName.empty()) {
+    if (auto head = sourceHead(source); head && looksLikeZip(*head)) {
+      format.source = SourceFormat::kSpreadsheet;
+      return format;
+    }
+  }
   format.lms = lmsFormatNamed(formatName);
   if (formatName.empty()) format.lms = lmsFormatOfSource(source);
   // The platform exports GIFT as .txt too: there the text decides.
@@ -74,15 +88,21 @@ Result<ImportFormat> importFormatOf(const std::filesystem::path& source,
   if (formatName == "json") format.source = SourceFormat::kJson;
   if (!format.source) format.source = formatOfSource(source);
   if (!format.source) {
-    return failure("", tr("{1}: the name ends in none of .csv, .json, .xml, .gift, .txt; give "
-                          "--format",
+    return failure("", tr("{1}: the name ends in none of .csv, .json, .xlsx, .ods, .xml, .gift, "
+                          ".txt; give --format",
                           source.string()));
   }
   return format;
 }
 
 Result<SourceOptions> importSourceOptions(const ImportChoices& choices) {
-  return sourceOptionsOf(choices.encoding, choices.separator, choices.keepFaults, choices.strict);
+  auto options =
+      sourceOptionsOf(choices.encoding, choices.separator, choices.keepFaults, choices.strict);
+  if (options) {
+    options->sheet = choices.sheet;
+    options->keepVariants = choices.keepVariants;
+  }
+  return options;
 }
 
 int runImport(const std::filesystem::path& source, const ImportChoices& choices,
@@ -91,6 +111,17 @@ int runImport(const std::filesystem::path& source, const ImportChoices& choices,
   if (!format) return fail(out, format.error().message(), kImportRefused);
   const auto options = importSourceOptions(choices);
   if (!options) return fail(out, options.error().message(), kImportWrongUsage);
+  if (format->source == SourceFormat::kSpreadsheet) {
+    if (choices.encoding) {
+      return fail(out, tr("--encoding: a spreadsheet holds its texts in Unicode"),
+                  kImportWrongUsage);
+    }
+    if (choices.separator) {
+      return fail(out, tr("--separator: a spreadsheet has no separator"), kImportWrongUsage);
+    }
+  } else if (choices.sheet) {
+    return fail(out, tr("--sheet: only a spreadsheet (.xlsx, .ods) has sheets"), kImportWrongUsage);
+  }
   if (format->lms) {
     if (options->page && *format->lms == LmsFormat::kMoodleXml) {
       return fail(out, tr("--encoding: a Moodle XML file names its own encoding"),

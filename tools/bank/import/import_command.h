@@ -27,12 +27,14 @@ enum ImportStatus : int {
 
 // import's options.
 struct ImportChoices {
-  std::string format;  // csv, json, moodle-xml, gift or aiken; empty: from the source
+  std::string format;  // csv, json, spreadsheet, moodle-xml, gift or aiken; empty: from the source
   bool force = false;
   bool keepFaults = false;
   bool strict = false;
   std::optional<std::string> separator;
   std::optional<std::string> encoding;
+  std::optional<std::string> sheet;  // a spreadsheet's, by name or number
+  bool keepVariants = false;
 };
 
 // Where import's lines go: the ones of standard output (the check's findings, the summary) and

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::size_t kScreenColumns = question_table::layout::kColumns;
 // A first question line shorter than 78 characters is shown centred.
-constexpr std::size_t kFirstQuestionLine = 78;
+constexpr std::size_t kFirstQuestionLine = kFirstQuestionLineWidth;
 // Beside a picture (column 40), leaving one column free before it.
 constexpr std::size_t kBesidePicture = question_table::layout::kPictureColumn - 1;
 constexpr std::size_t kNameLength = 60;

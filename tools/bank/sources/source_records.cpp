@@ -1,6 +1,7 @@
 #include "tools/bank/sources/source_records.h"
 
 #include <algorithm>
+#include <span>
 #include <unordered_map>
 
 #include "base/messages.h"
@@ -8,6 +9,7 @@
 #include "question_table/session_layout.h"
 #include "tools/bank/sources/csv.h"
 #include "tools/bank/sources/json.h"
+#include "tools/bank/sources/text_columns.h"
 
 namespace trenazher::bank {
 namespace {
@@ -146,7 +148,16 @@ class CsvRecords final : public SourceRecords {
     }
     if (row_.count > kMaxFields)
       return error_ = SourceError{row_.cells[kMaxFields].at, tooManyFields()};
-    if (std::size_t bad = 0; !looksLikeHeader(row_, bad)) {
+    // A header in words: some cell is a text column's name, and every other a field's.
+    const auto cells = std::span(row_.cells.data(), row_.kept);
+    const bool inWords =
+        std::any_of(cells.begin(), cells.end(),
+                    [](const CsvCell& cell) { return textColumnNamed(cell.text).has_value(); }) &&
+        std::all_of(cells.begin(), cells.end(), [](const CsvCell& cell) {
+          return textColumnNamed(cell.text) ||
+                 isFieldName(std::string_view(cell.text).substr(0, cell.text.find(':')));
+        });
+    if (std::size_t bad = 0; !inWords && !looksLikeHeader(row_, bad)) {
       std::string reason =
           tr("the first row is not a header row: {1} is no field name; the header row names the "
              "fields, e.g. {2}",
@@ -158,6 +169,13 @@ class CsvRecords final : public SourceRecords {
     }
     columns.resize(row_.kept);
     for (std::size_t c = 0; c < row_.kept; ++c) {
+      if (const auto text = textColumnNamed(row_.cells[c].text)) {
+        columns[c] = SourceColumn{};
+        columns[c].name = row_.cells[c].text;
+        columns[c].text = *text;
+        columns[c].at = row_.cells[c].at;
+        continue;
+      }
       if (auto problem = parseColumnSpec(row_.cells[c].text, row_.cells[c].at, columns[c])) {
         return error_ = problem;
       }

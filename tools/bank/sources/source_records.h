@@ -22,12 +22,26 @@ namespace trenazher::bank {
 // A dBASE III header of 32 bytes and a descriptor of 32 bytes a field fits its 16-bit length.
 inline constexpr std::size_t kMaxFields = (0xFFFF - 33) / 32;
 
+// A header a teacher writes in words (see text_columns.h): one text, laid into the lines of the
+// record's fields; kNone for a field's own name.
+enum class TextColumn {
+  kNone,
+  kQuestion,
+  kVariant1,
+  kVariant2,
+  kVariant3,
+  kExplanation,
+  kPicture,
+  kRight
+};
+
 struct SourceColumn {
-  std::string name;
+  std::string name;  // a text column's: its header as written (CP866)
   std::optional<char> type;
   std::optional<int> length;
   std::optional<int> decimals;
   SourcePosition at;
+  TextColumn text = TextColumn::kNone;
 };
 
 struct SourceValue {
