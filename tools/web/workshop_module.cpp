@@ -5,14 +5,17 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/blanks.h"
 #include "base/cp866.h"
 #include "base/excerpt.h"
 #include "base/messages.h"
@@ -21,12 +24,15 @@
 #include "platform/png/page_png.h"
 #include "platform/presentation.h"
 #include "question_table/dbf_reader.h"
+#include "question_table/session_layout.h"
 #include "scorm/package.h"
 #include "scorm/zip.h"
 #include "tools/bank/check/bank_check.h"
 #include "tools/bank/import/import_command.h"
 #include "tools/bank/preview/preview.h"
+#include "tools/bank/table/dbf_writer.h"
 #include "tools/picture/encode_drawing.h"
+#include "tools/web/record_layout.h"
 
 extern const trenazher::BuiltInCatalog kRussianMessages;
 
@@ -151,10 +157,10 @@ struct PagePicture {
   std::vector<std::uint8_t> rgba;
 };
 
-// The pictures the page is shown: the contact sheet it pages to, and a record's screen large.
-// Only these are kept, whatever the size of the bank: a sheet is drawn again when it is turned
-// to.
-enum PictureIndex : int { kSheetPicture = 0, kLargePicture = 1, kPictures };
+// The pictures the page is shown: the contact sheet it pages to, a record's screen large, and
+// the screen of the record in the editor. Only these are kept, whatever the size of the bank: a
+// sheet is drawn again when it is turned to.
+enum PictureIndex : int { kSheetPicture = 0, kLargePicture = 1, kEditPicture = 2, kPictures };
 std::array<PagePicture, kPictures>& previewPictures() {
   static std::array<PagePicture, kPictures> pictures;
   return pictures;
@@ -196,6 +202,68 @@ class PageSheet : public bank::SheetRows {
   }
   Status endPage(std::size_t) override { return {}; }
 };
+
+// The record in the editor is drawn and checked as a bank of its own, in this folder of the
+// module's file system: its table, and the bank's screen picture and the record's picture.
+constexpr std::string_view kEditFolder = "/edit";
+
+constexpr std::array<std::string_view, 8> kPartNames = {
+    "question", "variant1", "variant2", "variant3", "explanation", "right", "picture", "record"};
+
+std::string_view partName(workshop::Part part) {
+  return kPartNames.at(static_cast<std::size_t>(part));
+}
+
+// A line of the editor's answer: its fields after `kind`, tabs and line breaks in them made
+// blanks.
+void answerLine(std::string& out, std::string_view kind,
+                std::initializer_list<std::string> fields) {
+  out += kind;
+  for (std::string field : fields) {
+    for (char& c : field) {
+      if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    }
+    out += '\t';
+    out += field;
+  }
+  out += '\n';
+}
+
+// A file name that stays in the bank's folder (no folder of its own, none above).
+bool plainName(const std::string& name) {
+  return !name.empty() && name.find_first_of("/\\:") == std::string::npos && name != "." &&
+         name != "..";
+}
+
+// The record's fields as a table of one record in the edit folder, with the bank's screen
+// picture and the record's picture beside it.
+Status writeEditBank(const std::filesystem::path& bank, const bank::RecordFields& fields) {
+  std::error_code ignored;
+  std::filesystem::remove_all(std::string(kEditFolder), ignored);
+  std::filesystem::create_directories(std::string(kEditFolder), ignored);
+  const std::filesystem::path folder(kEditFolder);
+  auto tableFields = bank::importedTableFields();
+  tableFields[bank::kPict].length = static_cast<std::uint8_t>(std::clamp<std::size_t>(
+      fields[bank::kPict].size(), tableFields[bank::kPict].length, bank::kMaxCharacterFieldLength));
+  const std::vector<std::vector<std::string>> records = {
+      std::vector<std::string>(fields.begin(), fields.end())};
+  // The date is no matter: the table is only drawn and checked.
+  const std::string table = bank::encodeDbf(tableFields, records, {2000, 1, 1});
+  if (Status written = platform::writeWholeFile(folder / "QWEST.DBF", table, true); !written) {
+    return written;
+  }
+  std::vector<std::string> beside = {"tren.pic"};
+  const std::string picture = base::cp866ToUtf8(std::string(base::dropBlanks(fields[bank::kPict])));
+  if (plainName(picture)) beside.push_back(picture);
+  for (const std::string& name : beside) {
+    auto bytes = platform::readWholeFile(bank / name, platform::kPngFileLimitBytes);
+    if (!bytes) continue;  // check says what is missing
+    if (Status copied = platform::writeWholeFile(folder / name, *bytes, true); !copied) {
+      return copied;
+    }
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -454,6 +522,110 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_preview_screen(const char* table, in
   if (large.rgba.empty()) return -1;
   previewPictures()[kLargePicture] = std::move(large);
   return kLargePicture;
+}
+
+// The editor's record, as the teacher writes it (UTF-8; the variants without their numbers,
+// `right` 1 to 3 or 0, the picture a file in `bank`), laid into its lines, drawn as the trainer's
+// training shows it and checked as `check` checks it, in one call. A line each, its fields
+// after a tab:
+//   line K TEXT                    the record's field K (0 QWEST1 ... 12 ANSW5), UTF-8
+//   fit PART LEFT WORDS REASON     PART's words, LEFT of them not fitted (left out), or a
+//                                  character the screen lacks (REASON)
+//   finding PART error|warning TEXT  what check says of the record, PART the one it concerns
+//   screen INDEX                   the screen as picture INDEX (trenazher_workshop_picture_*);
+//                                  -1 when the trainer did not draw it, the reason after it
+// PART is question, variant1 to variant3, explanation, right, picture or record.
+EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_edit_record(
+    const char* bank, const char* question, const char* variant1, const char* variant2,
+    const char* variant3, int right, const char* explanation, const char* picture) {
+  static std::string out;
+  out.clear();
+  workshop::RecordTexts texts;
+  texts.question = text(question);
+  texts.variants = {text(variant1), text(variant2), text(variant3)};
+  texts.right = right;
+  texts.explanation = text(explanation);
+  texts.picture = text(picture);
+  const workshop::LaidRecord laid = workshop::layRecord(texts);
+  for (std::size_t k = bank::kQwest1; k <= bank::kAnsw5; ++k) {
+    answerLine(out, "line", {std::to_string(k), base::cp866ToUtf8(laid.fields[k])});
+  }
+  for (const workshop::PartNote& note : laid.notes) {
+    answerLine(out, "fit",
+               {std::string(partName(note.part)), std::to_string(note.wordsLeft),
+                std::to_string(note.words), note.reason});
+  }
+  if (Status written = writeEditBank(text(bank), laid.fields); !written) {
+    answerLine(out, "screen", {"-1", written.error().message()});
+    return out.c_str();
+  }
+  const std::filesystem::path folder(kEditFolder);
+  if (auto table = question_table::DbfReader::openFile(folder / "QWEST.DBF")) {
+    (void)bank::checkBank(*table, folder, [](const bank::Finding& finding) {
+      const auto part =
+          finding.record == 0 ? workshop::Part::kRecord : workshop::partOfFinding(finding.text);
+      answerLine(out, "finding",
+                 {std::string(partName(part)),
+                  finding.severity == bank::Severity::kError ? "error" : "warning", finding.text});
+      return true;
+    });
+  }
+  PagePicture screen;
+  const Status shown =
+      bank::showQuestionScreens(folder, 1, [&](std::uint32_t, const platform::Frame& frame) {
+        const platform::Frame corrected = platform::aspectCorrected(frame);
+        screen.width = corrected.width;
+        screen.height = corrected.height;
+        appendRgba(screen.rgba, corrected.pixels);
+        return false;
+      });
+  if (!shown || screen.rgba.empty()) {
+    answerLine(out, "screen", {"-1", shown ? std::string() : shown.error().message()});
+    return out.c_str();
+  }
+  previewPictures()[kEditPicture] = std::move(screen);
+  answerLine(out, "screen", {std::to_string(kEditPicture)});
+  return out.c_str();
+}
+
+// The records of the table as the editor's form holds them, one a line, its fields after tabs:
+// the question, the three variants, the right variant (0 none), the explanation and the picture
+// (as trenazher_workshop_edit_record takes them), then the record's 15 fields as stored
+// (QWEST1 ... ANSW5, PICT, RNQ; UTF-8, trailing blanks dropped). Empty when the table cannot be
+// read (check says why).
+EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_records(const char* table) {
+  static std::string out;
+  out.clear();
+  auto opened = question_table::DbfReader::openFile(text(table));
+  if (!opened) return out.c_str();
+  std::array<const question_table::DbfField*, 15> fields{};
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    fields[k] = opened->findField(question_table::kSessionFields[k]);
+  }
+  std::string record;
+  for (std::uint32_t number = 1; number <= opened->recordCount(); ++number) {
+    if (!opened->readRecord(number, record)) break;
+    bank::RecordFields values;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      if (fields[k] != nullptr) {
+        values[k] =
+            std::string(base::dropTrailingBlanks(question_table::fieldBytes(record, *fields[k])));
+      }
+    }
+    const workshop::RecordTexts texts = workshop::textsOfRecord(values);
+    std::string line = texts.question;
+    for (const std::string& variant : texts.variants) line += '\t' + variant;
+    line += '\t' + std::to_string(texts.right) + '\t' + texts.explanation + '\t' + texts.picture;
+    for (const std::string& value : values) {
+      std::string shown = base::cp866ToUtf8(value);
+      for (char& c : shown) {
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+      }
+      line += '\t' + shown;
+    }
+    out += line + '\n';
+  }
+  return out.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int trenazher_workshop_picture_width(int index) {
