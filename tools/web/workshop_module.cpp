@@ -526,7 +526,9 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_preview_screen(const char* table, in
 
 // The editor's record, as the teacher writes it (UTF-8; the variants without their numbers,
 // `right` 1 to 3 or 0, the picture a file in `bank`), laid into its lines, drawn as the trainer's
-// training shows it and checked as `check` checks it, in one call. A line each, its fields
+// training shows it and checked as `check` checks it, in one call; or, when `stored` is not
+// empty, the record's 15 fields as stored (UTF-8, tab-separated, as trenazher_workshop_records
+// gives them) drawn and checked as they are. A line each, its fields
 // after a tab:
 //   line K TEXT                    the record's field K (0 QWEST1 ... 12 ANSW5), UTF-8
 //   fit PART LEFT WORDS REASON     PART's words, LEFT of them not fitted (left out), or a
@@ -537,7 +539,8 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_preview_screen(const char* table, in
 // PART is question, variant1 to variant3, explanation, right, picture or record.
 EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_edit_record(
     const char* bank, const char* question, const char* variant1, const char* variant2,
-    const char* variant3, int right, const char* explanation, const char* picture) {
+    const char* variant3, int right, const char* explanation, const char* picture,
+    const char* stored) {
   static std::string out;
   out.clear();
   workshop::RecordTexts texts;
@@ -546,7 +549,16 @@ EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_edit_record(
   texts.right = right;
   texts.explanation = text(explanation);
   texts.picture = text(picture);
-  const workshop::LaidRecord laid = workshop::layRecord(texts);
+  workshop::LaidRecord laid = workshop::layRecord(texts);
+  // A record read from a table and not yet edited is shown as it is stored.
+  const std::string kept = text(stored);
+  for (std::size_t k = 0, at = 0; !kept.empty() && k < laid.fields.size(); ++k) {
+    const std::size_t end = std::min(kept.find('\t', at), kept.size());
+    auto field = base::utf8ToCp866(std::string_view(kept).substr(at, end - at));
+    laid.fields[k] = field ? *field : std::string();
+    at = end + 1;
+  }
+  if (!kept.empty()) laid.notes.clear();
   for (std::size_t k = bank::kQwest1; k <= bank::kAnsw5; ++k) {
     answerLine(out, "line", {std::to_string(k), base::cp866ToUtf8(laid.fields[k])});
   }
