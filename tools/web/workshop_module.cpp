@@ -10,17 +10,21 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/machine.h"
+#include "app/program.h"
 #include "base/blanks.h"
 #include "base/cp866.h"
 #include "base/excerpt.h"
 #include "base/messages.h"
 #include "platform/file/input_file.h"
 #include "platform/file/output_file.h"
+#include "platform/headless/headless_platform.h"
 #include "platform/png/page_png.h"
 #include "platform/presentation.h"
 #include "question_table/dbf_reader.h"
@@ -263,6 +267,25 @@ Status writeEditBank(const std::filesystem::path& bank, const bank::RecordFields
     }
   }
   return {};
+}
+
+// The question screen of the one record of the bank in `folder`, as the trainer shows it in
+// training (the menu's item at start) or in a test (the item above it), in the monitor's 4:3:
+// the trainer's own run, stopped once the screen waits for the answer.
+Result<platform::Frame> recordScreen(const std::filesystem::path& folder, bool testing) {
+  auto script =
+      platform::parseKeyScript(testing ? "key Up\nkey Enter\nshot 1\n" : "key Enter\nshot 1\n");
+  if (!script) return script.error();
+  platform::HeadlessPlatform headless(std::move(*script), 0, true);
+  std::optional<platform::Frame> shot;
+  headless.setShotHandler(
+      [&](const std::string&) { shot = platform::aspectCorrected(headless.lastFrame()); });
+  app::Machine machine({headless, headless, headless}, {}, folder);
+  (void)app::runTrainer(machine);
+  if (!shot) {
+    return failure(folder.string(), tr("the trainer showed {1} of the {2} question screens", 0, 1));
+  }
+  return std::move(*shot);
 }
 
 }  // namespace
@@ -526,7 +549,8 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_preview_screen(const char* table, in
 
 // The editor's record, as the teacher writes it (UTF-8; the variants without their numbers,
 // `right` 1 to 3 or 0, the picture a file in `bank`), laid into its lines, drawn as the trainer's
-// training shows it and checked as `check` checks it, in one call; or, when `stored` is not
+// training shows it (a test's screen when `testing`) and checked as `check` checks it, in one
+// call; or, when `stored` is not
 // empty, the record's 15 fields as stored (UTF-8, tab-separated, as trenazher_workshop_records
 // gives them) drawn and checked as they are. A line each, its fields
 // after a tab:
@@ -540,7 +564,7 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_preview_screen(const char* table, in
 EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_edit_record(
     const char* bank, const char* question, const char* variant1, const char* variant2,
     const char* variant3, int right, const char* explanation, const char* picture,
-    const char* stored) {
+    const char* stored, int testing) {
   static std::string out;
   out.clear();
   workshop::RecordTexts texts;
@@ -582,20 +606,16 @@ EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_edit_record(
       return true;
     });
   }
-  PagePicture screen;
-  const Status shown =
-      bank::showQuestionScreens(folder, 1, [&](std::uint32_t, const platform::Frame& frame) {
-        const platform::Frame corrected = platform::aspectCorrected(frame);
-        screen.width = corrected.width;
-        screen.height = corrected.height;
-        appendRgba(screen.rgba, corrected.pixels);
-        return false;
-      });
-  if (!shown || screen.rgba.empty()) {
-    answerLine(out, "screen", {"-1", shown ? std::string() : shown.error().message()});
+  const auto shown = recordScreen(folder, testing != 0);
+  if (!shown) {
+    answerLine(out, "screen", {"-1", shown.error().message()});
     return out.c_str();
   }
-  previewPictures()[kEditPicture] = std::move(screen);
+  PagePicture& screen = previewPictures()[kEditPicture];
+  screen.width = shown->width;
+  screen.height = shown->height;
+  screen.rgba.clear();
+  appendRgba(screen.rgba, shown->pixels);
   answerLine(out, "screen", {std::to_string(kEditPicture)});
   return out.c_str();
 }

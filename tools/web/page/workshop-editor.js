@@ -228,6 +228,8 @@ window.trenazherEditor = (function () {
   // --- the form -----------------------------------------------------------------------------
 
   const chosen = () => work.records[work.chosen];
+  // The screen shown: a test's ("Проверка") or training's.
+  const testView = () => $('view-test').checked;
 
   function choose(index) {
     work.chosen = Math.max(0, Math.min(index, work.records.length - 1));
@@ -314,9 +316,9 @@ window.trenazherEditor = (function () {
   // and its screen (the module's picture index, -1 with the reason when it was not drawn).
   function laidOut(record, stored = false) {
     const answer = api.call('trenazher_workshop_edit_record', 'string',
-      ['string', 'string', 'string', 'string', 'string', 'number', 'string', 'string', 'string'],
+      ['string', 'string', 'string', 'string', 'string', 'number', 'string', 'string', 'string', 'number'],
       [api.kBank, record.question, ...record.variants, record.right, record.explanation, record.picture,
-       stored ? record.fields.join('\t') : '']);
+       stored ? record.fields.join('\t') : '', testView() ? 1 : 0]);
     const notes = { question: [], variant1: [], variant2: [], variant3: [], explanation: [], right: [],
                     picture: [], record: [] };
     const made = { lines: [], notes, screen: -1, failure: '' };
@@ -517,11 +519,20 @@ window.trenazherEditor = (function () {
     M.FS.chdir('/');
     const told = api.takeReport();
     if (status !== 0 && status !== 3) {
-      tell('Банк ещё не готов: ' + told.map(pageWords).join(' '), 'error');
+      tell('Банк ещё не готов: ' + told.map(importWords).join(' '), 'error');
       return false;
     }
     api.setBuilt(bankName());
     return true;
+  }
+
+  // A line of the import of the editor's spreadsheet in the editor's words: its rows and the
+  // table's records are the editor's records, the table's fields the form's.
+  function importWords(line) {
+    return pageWords(line
+      .replace(/^[^:]*\.csv: строка (\d+)(?:, столбец \d+)?: /, (m, row) => 'Запись ' + (Number(row) - 1) + ': ')
+      .replace(/^QWEST\.DBF: (предупреждение: )?запись (\d+): /, (m, warning, n) => 'Запись ' + n + ': ' + (warning || ''))
+      .replace(/ или дайте --keep-faults, чтобы записать её как есть/, ''));
   }
 
   function bankName() {
@@ -543,6 +554,12 @@ window.trenazherEditor = (function () {
     api = given;
     const on = (id, event, action) => $(id).addEventListener(event, action);
     on('new-bank', 'click', () => {
+      // The work kept in the browser is not given up unasked.
+      if (!work && !$('continue').hidden &&
+          !window.confirm('Начать новый банк? Начатый банк, сохранённый в браузере, будет заменён ' +
+                          '(чтобы не потерять его, нажмите «Продолжить» и скачайте его).')) {
+        return;
+      }
       if (work && owner) {
         step(null);
         work.records = [emptyRecord()];
@@ -586,6 +603,7 @@ window.trenazherEditor = (function () {
       api.guarded(() => takeDrawing(file))();
     });
     on('e-picture-remove', 'click', removePicture);
+    for (const id of ['view-training', 'view-test']) on(id, 'change', () => work && redraw(false));
     const zone = $('editor-body');
     zone.addEventListener('dragover', (event) => {
       event.preventDefault();

@@ -458,6 +458,7 @@
     $('download').disabled = !ready;
     $('scorm').disabled = !ready;
     $('open-trainer').disabled = !ready;
+    $('edit-bank').disabled = !ready;
     state.done += 1;
   }
 
