@@ -396,6 +396,14 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_drawing_size(const char* name, int w
   return allowed ? kClean : fail(allowed.error().message(), kProblems);
 }
 
+// Whether a question drawing of width x height is larger than the space beside the variants,
+// which `encode --fit` makes it fit (1 yes, 0 no).
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_beyond_variants(int width, int height) {
+  return width > picture_tool::kBesideVariantsWidth || height > picture_tool::kBesideVariantsHeight
+             ? 1
+             : 0;
+}
+
 // `trenazher-picture encode NAME -o OUTPUT --kind question|screen [--aspect 4:3] [--fit]` with
 // the pixels the browser decoded from the drawing, RGBA row by row (alpha dropped, as the tool
 // drops it).

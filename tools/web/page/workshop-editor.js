@@ -449,13 +449,8 @@ window.trenazherEditor = (function () {
     const name = pictureName();
     const output = api.kBank + '/' + name;
     const size = await api.drawingSize(data);
-    let fit = false;
-    if (size && api.call('trenazher_workshop_drawing_size', 'number',
-                         ['string', 'number', 'number', 'number', 'number', 'number'],
-                         [file.name, size.width, size.height, 0, 0, 0]) !== 0) {
-      api.takeReport();
-      fit = true;
-    }
+    const fit = size !== null && api.call('trenazher_workshop_beyond_variants', 'number', ['number', 'number'],
+                                          [size.width, size.height]) !== 0;
     const made = await api.encode(file.name, data, output, false, fit);
     const told = api.takeReport().concat(api.takePageLines());
     if (!made) {
@@ -470,7 +465,7 @@ window.trenazherEditor = (function () {
     save();
     updateButtons();
     const said = fit ? 'Рисунок ' + file.name + ' (' + size.width + ' x ' + size.height + ') больше места рядом ' +
-      'с вариантами (320 x 280): он уменьшен, чтобы поместился, и стал рисунком записи ' + name + '.'
+      'с вариантами (320 x 168): он уменьшен, чтобы поместился, и стал рисунком записи ' + name + '.'
       : 'Рисунок ' + file.name + ' стал рисунком записи ' + name + '.';
     tell([said, ...told].join(' '), told.length > 0 ? 'warning' : 'ok');
   }
