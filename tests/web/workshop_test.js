@@ -873,6 +873,30 @@ const editorCases = {
     console.log('edits redrawn: ' + timings.length + ', the slowest ' + Math.max(...timings).toFixed(1) + ' ms');
   },
 
+  // A bank the workshop made, edited: Править записи lists its records, each shown as the
+  // trainer shows it (as stored, until it is edited), and found by a word.
+  async editor_of_a_made_bank(browser, url, work, failures) {
+    const { session, native } = await sampleThroughWorkshop(browser, url, work, failures);
+    const { page } = session;
+    await openEditor(page, '#edit-bank');
+    const count = await page.evaluate(() => document.getElementById('records').children.length);
+    const records = runTool('trenazher-bank', ['check', 'QWEST.DBF'], native.bank).out.slice(-1)[0];
+    if (!records.includes(count + ' ')) failures.push(count + ' records listed; check says ' + records);
+    const pages = path.join(work, 'pages');
+    fs.mkdirSync(pages);
+    runTool('trenazher-bank', ['preview', '.', '--pages', pages], native.bank);
+    await page.click('#records li:nth-child(2) button');
+    const screen = await compareImage(page, fs.readFileSync(path.join(pages, '002.png')).toString('base64'),
+                                      ['workshop', 'editor', 'screen']);
+    if (screen.size || screen.differing !== 0) failures.push('record 2\'s screen: ' + JSON.stringify(screen));
+    const word = (await page.inputValue('#e-question')).split(' ').filter((w) => w.length > 4)[0];
+    await page.click('#records li:nth-child(1) button');
+    await page.fill('#find', word);
+    await page.click('#find-next');
+    const found = await page.evaluate(() => document.querySelector('#records [aria-current]').textContent);
+    if (!found.startsWith('2. ')) failures.push('finding «' + word + '» chose ' + found);
+  },
+
   // Undo and redo (Ctrl+Z, Ctrl+Y and the buttons) over typing and over records added; the work
   // kept as it is made: the page reloaded offers Продолжить, which brings it back.
   async editor_undo_and_reload(browser, url, work, failures) {
