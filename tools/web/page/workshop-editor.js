@@ -20,6 +20,8 @@ window.trenazherEditor = (function () {
   // The steps of undo kept, and how long typing in one field is one step (ms).
   const kUndoSteps = 200;
   const kTypingStep = 1500;
+  // The keystrokes' times kept for tests and bench/editor.js.
+  const kKeptTimes = 1000;
 
   const $ = (id) => document.getElementById(id);
   let api = null;       // what workshop-page.js gives: the module and its calls
@@ -290,7 +292,10 @@ window.trenazherEditor = (function () {
     redraw(true);
     const titles = $('records').children[work.chosen];
     if (titles) titles.firstChild.textContent = recordTitle(chosen(), work.chosen);
-    if (event && event.timeStamp) state.keystrokes.push(performance.now() - event.timeStamp);
+    if (event && event.timeStamp) {
+      state.keystrokes.push(performance.now() - event.timeStamp);
+      if (state.keystrokes.length > kKeptTimes) state.keystrokes.shift();
+    }
     save();
     updateButtons();
   }
@@ -557,6 +562,8 @@ window.trenazherEditor = (function () {
       }
       if (work && owner) {
         step(null);
+        work.name = 'bank';
+        $('bank-name').value = work.name;
         work.records = [emptyRecord()];
         work.chosen = 0;
         choose(0);

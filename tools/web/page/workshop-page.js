@@ -590,6 +590,10 @@
     if (!built) return;
     // Opened at once, while the click allows it; its address once the bank is kept.
     const tab = newTab ? window.open('', '_blank') : null;
+    if (newTab && !tab) {
+      $('summary').textContent = 'Браузер не открыл новую вкладку: разрешите этой странице открывать окна.';
+      return;
+    }
     const value = {
       name: built.name,
       files: built.files.map((file) => ({ path: file.path, data: file.data.slice().buffer })),
