@@ -544,9 +544,16 @@ window.trenazherEditor = (function () {
     api.pageFiles.save(bankName() + '.csv', new Blob([table()], { type: 'text/csv' }));
   }
 
-  const downloadZip = () => makeTable() && api.download();
-  const scormPackage = async () => makeTable() && api.scormPackage();
-  const run = () => makeTable() && api.openInTrainer(work.chosen + 1, true);
+  // The bank made, then given out by `giveOut`; what went wrong said here.
+  const madeAnd = (giveOut) => async () => {
+    if (!makeTable()) return;
+    const failed = await giveOut();
+    if (failed) tell(failed, 'error');
+  };
+  const downloadZip = madeAnd(() => api.download());
+  const scormPackage = madeAnd(() => api.scormPackage());
+  // In a new tab, opened while the click allows it: nothing waits before it.
+  const run = madeAnd(() => api.openInTrainer(work.chosen + 1, true));
 
   // --- setting up ---------------------------------------------------------------------------
 

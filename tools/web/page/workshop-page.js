@@ -558,7 +558,8 @@
   }
   state.turnTo = turnTo;
 
-  // The zip of the SCORM packager's zip writer, made in the module.
+  // The zip of the SCORM packager's zip writer, made in the module. Like scormPackage and
+  // openInTrainer, it gives what went wrong, in words, when it did.
   function download() {
     if (!built) return;
     const now = new Date(), out = kWork + '/bank.zip';
@@ -566,8 +567,7 @@
              ['string', 'string', 'number', 'number', 'number', 'number', 'number', 'number'],
              [kBank, out, now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
               now.getMinutes(), now.getSeconds()]) !== 0) {
-      $('summary').textContent = 'Архив не собран: ' + takeReport().join(' ');
-      return;
+      return ($('summary').textContent = 'Архив не собран: ' + takeReport().join(' '));
     }
     const zip = M.FS.readFile(out);
     M.FS.unlink(out);
@@ -579,8 +579,8 @@
   async function scormPackage() {
     if (!built || !window.trenazherScorm) return;
     const made = await window.trenazherScorm.makePackage(M, kBank, built.name);
-    if (typeof made === 'string') $('summary').textContent = made;
-    else if (made) pageFiles.save(made.name, made.blob);
+    if (typeof made === 'string') return ($('summary').textContent = made);
+    if (made) pageFiles.save(made.name, made.blob);
   }
 
   // The trainer's page starts with the bank kept for it (files.js): the bank is kept, and the
@@ -591,8 +591,7 @@
     // Opened at once, while the click allows it; its address once the bank is kept.
     const tab = newTab ? window.open('', '_blank') : null;
     if (newTab && !tab) {
-      $('summary').textContent = 'Браузер не открыл новую вкладку: разрешите этой странице открывать окна.';
-      return;
+      return ($('summary').textContent = 'Браузер не открыл новую вкладку: разрешите этой странице открывать окна.');
     }
     const value = {
       name: built.name,
@@ -601,9 +600,8 @@
     try {
       await pageFiles.keepBank(value);
     } catch (error) {
-      $('summary').textContent = 'Браузер не сохранил банк для тренажёра: ' + error;
       if (tab) tab.close();
-      return;
+      return ($('summary').textContent = 'Браузер не сохранил банк для тренажёра: ' + error);
     }
     const trainer = $('trainer-link').getAttribute('href');
     const address = new URL(question > 0 ? trainer + '?question=' + question : trainer, window.location.href).href;
