@@ -804,6 +804,14 @@ const editorCases = {
     if (!tooLong.some((note) => /^error: Не помещается в две строки по 80 знаков: не видно слов \d+ из 40/.test(note))) {
       failures.push('a variant too long, notes: ' + tooLong.join(' | '));
     }
+    // The test's screen of the same record: drawn, another screen, the notes kept.
+    const screenSum = () => page.evaluate(() => window.workshop.editor.screen.pixels.reduce((sum, v, i) => (sum + v * (i % 251)) % 1000003, 0));
+    const training = await screenSum();
+    await page.check('#view-test');
+    if (await screenSum() === training) failures.push('the test\'s screen is the training one');
+    if ((await notesOn(page, 'variant1')).length !== tooLong.length) failures.push('the test\'s screen lost the notes');
+    await page.check('#view-training');
+    if (await screenSum() !== training) failures.push('back in training, another screen');
     await fillRecord(page, kEditedRecords[0]);
     for (const part of ['question', 'variant1', 'right', 'explanation']) {
       const left = await notesOn(page, part);

@@ -46,7 +46,8 @@ window.trenazherEditor = (function () {
   };
 
   // A record: the form's texts, and the table's fields as the screen lays them (null until the
-  // module has laid it; a record read from a table keeps its lines until it is edited).
+  // module has laid it); a record read from a table keeps its lines as stored (`kept`) until it
+  // is edited.
   const emptyRecord = () => ({ question: '', variants: ['', '', ''], right: 0, explanation: '', picture: '',
                                fields: null });
 
@@ -165,7 +166,7 @@ window.trenazherEditor = (function () {
     const records = lines.split('\n').filter((line) => line !== '').map((line) => {
       const f = line.split('\t');
       return { question: f[0], variants: [f[1], f[2], f[3]], right: Number(f[4]), explanation: f[5],
-               picture: f[6], fields: f.slice(7, 22) };
+               picture: f[6], fields: f.slice(7, 22), kept: true };
     });
     const pictures = {};
     let screen = null;
@@ -306,6 +307,7 @@ window.trenazherEditor = (function () {
       .replace(/\bQWEST([12])\b/g, (m, n) => (n === '1' ? 'первая' : 'вторая') + ' строка вопроса')
       .replace(/\bVAR([123])([12])\b/g, (m, v, n) => (n === '1' ? 'первая' : 'вторая') + ' строка варианта ' + v)
       .replace(/\bANSW([1-5])\b/g, (m, n) => 'строка ' + n + ' пояснения')
+      .replace(/\bRNQ пусто\b/g, 'Верный вариант не отмечен')
       .replace(/\bRNQ\b/g, 'Верный вариант')
       .replace(/\bPICT\b/g, 'Рисунок');
   }
@@ -357,8 +359,11 @@ window.trenazherEditor = (function () {
   // on their fields and its screen beside the form.
   function redraw(lay) {
     const record = chosen();
-    const made = laidOut(record, !lay && record.fields !== null);
-    if (lay) record.fields = laidFields(record, made.lines);
+    const made = laidOut(record, !lay && record.kept === true);
+    if (lay) {
+      record.fields = laidFields(record, made.lines);
+      record.kept = false;
+    }
     state.lines = made.lines;
     state.notes = made.notes;
     showNotes(made.notes);
