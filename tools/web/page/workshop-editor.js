@@ -133,6 +133,7 @@ window.trenazherEditor = (function () {
     state.otherTab = !mine;
     work = next;
     $('result').hidden = true;
+    $('continue').hidden = true;
     undone = [];
     redone = [];
     lastStep = null;
