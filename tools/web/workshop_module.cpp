@@ -208,7 +208,9 @@ class PageSheet : public bank::SheetRows {
 };
 
 // The record in the editor is drawn and checked as a bank of its own, in this folder of the
-// module's file system: its table, and the bank's screen picture and the record's picture.
+// module's file system: its table and the record's picture. The screen picture behind the menu
+// is left out: the question screen is drawn on a cleared screen, and neither it nor the table
+// of one record is the teacher's to be checked.
 constexpr std::string_view kEditFolder = "/edit";
 
 constexpr std::array<std::string_view, 8> kPartNames = {
@@ -239,8 +241,8 @@ bool plainName(const std::string& name) {
          name != "..";
 }
 
-// The record's fields as a table of one record in the edit folder, with the bank's screen
-// picture and the record's picture beside it.
+// The record's fields as a table of one record in the edit folder, with the record's picture
+// beside it.
 Status writeEditBank(const std::filesystem::path& bank, const bank::RecordFields& fields) {
   std::error_code ignored;
   std::filesystem::remove_all(std::string(kEditFolder), ignored);
@@ -256,17 +258,11 @@ Status writeEditBank(const std::filesystem::path& bank, const bank::RecordFields
   if (Status written = platform::writeWholeFile(folder / "QWEST.DBF", table, true); !written) {
     return written;
   }
-  std::vector<std::string> beside = {"tren.pic"};
   const std::string picture = base::cp866ToUtf8(std::string(base::dropBlanks(fields[bank::kPict])));
-  if (plainName(picture)) beside.push_back(picture);
-  for (const std::string& name : beside) {
-    auto bytes = platform::readWholeFile(bank / name, platform::kPngFileLimitBytes);
-    if (!bytes) continue;  // check says what is missing
-    if (Status copied = platform::writeWholeFile(folder / name, *bytes, true); !copied) {
-      return copied;
-    }
-  }
-  return {};
+  if (!plainName(picture)) return {};
+  auto bytes = platform::readWholeFile(bank / picture, platform::kPngFileLimitBytes);
+  if (!bytes) return {};  // check says it is missing
+  return platform::writeWholeFile(folder / picture, *bytes, true);
 }
 
 // The question screen of the one record of the bank in `folder`, as the trainer shows it in
@@ -606,10 +602,9 @@ EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_edit_record(
   const std::filesystem::path folder(kEditFolder);
   if (auto table = question_table::DbfReader::openFile(folder / "QWEST.DBF")) {
     (void)bank::checkBank(*table, folder, [](const bank::Finding& finding) {
-      const auto part =
-          finding.record == 0 ? workshop::Part::kRecord : workshop::partOfFinding(finding.text);
+      if (finding.record == 0) return true;  // the table made here, and the missing tren.pic
       answerLine(out, "finding",
-                 {std::string(partName(part)),
+                 {std::string(partName(workshop::partOfFinding(finding.text))),
                   finding.severity == bank::Severity::kError ? "error" : "warning", finding.text});
       return true;
     });
