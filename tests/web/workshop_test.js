@@ -132,8 +132,8 @@ async function drop(page, files) {
 
 // Downloads the zip and opens it with Python's zipfile: the folder it was extracted into and
 // its names.
-async function downloadZip(page, work) {
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+async function downloadZip(page, work, button = '#download') {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
   const zip = path.join(work, download.suggestedFilename());
   await download.saveAs(zip);
   const out = path.join(work, 'unzipped');
@@ -390,7 +390,7 @@ const cases = {
     if (differing !== 0) failures.push('the first question differs from the headless run in ' + differing + ' pixels');
   },
 
-  // Запустить under a screen shown large: the trainer's page trains from that record at once, as
+  // Запустить under a screen shown large, in a new tab: the trainer's page trains from that record at once, as
   // `trenazher --question N` does, and Esc brings its menu. The record is taken once: the page
   // reloaded starts at the menu. The trainer's page last ran the sample, as a teacher's may have.
   async run_from_the_large_screen(browser, url, work, failures) {
@@ -404,34 +404,38 @@ const cases = {
     await session.page.evaluate(() => localStorage.setItem('trenazher.bankKept', '0'));
     // The second screen of the first sheet, shown large.
     await showSecondScreen(session.page, failures);
-    await session.page.click('#run');
-    await session.page.waitForURL(/index\.html/);
-    await until(session.page, 'the trainer', waiting);
+    // In a new tab: the workshop stays as it was, its screen shown large.
+    const [trainer] = await Promise.all([session.context.waitForEvent('page'), session.page.click('#run')]);
+    await trainer.waitForURL(/index\.html/);
+    const stayed = await session.page.evaluate(() => ({ address: window.location.pathname,
+      large: !document.getElementById('large').hidden && window.workshop.large.record }));
+    if (stayed.address !== '/workshop.html' || stayed.large !== 2) failures.push('the workshop after Запустить: ' + JSON.stringify(stayed));
+    await until(trainer, 'the trainer', waiting);
     const compare = async (what, want) => {
-      const differing = await screenDiffers(session.page, want);
+      const differing = await screenDiffers(trainer, want);
       console.log((differing ? 'DIFFERS ' : 'same    ') + what);
       if (differing !== 0) failures.push(what + ': ' + differing + ' pixels differ from the headless run');
     };
-    const seen = await session.page.evaluate(() => ({ bank: window.trenazher.bankName,
+    const seen = await trainer.evaluate(() => ({ bank: window.trenazher.bankName,
       inSession: window.trenazher.inSession, search: window.location.search }));
     if (seen.bank !== 'questions') failures.push('the trainer runs the bank ' + seen.bank);
     if (!seen.inSession) failures.push('the page does not count the training as a session');
     if (seen.search.includes('question')) failures.push('the address keeps ' + seen.search);
     await compare('training at record 2', atRecord);
-    await press({ page: session.page, cdp: await session.context.newCDPSession(session.page) }, kKeys.Esc);
-    await session.page.clock.runFor(500);
-    await until(session.page, 'the menu', waiting);
+    await press({ page: trainer, cdp: await session.context.newCDPSession(trainer) }, kKeys.Esc);
+    await trainer.clock.runFor(500);
+    await until(trainer, 'the menu', waiting);
     await compare('the menu after Esc', menuAfter);
-    if (await session.page.evaluate(() => window.trenazher.inSession)) failures.push('the session is still on after Esc');
-    await session.page.reload();
-    await until(session.page, 'the trainer again', waiting);
+    if (await trainer.evaluate(() => window.trenazher.inSession)) failures.push('the session is still on after Esc');
+    await trainer.reload();
+    await until(trainer, 'the trainer again', waiting);
     await compare('the menu after reloading', menu);
-    const again = await session.page.evaluate(() => window.trenazher.bankName);
+    const again = await trainer.evaluate(() => window.trenazher.bankName);
     if (again !== 'questions') failures.push('reloaded, the trainer runs the bank ' + again);
     // Only the record leaves the address; the lesson's settings stay as written.
-    await session.page.goto(session.page.url().replace(/\?.*$/, '') + '?patient&question=3&once');
-    await until(session.page, 'the trainer at record 3', waiting);
-    const kept = await session.page.evaluate(() => window.location.search);
+    await trainer.goto(trainer.url().replace(/\?.*$/, '') + '?patient&question=3&once');
+    await until(trainer, 'the trainer at record 3', waiting);
+    const kept = await trainer.evaluate(() => window.location.search);
     if (kept !== '?patient&once') failures.push('the address after ?patient&question=3&once: ' + kept);
   },
 
@@ -740,6 +744,232 @@ const cases = {
     console.log(jpegPicture + ' from the JPEG: ' + (jpegSame ? 'the same bytes as natively' : 'made, differs from the native one'));
   },
 };
+
+// The editor's form filled for the chosen record: each text typed as one, the right variant
+// ticked; resolves when its screen is drawn again.
+async function fillRecord(page, record) {
+  for (const [id, value] of [['e-question', record.question], ['e-variant1', record.variants[0]],
+                             ['e-variant2', record.variants[1]], ['e-variant3', record.variants[2] || ''],
+                             ['e-explanation', record.explanation]]) {
+    await page.fill('#' + id, value);
+  }
+  if (record.right) await page.check('input[name="e-right"][value="' + record.right + '"]');
+}
+
+// The notes the editor shows on the field `part` ('question', 'variant1', 'right' ...).
+const notesOn = (page, part) => page.evaluate((id) =>
+  [...document.getElementById('n-' + id).children].map((item) => item.className + ': ' + item.textContent), part);
+
+// Opens the editor with "Новый банк" (or "Продолжить"); resolves when its first screen is drawn.
+async function openEditor(page, button = '#new-bank') {
+  await page.click(button);
+  await until(page, 'the editor', () => window.workshop.editor.open && window.workshop.editor.screen !== null);
+}
+
+// What the browser keeps of the editor's work (IndexedDB), as the page reads it.
+const keptWork = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const request = indexedDB.open('trenazher-workshop', 1);
+  request.onsuccess = () => {
+    const get = request.result.transaction('work').objectStore('work').get('editor');
+    get.onsuccess = () => resolve(get.result ? get.result.records.map((record) => record.question) : null);
+    get.onerror = () => reject(get.error);
+  };
+  request.onerror = () => reject(request.error);
+}));
+
+const kEditedRecords = [
+  { question: 'Сколько бит в одном байте? Выберите верный ответ из трёх вариантов, которые даны ниже.',
+    variants: ['2 бита', '4 бита', '8 бит'], right: 3,
+    explanation: 'Байт состоит из 8 бит: «восемь» - это и есть ответ…' },
+  { question: 'Что показано на рисунке?',
+    variants: ['Компьютерная мышь с двумя кнопками и колёсиком',
+               'Клавиатура'], right: 1,
+    explanation: 'На рисунке мышь.' },
+];
+
+const editorCases = {
+  // A teacher's path by the editor alone: "Новый банк", two records typed (a variant too long
+  // is said on its field, the right variant missing on its own), a drawing larger than the
+  // space beside the variants dropped on the second; the screen is the native preview's, the
+  // table Скачать таблицу gives imports natively into the zip's QWEST.DBF byte for byte, the
+  // picture is `encode --fit`'s, and the SCORM package holds the same bank.
+  async editor_new_bank_to_zip(browser, url, work, failures) {
+    const session = await openWorkshop(browser, url);
+    const { page } = session;
+    await openEditor(page);
+    await page.fill('#bank-name', 'editor');
+    await fillRecord(page, { ...kEditedRecords[0], right: 0 });
+    const noRight = await notesOn(page, 'right');
+    if (!noRight.some((note) => /^error: Верный вариант/.test(note))) failures.push('no right variant, notes: ' + noRight.join(' | '));
+    await page.fill('#e-variant1', Array(40).fill('слово').join(' '));
+    const tooLong = await notesOn(page, 'variant1');
+    if (!tooLong.some((note) => /^error: Не помещается в две строки по 80 знаков: не видно слов \d+ из 40/.test(note))) {
+      failures.push('a variant too long, notes: ' + tooLong.join(' | '));
+    }
+    // The test's screen of the same record: drawn, another screen, the notes kept.
+    const screenSum = () => page.evaluate(() => window.workshop.editor.screen.pixels.reduce((sum, v, i) => (sum + v * (i % 251)) % 1000003, 0));
+    const training = await screenSum();
+    await page.check('#view-test');
+    if (await screenSum() === training) failures.push('the test\'s screen is the training one');
+    if ((await notesOn(page, 'variant1')).length !== tooLong.length) failures.push('the test\'s screen lost the notes');
+    await page.check('#view-training');
+    if (await screenSum() !== training) failures.push('back in training, another screen');
+    await fillRecord(page, kEditedRecords[0]);
+    for (const part of ['question', 'variant1', 'right', 'explanation']) {
+      const left = await notesOn(page, part);
+      if (left.length > 0) failures.push(part + ' still has notes: ' + left.join(' | '));
+    }
+    const summary = await page.evaluate(() => document.getElementById('record-summary').className);
+    if (summary !== 'ok') failures.push('a clean record\'s summary is in the colour ' + summary);
+    const lines = await page.evaluate(() => window.workshop.editor.lines);
+    if (lines[2] !== '1. 2 бита' || !lines[0] || !lines[1] || lines[8].includes('«')) {
+      failures.push('the record laid as ' + JSON.stringify(lines));
+    }
+    await page.click('#add-record');
+    await fillRecord(page, kEditedRecords[1]);
+    const drawing = path.join(work, 'mouse.png');
+    fs.writeFileSync(drawing, png(400, 300, (x, y) => ((x >> 4) + (y >> 4)) % 2 ? 0xFFFFFF : 0x0000AA));
+    await page.evaluate((data) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], 'mouse.png'));
+      const zone = document.getElementById('records').children[1];
+      zone.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      zone.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, fs.readFileSync(drawing).toString('base64'));
+    await until(page, 'the picture', () => document.getElementById('e-picture-name').textContent === 'q002.pic');
+    const said = await page.evaluate(() => document.getElementById('editor-status').textContent);
+    if (!/уменьшен, чтобы поместился/.test(said)) failures.push('the drawing made to fit, said: ' + said);
+    // Beside the picture the long variant runs into its second line of 39.
+    const beside = await page.evaluate(() => window.workshop.editor.lines);
+    if (beside[2].length > 39 || !beside[3].startsWith('   ')) failures.push('beside the picture: ' + JSON.stringify(beside.slice(2, 4)));
+
+    const [tableDownload] = await Promise.all([page.waitForEvent('download'), page.click('#e-table')]);
+    const csv = path.join(work, 'table.csv');
+    await tableDownload.saveAs(csv);
+    if (tableDownload.suggestedFilename() !== 'editor.csv') failures.push('the table is named ' + tableDownload.suggestedFilename());
+    const zip = await downloadZip(page, work, '#e-download');
+    compareLines('the zip', zip.names.slice().sort(), ['QWEST.DBF', 'q002.pic', 'tren.pic'], failures);
+    const native = path.join(work, 'native');
+    fs.mkdirSync(native);
+    for (const name of ['q002.pic', 'tren.pic']) fs.copyFileSync(path.join(zip.out, name), path.join(native, name));
+    fs.copyFileSync(csv, path.join(native, 'editor.csv'));
+    const imported = runTool('trenazher-bank', ['import', 'editor.csv', 'QWEST.DBF'], native);
+    if (imported.status !== 0) failures.push('native import: ' + imported.err.join(' '));
+    fs.unlinkSync(path.join(native, 'editor.csv'));
+    compareFolders(zip.out, native, ['QWEST.DBF'], failures);
+    const fitted = path.join(work, 'fitted.pic');
+    runTool('trenazher-picture', ['encode', drawing, '-o', fitted, '--kind', 'question', '--fit'], work);
+    if (!fs.readFileSync(fitted).equals(fs.readFileSync(path.join(zip.out, 'q002.pic')))) {
+      failures.push('q002.pic is not what encode --fit makes of the drawing');
+    }
+    const pages = path.join(work, 'pages');
+    fs.mkdirSync(pages);
+    runTool('trenazher-bank', ['preview', '.', '--pages', pages], native);
+    const screen = await compareImage(page, fs.readFileSync(path.join(pages, '002.png')).toString('base64'),
+                                      ['workshop', 'editor', 'screen']);
+    if (screen.size || screen.differing !== 0) failures.push('record 2\'s screen: ' + JSON.stringify(screen));
+
+    const answers = ['Из редактора', '2004', '70'];
+    page.on('dialog', (dialog) => dialog.accept(answers.shift()));
+    const [scorm] = await Promise.all([page.waitForEvent('download'), page.click('#e-scorm')]);
+    const packaged = path.join(work, 'package.zip');
+    await scorm.saveAs(packaged);
+    const out = path.join(work, 'package');
+    const listed = childProcess.spawnSync('/usr/bin/python3', ['-c',
+      'import sys, zipfile\nzipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])', packaged, out], { encoding: 'utf8' });
+    if (listed.status !== 0) throw new Error('zipfile: ' + listed.stderr);
+    compareFolders(path.join(out, 'bank'), native, fs.readdirSync(native), failures);
+    const timings = await page.evaluate(() => window.workshop.editor.keystrokes);
+    console.log('edits redrawn: ' + timings.length + ', the slowest ' + Math.max(...timings).toFixed(1) + ' ms');
+  },
+
+  // A bank the workshop made, edited: Править записи lists its records, each shown as the
+  // trainer shows it (as stored, until it is edited), and found by a word.
+  async editor_of_a_made_bank(browser, url, work, failures) {
+    const { session, native } = await sampleThroughWorkshop(browser, url, work, failures);
+    const { page } = session;
+    await openEditor(page, '#edit-bank');
+    const count = await page.evaluate(() => document.getElementById('records').children.length);
+    const records = runTool('trenazher-bank', ['check', 'QWEST.DBF'], native.bank).out.slice(-1)[0];
+    if (!records.includes(count + ' ')) failures.push(count + ' records listed; check says ' + records);
+    const pages = path.join(work, 'pages');
+    fs.mkdirSync(pages);
+    runTool('trenazher-bank', ['preview', '.', '--pages', pages], native.bank);
+    await page.click('#records li:nth-child(2) button');
+    const screen = await compareImage(page, fs.readFileSync(path.join(pages, '002.png')).toString('base64'),
+                                      ['workshop', 'editor', 'screen']);
+    if (screen.size || screen.differing !== 0) failures.push('record 2\'s screen: ' + JSON.stringify(screen));
+    const word = (await page.inputValue('#e-question')).split(' ').filter((w) => w.length > 4)[0];
+    await page.click('#records li:nth-child(1) button');
+    await page.fill('#find', word);
+    await page.click('#find-next');
+    const found = await page.evaluate(() => document.querySelector('#records [aria-current]').textContent);
+    if (!found.startsWith('2. ')) failures.push('finding «' + word + '» chose ' + found);
+  },
+
+  // Undo and redo (Ctrl+Z, Ctrl+Y and the buttons) over typing and over records added; the work
+  // kept as it is made: the page reloaded offers Продолжить, which brings it back.
+  async editor_undo_and_reload(browser, url, work, failures) {
+    const { page } = await openWorkshop(browser, url);
+    await openEditor(page);
+    await fillRecord(page, kEditedRecords[0]);
+    await page.click('#add-record');
+    await page.fill('#e-question', 'Второй вопрос');
+    const count = () => page.evaluate(() => document.getElementById('records').children.length);
+    await page.click('#undo');
+    if (await page.inputValue('#e-question') !== '') failures.push('undo left the second question typed');
+    await page.click('#undo');
+    if (await count() !== 1) failures.push('undo left ' + (await count()) + ' records');
+    await page.keyboard.press('Control+Y');
+    await page.keyboard.press('Control+Y');
+    if (await count() !== 2 || await page.inputValue('#e-question') !== 'Второй вопрос') {
+      failures.push('redo gave ' + (await count()) + ' records, the question ' + (await page.inputValue('#e-question')));
+    }
+    await page.focus('#e-question');
+    await page.keyboard.press('Control+Z');
+    if (await page.inputValue('#e-question') !== '') failures.push('Ctrl+Z in the field left it ' + (await page.inputValue('#e-question')));
+    await page.keyboard.press('Control+Y');
+    await until(page, 'the work kept', async () => {
+      const kept = await new Promise((resolve) => {
+        const request = indexedDB.open('trenazher-workshop', 1);
+        request.onsuccess = () => {
+          const get = request.result.transaction('work').objectStore('work').get('editor');
+          get.onsuccess = () => resolve(get.result);
+        };
+      });
+      return kept && kept.records.length === 2 && kept.records[1].question === 'Второй вопрос';
+    });
+    await page.reload();
+    await until(page, 'the workshop', () => window.workshop && window.workshop.ready);
+    await until(page, 'Продолжить', () => !document.getElementById('continue').hidden);
+    await openEditor(page, '#continue');
+    const questions = await page.evaluate(() => [...document.getElementById('records').children].map((item) => item.textContent));
+    compareLines('the records after reloading', questions, ['1. ' + kEditedRecords[0].question.slice(0, 60), '2. Второй вопрос'], failures);
+  },
+
+  // A second tab on the work another tab edits is told so, and what it types is kept nowhere:
+  // the first tab's work stays as that tab left it.
+  async editor_second_tab(browser, url, work, failures) {
+    const { context, page } = await openWorkshop(browser, url);
+    await openEditor(page);
+    await page.fill('#e-question', 'Из первой вкладки');
+    await until(page, 'the work kept', () => window.workshop.editor.saved >= 2);
+    const second = await context.newPage();
+    await second.goto(url);
+    await until(second, 'the workshop', () => window.workshop && window.workshop.ready);
+    await until(second, 'Продолжить', () => !document.getElementById('continue').hidden);
+    await openEditor(second, '#continue');
+    const told = await second.evaluate(() => ({ other: window.workshop.editor.otherTab,
+      status: document.getElementById('editor-status').textContent }));
+    if (!told.other || !/другой вкладке/.test(told.status)) failures.push('the second tab was told: ' + told.status);
+    await second.fill('#e-question', 'Из второй вкладки');
+    await second.click('#add-record');
+    const kept = await keptWork(page);
+    compareLines('the work kept', kept || [], ['Из первой вкладки'], failures);
+    if (await second.evaluate(() => window.workshop.editor.saved) !== 0) failures.push('the second tab kept its edits');
+  },
+};
+Object.assign(cases, editorCases);
 
 harness.main(cases, {
   prefix: 'trenazher-workshop-',

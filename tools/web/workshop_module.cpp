@@ -4,29 +4,39 @@
 // each without the tool's name, for trenazher_workshop_report; the exit statuses are the tools'.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/machine.h"
+#include "app/program.h"
+#include "base/blanks.h"
 #include "base/cp866.h"
 #include "base/excerpt.h"
 #include "base/messages.h"
 #include "platform/file/file_writes.h"
 #include "platform/file/input_file.h"
 #include "platform/file/output_file.h"
+#include "platform/headless/headless_platform.h"
 #include "platform/png/page_png.h"
 #include "platform/presentation.h"
 #include "question_table/dbf_reader.h"
+#include "question_table/session_layout.h"
 #include "scorm/package.h"
 #include "scorm/zip.h"
 #include "tools/bank/check/bank_check.h"
 #include "tools/bank/import/import_command.h"
 #include "tools/bank/preview/preview.h"
+#include "tools/bank/table/dbf_writer.h"
 #include "tools/picture/encode_drawing.h"
+#include "tools/web/record_layout.h"
 
 extern const trenazher::BuiltInCatalog kRussianMessages;
 
@@ -151,10 +161,10 @@ struct PagePicture {
   std::vector<std::uint8_t> rgba;
 };
 
-// The pictures the page is shown: the contact sheet it pages to, and a record's screen large.
-// Only these are kept, whatever the size of the bank: a sheet is drawn again when it is turned
-// to.
-enum PictureIndex : int { kSheetPicture = 0, kLargePicture = 1, kPictures };
+// The pictures the page is shown: the contact sheet it pages to, a record's screen large, and
+// the screen of the record in the editor. Only these are kept, whatever the size of the bank: a
+// sheet is drawn again when it is turned to.
+enum PictureIndex : int { kSheetPicture = 0, kLargePicture = 1, kEditPicture = 2, kPictures };
 std::array<PagePicture, kPictures>& previewPictures() {
   static std::array<PagePicture, kPictures> pictures;
   return pictures;
@@ -196,6 +206,83 @@ class PageSheet : public bank::SheetRows {
   }
   Status endPage(std::size_t) override { return {}; }
 };
+
+// The record in the editor is drawn and checked as a bank of its own, in this folder of the
+// module's file system: its table and the record's picture. The screen picture behind the menu
+// is left out: the question screen is drawn on a cleared screen, and neither it nor the table
+// of one record is the teacher's to be checked.
+constexpr std::string_view kEditFolder = "/edit";
+
+constexpr std::array<std::string_view, 8> kPartNames = {
+    "question", "variant1", "variant2", "variant3", "explanation", "right", "picture", "record"};
+
+std::string_view partName(workshop::Part part) {
+  return kPartNames.at(static_cast<std::size_t>(part));
+}
+
+// A line of the editor's answer: its fields after `kind`, tabs and line breaks in them made
+// blanks.
+void answerLine(std::string& out, std::string_view kind,
+                std::initializer_list<std::string> fields) {
+  out += kind;
+  for (std::string field : fields) {
+    for (char& c : field) {
+      if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    }
+    out += '\t';
+    out += field;
+  }
+  out += '\n';
+}
+
+// A file name that stays in the bank's folder (no folder of its own, none above).
+bool plainName(const std::string& name) {
+  return !name.empty() && name.find_first_of("/\\:") == std::string::npos && name != "." &&
+         name != "..";
+}
+
+// The record's fields as a table of one record in the edit folder, with the record's picture
+// beside it.
+Status writeEditBank(const std::filesystem::path& bank, const bank::RecordFields& fields) {
+  std::error_code ignored;
+  std::filesystem::remove_all(std::string(kEditFolder), ignored);
+  std::filesystem::create_directories(std::string(kEditFolder), ignored);
+  const std::filesystem::path folder(kEditFolder);
+  auto tableFields = bank::importedTableFields();
+  tableFields[bank::kPict].length = static_cast<std::uint8_t>(std::clamp<std::size_t>(
+      fields[bank::kPict].size(), tableFields[bank::kPict].length, bank::kMaxCharacterFieldLength));
+  const std::vector<std::vector<std::string>> records = {
+      std::vector<std::string>(fields.begin(), fields.end())};
+  // The date is no matter: the table is only drawn and checked.
+  const std::string table = bank::encodeDbf(tableFields, records, {2000, 1, 1});
+  if (Status written = platform::writeWholeFile(folder / "QWEST.DBF", table, true); !written) {
+    return written;
+  }
+  const std::string picture = base::cp866ToUtf8(std::string(base::dropBlanks(fields[bank::kPict])));
+  if (!plainName(picture)) return {};
+  auto bytes = platform::readWholeFile(bank / picture, platform::kPngFileLimitBytes);
+  if (!bytes) return {};  // check says it is missing
+  return platform::writeWholeFile(folder / picture, *bytes, true);
+}
+
+// The question screen of the one record of the bank in `folder`, as the trainer shows it in
+// training (the menu's item at start) or in a test (the item above it), in the monitor's 4:3:
+// the trainer's own run, stopped once the screen waits for the answer.
+Result<platform::Frame> recordScreen(const std::filesystem::path& folder, bool testing) {
+  auto script =
+      platform::parseKeyScript(testing ? "key Up\nkey Enter\nshot 1\n" : "key Enter\nshot 1\n");
+  if (!script) return script.error();
+  platform::HeadlessPlatform headless(std::move(*script), 0, true);
+  std::optional<platform::Frame> shot;
+  headless.setShotHandler(
+      [&](const std::string&) { shot = platform::aspectCorrected(headless.lastFrame()); });
+  app::Machine machine({headless, headless, headless}, {}, folder);
+  (void)app::runTrainer(machine);
+  if (!shot) {
+    return failure(folder.string(), tr("the trainer showed {1} of the {2} question screens", 0, 1));
+  }
+  return std::move(*shot);
+}
 
 }  // namespace
 
@@ -303,6 +390,14 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_drawing_size(const char* name, int w
   const Status allowed = picture_tool::checkDrawingSize(
       width, height, text(name), picture_tool::encodeSizeCheck(encodeChoice(screen, aspect, fit)));
   return allowed ? kClean : fail(allowed.error().message(), kProblems);
+}
+
+// Whether a question drawing of width x height is larger than the space beside the variants,
+// which `encode --fit` makes it fit (1 yes, 0 no).
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_beyond_variants(int width, int height) {
+  return width > picture_tool::kBesideVariantsWidth || height > picture_tool::kBesideVariantsHeight
+             ? 1
+             : 0;
 }
 
 // `trenazher-picture encode NAME -o OUTPUT --kind question|screen [--aspect 4:3] [--fit]` with
@@ -454,6 +549,118 @@ EMSCRIPTEN_KEEPALIVE int trenazher_workshop_preview_screen(const char* table, in
   if (large.rgba.empty()) return -1;
   previewPictures()[kLargePicture] = std::move(large);
   return kLargePicture;
+}
+
+// The editor's record, as the teacher writes it (UTF-8; the variants without their numbers,
+// `right` 1 to 3 or 0, the picture a file in `bank`), laid into its lines, drawn as the trainer's
+// training shows it (a test's screen when `testing`) and checked as `check` checks it, in one
+// call; or, when `stored` is not
+// empty, the record's 15 fields as stored (UTF-8, tab-separated, as trenazher_workshop_records
+// gives them) drawn and checked as they are. A line each, its fields
+// after a tab:
+//   line K TEXT                    the record's field K (0 QWEST1 ... 12 ANSW5), UTF-8
+//   fit PART LEFT WORDS REASON     PART's words, LEFT of them not fitted (left out), or a
+//                                  character the screen lacks (REASON)
+//   finding PART error|warning TEXT  what check says of the record, PART the one it concerns
+//   screen INDEX                   the screen as picture INDEX (trenazher_workshop_picture_*);
+//                                  -1 when the trainer did not draw it, the reason after it
+// PART is question, variant1 to variant3, explanation, right, picture or record.
+EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_edit_record(
+    const char* bank, const char* question, const char* variant1, const char* variant2,
+    const char* variant3, int right, const char* explanation, const char* picture,
+    const char* stored, int testing) {
+  static std::string out;
+  out.clear();
+  workshop::RecordTexts texts;
+  texts.question = text(question);
+  texts.variants = {text(variant1), text(variant2), text(variant3)};
+  texts.right = right;
+  texts.explanation = text(explanation);
+  texts.picture = text(picture);
+  workshop::LaidRecord laid = workshop::layRecord(texts);
+  // A record read from a table and not yet edited is shown as it is stored.
+  const std::string kept = text(stored);
+  for (std::size_t k = 0, at = 0; !kept.empty() && k < laid.fields.size(); ++k) {
+    const std::size_t end = std::min(kept.find('\t', at), kept.size());
+    auto field = base::utf8ToCp866(std::string_view(kept).substr(at, end - at));
+    laid.fields[k] = field ? *field : std::string();
+    at = end + 1;
+  }
+  if (!kept.empty()) laid.notes.clear();
+  for (std::size_t k = bank::kQwest1; k <= bank::kAnsw5; ++k) {
+    answerLine(out, "line", {std::to_string(k), base::cp866ToUtf8(laid.fields[k])});
+  }
+  for (const workshop::PartNote& note : laid.notes) {
+    answerLine(out, "fit",
+               {std::string(partName(note.part)), std::to_string(note.wordsLeft),
+                std::to_string(note.words), note.reason});
+  }
+  if (Status written = writeEditBank(text(bank), laid.fields); !written) {
+    answerLine(out, "screen", {"-1", written.error().message()});
+    return out.c_str();
+  }
+  const std::filesystem::path folder(kEditFolder);
+  if (auto table = question_table::DbfReader::openFile(folder / "QWEST.DBF")) {
+    (void)bank::checkBank(*table, folder, [](const bank::Finding& finding) {
+      if (finding.record == 0) return true;  // the table made here, and the missing tren.pic
+      answerLine(out, "finding",
+                 {std::string(partName(workshop::partOfFinding(finding.text))),
+                  finding.severity == bank::Severity::kError ? "error" : "warning", finding.text});
+      return true;
+    });
+  }
+  const auto shown = recordScreen(folder, testing != 0);
+  if (!shown) {
+    answerLine(out, "screen", {"-1", shown.error().message()});
+    return out.c_str();
+  }
+  PagePicture& screen = previewPictures()[kEditPicture];
+  screen.width = shown->width;
+  screen.height = shown->height;
+  screen.rgba.clear();
+  appendRgba(screen.rgba, shown->pixels);
+  answerLine(out, "screen", {std::to_string(kEditPicture)});
+  return out.c_str();
+}
+
+// The records of the table as the editor's form holds them, one a line, its fields after tabs:
+// the question, the three variants, the right variant (0 none), the explanation and the picture
+// (as trenazher_workshop_edit_record takes them), then the record's 15 fields as stored
+// (QWEST1 ... ANSW5, PICT, RNQ; UTF-8, trailing blanks dropped). Empty when the table cannot be
+// read (check says why).
+EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_records(const char* table) {
+  static std::string out;
+  out.clear();
+  auto opened = question_table::DbfReader::openFile(text(table));
+  if (!opened) return out.c_str();
+  std::array<const question_table::DbfField*, 15> fields{};
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    fields[k] = opened->findField(question_table::kSessionFields[k]);
+  }
+  std::string record;
+  for (std::uint32_t number = 1; number <= opened->recordCount(); ++number) {
+    if (!opened->readRecord(number, record)) break;
+    bank::RecordFields values;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      if (fields[k] != nullptr) {
+        values[k] =
+            std::string(base::dropTrailingBlanks(question_table::fieldBytes(record, *fields[k])));
+      }
+    }
+    const workshop::RecordTexts texts = workshop::textsOfRecord(values);
+    std::string line = texts.question;
+    for (const std::string& variant : texts.variants) line += '\t' + variant;
+    line += '\t' + std::to_string(texts.right) + '\t' + texts.explanation + '\t' + texts.picture;
+    for (const std::string& value : values) {
+      std::string shown = base::cp866ToUtf8(value);
+      for (char& c : shown) {
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+      }
+      line += '\t' + shown;
+    }
+    out += line + '\n';
+  }
+  return out.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int trenazher_workshop_picture_width(int index) {

@@ -63,7 +63,7 @@ def make_icons(svg, out):
 
 # The workshop's page: its style and scripts (scorm.js and files.js are the trainer's page's),
 # and its program.
-WORKSHOP_SCRIPTS = ("scorm.js", "files.js", "workshop-page.js")
+WORKSHOP_SCRIPTS = ("scorm.js", "files.js", "workshop-editor.js", "workshop-page.js")
 
 
 def make_workshop(page, workshop_page, workshop_build, out):
@@ -73,6 +73,7 @@ def make_workshop(page, workshop_page, workshop_build, out):
                "workshop.css": workshop_page / "workshop.css",
                "scorm.js": page / "scorm.js",
                "files.js": page / "files.js",
+               "workshop-editor.js": workshop_page / "workshop-editor.js",
                "workshop-page.js": workshop_page / "workshop-page.js",
                "workshop.js": workshop_build / "workshop.js",
                "workshop.wasm": workshop_build / "workshop.wasm"}

@@ -140,9 +140,10 @@
 
   // `trenazher-picture encode NAME -o OUTPUT --kind KIND [--aspect 4:3] [--fit]`; its messages
   // go to the report. True when the picture was written.
-  async function encode(name, data, output, screen) {
+  // `fitGiven`, when given, is --fit in place of the page's switch.
+  async function encode(name, data, output, screen, fitGiven) {
     const aspect = $('aspect').checked ? 1 : 0;
-    const fit = $('fit').checked ? 1 : 0;
+    const fit = (fitGiven === undefined ? $('fit').checked : fitGiven) ? 1 : 0;
     const kind = screen ? 1 : 0;
     if (data.length >= 2 && data[0] === 0x42 && data[1] === 0x4D &&  // "BM": the tool's own reader
         !(fit && !screen && bmpPixels(data) > kMostDrawingPixels)) {
@@ -457,6 +458,7 @@
     $('download').disabled = !ready;
     $('scorm').disabled = !ready;
     $('open-trainer').disabled = !ready;
+    $('edit-bank').disabled = !ready;
     state.done += 1;
   }
 
@@ -556,7 +558,8 @@
   }
   state.turnTo = turnTo;
 
-  // The zip of the SCORM packager's zip writer, made in the module.
+  // The zip of the SCORM packager's zip writer, made in the module. Like scormPackage and
+  // openInTrainer, it gives what went wrong, in words, when it did.
   function download() {
     if (!built) return;
     const now = new Date(), out = kWork + '/bank.zip';
@@ -564,8 +567,7 @@
              ['string', 'string', 'number', 'number', 'number', 'number', 'number', 'number'],
              [kBank, out, now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
               now.getMinutes(), now.getSeconds()]) !== 0) {
-      $('summary').textContent = 'Архив не собран: ' + takeReport().join(' ');
-      return;
+      return ($('summary').textContent = 'Архив не собран: ' + takeReport().join(' '));
     }
     const zip = M.FS.readFile(out);
     M.FS.unlink(out);
@@ -577,14 +579,20 @@
   async function scormPackage() {
     if (!built || !window.trenazherScorm) return;
     const made = await window.trenazherScorm.makePackage(M, kBank, built.name);
-    if (typeof made === 'string') $('summary').textContent = made;
-    else if (made) pageFiles.save(made.name, made.blob);
+    if (typeof made === 'string') return ($('summary').textContent = made);
+    if (made) pageFiles.save(made.name, made.blob);
   }
 
   // The trainer's page starts with the bank kept for it (files.js): the bank is kept, and the
   // trainer's page opened. A `question` above 0 is the record its training begins at, at once.
-  async function openInTrainer(question = 0) {
+  // In a new tab when `newTab`, the workshop staying as it is.
+  async function openInTrainer(question = 0, newTab = false) {
     if (!built) return;
+    // Opened at once, while the click allows it; its address once the bank is kept.
+    const tab = newTab ? window.open('', '_blank') : null;
+    if (newTab && !tab) {
+      return ($('summary').textContent = 'Браузер не открыл новую вкладку: разрешите этой странице открывать окна.');
+    }
     const value = {
       name: built.name,
       files: built.files.map((file) => ({ path: file.path, data: file.data.slice().buffer })),
@@ -592,11 +600,13 @@
     try {
       await pageFiles.keepBank(value);
     } catch (error) {
-      $('summary').textContent = 'Браузер не сохранил банк для тренажёра: ' + error;
-      return;
+      if (tab) tab.close();
+      return ($('summary').textContent = 'Браузер не сохранил банк для тренажёра: ' + error);
     }
     const trainer = $('trainer-link').getAttribute('href');
-    window.location.href = question > 0 ? trainer + '?question=' + question : trainer;
+    const address = new URL(question > 0 ? trainer + '?question=' + question : trainer, window.location.href).href;
+    if (tab) tab.location.href = address;
+    else window.location.href = address;
   }
 
   // The given files that the page takes (files.js's limits), read into memory; `left` those
@@ -689,7 +699,8 @@
     $('scorm').addEventListener('click', guarded(scormPackage));
     $('open-trainer').addEventListener('click', () => openInTrainer());
     // The bank handed over with the record shown large: the trainer's page trains from there.
-    $('run').addEventListener('click', () => { if (state.large) openInTrainer(state.large.record); });
+    // In a new tab: the workshop stays as it is.
+    $('run').addEventListener('click', () => { if (state.large) openInTrainer(state.large.record, true); });
     $('large-close').addEventListener('click', () => { $('large').hidden = true; });
     $('previous-sheet').addEventListener('click', () => state.sheet && turnTo(state.sheet.page - 1));
     $('next-sheet').addEventListener('click', () => state.sheet && turnTo(state.sheet.page + 1));
@@ -698,6 +709,40 @@
       const record = recordAt(state.sheet.page, event, $('sheet'));
       if (record > 0) showLarge(record);
     });
+    if (window.trenazherEditor) {
+      state.editor = window.trenazherEditor.state;
+      window.trenazherEditor.attach(editorCalls());
+    }
+  }
+
+  // The width and height of a drawing, by the browser (a BMP by its header); null when it
+  // cannot tell.
+  async function drawingSize(data) {
+    if (data.length >= 26 && data[0] === 0x42 && data[1] === 0x4D) {
+      const view = new DataView(data.buffer, data.byteOffset, data.byteLength);
+      return { width: Math.abs(view.getInt32(18, true)), height: Math.abs(view.getInt32(22, true)) };
+    }
+    const bitmap = await decodedPixels(new Blob([data]));
+    if (!bitmap) return null;
+    const size = { width: bitmap.width, height: bitmap.height };
+    bitmap.close();
+    return size;
+  }
+
+  // What the editor (workshop-editor.js) works with: the module, the bank's folder in it, and
+  // the page's own steps for the bank out.
+  function editorCalls() {
+    return {
+      M, call, takeReport, encode, freshFolders, writeInside, modulePicture, drawn, guarded, drawingSize,
+      kBank, kSampleScreen, pageFiles, download, scormPackage, openInTrainer,
+      takePageLines: () => pageLines.splice(0),
+      // The bank now in the bank folder is the one given out.
+      setBuilt: (name) => {
+        built = { name, files: bankFiles() };
+      },
+      // The bank the workshop made, to edit.
+      editBuilt: (edit) => built && edit(built.name, built.files),
+    };
   }
 
   window.Module = {
