@@ -9,9 +9,9 @@
 #include <variant>
 
 #include "tools/bank/lms/question.h"
-#include "tools/bank/sources/xml_reader.h"
 #include "tools/bank/sources/source_line.h"
 #include "tools/bank/sources/source_stream.h"
+#include "tools/bank/sources/xml_reader.h"
 
 namespace trenazher::bank {
 

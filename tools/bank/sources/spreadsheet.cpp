@@ -4,9 +4,9 @@
 #include <charconv>
 
 #include "base/messages.h"
+#include "tools/bank/sources/csv.h"
 #include "tools/bank/sources/source_stream.h"
 #include "tools/bank/sources/xml_reader.h"
-#include "tools/bank/sources/csv.h"
 #include "tools/bank/sources/zip_reader.h"
 
 namespace trenazher::bank {

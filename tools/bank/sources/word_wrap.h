@@ -13,7 +13,6 @@ namespace trenazher::bank {
 // into two lines fills the first to 78 characters.
 inline constexpr std::size_t kFirstQuestionLineWidth = 78;
 
-
 // One line of the screen: how many characters it holds, and what it starts with when it holds
 // any words (a variant's "1. ", the indent under it).
 struct LineShape {
