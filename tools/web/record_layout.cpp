@@ -6,7 +6,7 @@
 #include "base/cp866.h"
 #include "base/utf8.h"
 #include "question_table/session_layout.h"
-#include "tools/bank/lms/word_wrap.h"
+#include "tools/bank/sources/word_wrap.h"
 
 namespace trenazher::workshop {
 namespace {
