@@ -148,6 +148,11 @@ void removeOwnFile(const std::filesystem::path& path) {
   ::unlink(path.c_str());
 }
 
+void removeOwnFolder(const std::filesystem::path& path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
 Status makeFolder(const std::filesystem::path& path, bool parents) {
   std::error_code made;
   if (parents) {

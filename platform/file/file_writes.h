@@ -48,6 +48,10 @@ class StreamFile {
 // both of); a failure is ignored, as there is nothing more to do about it.
 void removeOwnFile(const std::filesystem::path& path);
 
+// Removes the folder `path` and all in it: a scratch folder of the program's own (the workshop's
+// record being drawn), never a user's. A failure is ignored, as for removeOwnFile.
+void removeOwnFolder(const std::filesystem::path& path);
+
 // Makes the folder `path` unless it is one already; with `parents`, the folders it is in too
 // (without, a mistyped path stops here). The error is the system's, and names no file.
 Status makeFolder(const std::filesystem::path& path, bool parents);

@@ -244,10 +244,9 @@ bool plainName(const std::string& name) {
 // The record's fields as a table of one record in the edit folder, with the record's picture
 // beside it.
 Status writeEditBank(const std::filesystem::path& bank, const bank::RecordFields& fields) {
-  std::error_code ignored;
-  std::filesystem::remove_all(std::string(kEditFolder), ignored);
-  std::filesystem::create_directories(std::string(kEditFolder), ignored);
   const std::filesystem::path folder(kEditFolder);
+  platform::removeOwnFolder(folder);
+  if (Status made = platform::makeFolder(folder, true); !made) return made;
   auto tableFields = bank::importedTableFields();
   tableFields[bank::kPict].length = static_cast<std::uint8_t>(std::clamp<std::size_t>(
       fields[bank::kPict].size(), tableFields[bank::kPict].length, bank::kMaxCharacterFieldLength));
