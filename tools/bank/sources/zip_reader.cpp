@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "base/excerpt.h"
+#include "base/little_endian.h"
 #include "base/messages.h"
 #include "scorm/zip.h"
 #include "tools/bank/sources/inflate.h"
@@ -18,16 +19,6 @@ constexpr std::uint32_t kDirectoryEnd = 0x06054b50;
 constexpr std::size_t kDirectoryEndSize = 22;
 constexpr std::size_t kDirectoryHeaderSize = 46;
 constexpr std::size_t kLocalHeaderSize = 30;
-
-std::uint16_t u16(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
-
-std::uint32_t u32(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(u16(bytes, at)) | static_cast<std::uint32_t>(u16(bytes, at + 2))
-                                                          << 16;
-}
 
 // Why the name is refused, or nothing.
 std::optional<std::string> badName(std::string_view name) {
@@ -61,7 +52,8 @@ std::string quotedUtf8(std::string_view text) {
 }
 
 bool looksLikeZip(std::string_view bytes) {
-  return bytes.size() >= 4 && (u32(bytes, 0) == kLocalHeader || u32(bytes, 0) == kDirectoryEnd);
+  return bytes.size() >= 4 &&
+         (base::little32(bytes, 0) == kLocalHeader || base::little32(bytes, 0) == kDirectoryEnd);
 }
 
 Result<ZipReader> ZipReader::open(std::string_view bytes) {
@@ -72,16 +64,17 @@ Result<ZipReader> ZipReader::open(std::string_view bytes) {
       bytes.size() > 0xFFFF + kDirectoryEndSize ? bytes.size() - 0xFFFF - kDirectoryEndSize : 0;
   std::size_t end = bytes.size() - kDirectoryEndSize;
   for (;; --end) {
-    if (u32(bytes, end) == kDirectoryEnd &&
-        end + kDirectoryEndSize + u16(bytes, end + 20) == bytes.size()) {
+    if (base::little32(bytes, end) == kDirectoryEnd &&
+        end + kDirectoryEndSize + base::little16(bytes, end + 20) == bytes.size()) {
       break;
     }
     if (end == lowest) return failure("", tr("not a zip archive: it has no central directory"));
   }
-  const std::size_t count = u16(bytes, end + 10);
-  const std::uint32_t directorySize = u32(bytes, end + 12);
-  const std::uint32_t directoryAt = u32(bytes, end + 16);
-  if (u16(bytes, end + 4) != 0 || u16(bytes, end + 6) != 0 || u16(bytes, end + 8) != count) {
+  const std::size_t count = base::little16(bytes, end + 10);
+  const std::uint32_t directorySize = base::little32(bytes, end + 12);
+  const std::uint32_t directoryAt = base::little32(bytes, end + 16);
+  if (base::little16(bytes, end + 4) != 0 || base::little16(bytes, end + 6) != 0 ||
+      base::little16(bytes, end + 8) != count) {
     return failure("", tr("a zip archive of several parts is not read"));
   }
   if (count == 0xFFFF || directoryAt == 0xFFFFFFFF) {
@@ -97,19 +90,19 @@ Result<ZipReader> ZipReader::open(std::string_view bytes) {
   reader.entries_.reserve(count);
   std::size_t at = directoryAt;
   for (std::size_t i = 0; i < count; ++i) {
-    if (at + kDirectoryHeaderSize > end || u32(bytes, at) != kDirectoryHeader) {
+    if (at + kDirectoryHeaderSize > end || base::little32(bytes, at) != kDirectoryHeader) {
       return failure("", tr("the zip archive's directory is damaged"));
     }
-    const std::uint16_t flags = u16(bytes, at + 8);
+    const std::uint16_t flags = base::little16(bytes, at + 8);
     ZipDirectoryEntry entry;
-    entry.method = u16(bytes, at + 10);
-    entry.crc = u32(bytes, at + 16);
-    entry.packedSize = u32(bytes, at + 20);
-    entry.size = u32(bytes, at + 24);
-    const std::size_t nameLength = u16(bytes, at + 28);
-    const std::size_t extra = u16(bytes, at + 30);
-    const std::size_t comment = u16(bytes, at + 32);
-    entry.localHeader = u32(bytes, at + 42);
+    entry.method = base::little16(bytes, at + 10);
+    entry.crc = base::little32(bytes, at + 16);
+    entry.packedSize = base::little32(bytes, at + 20);
+    entry.size = base::little32(bytes, at + 24);
+    const std::size_t nameLength = base::little16(bytes, at + 28);
+    const std::size_t extra = base::little16(bytes, at + 30);
+    const std::size_t comment = base::little16(bytes, at + 32);
+    entry.localHeader = base::little32(bytes, at + 42);
     if (at + kDirectoryHeaderSize + nameLength + extra + comment > end) {
       return failure("", tr("the zip archive's directory is damaged"));
     }
@@ -148,11 +141,11 @@ Result<std::string> ZipReader::read(const ZipDirectoryEntry& entry, std::size_t 
         "", tr("entry {1} declares {2} bytes, more than the {3} read", name, entry.size, limit));
   }
   const std::size_t at = entry.localHeader;
-  if (u32(bytes_, at) != kLocalHeader) {
+  if (base::little32(bytes_, at) != kLocalHeader) {
     return failure("", tr("entry {1}: its local header is damaged", name));
   }
-  const std::uint64_t data =
-      std::uint64_t{at} + kLocalHeaderSize + u16(bytes_, at + 26) + u16(bytes_, at + 28);
+  const std::uint64_t data = std::uint64_t{at} + kLocalHeaderSize +
+                             base::little16(bytes_, at + 26) + base::little16(bytes_, at + 28);
   if (data + entry.packedSize > bytes_.size()) {
     return failure("", tr("entry {1} lies outside the archive", name));
   }
