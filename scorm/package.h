@@ -26,14 +26,16 @@ struct PackageSettings {
   bool designed = false;
 };
 
-// The web page's files a package carries, from the page's folder (index.html its launch page).
-// The page in a package registers no service worker, but its offline.js, manifest and icons
-// come along, so that every file the page names is there.
-inline constexpr std::array<std::string_view, 13> kPageFiles = {
-    "index.html",     "page.css",     "page.js",      "scorm.js",
-    "touch.js",       "reader.js",    "offline.js",   "trenazher.js",
-    "trenazher.wasm", "icon-192.png", "icon-512.png", "manifest.webmanifest",
-    "files.js"};
+// The trainer's web page's files, the one list of them: the page's build (app/web/page/
+// assemble.py) puts them in its folder and its service worker keeps them, the page's button
+// (scorm.js) fetches them, and a package carries them from the page's folder (index.html its
+// launch page). The page in a package registers no service worker, but its offline.js, manifest
+// and icons come along, so that every file the page names is there.
+inline constexpr std::array<std::string_view, 14> kPageFiles = {
+    "index.html",     "page.css",        "page.js",      "scorm.js",
+    "touch.js",       "reader.js",       "offline.js",   "trenazher.js",
+    "trenazher.wasm", "icon-192.png",    "icon-512.png", "manifest.webmanifest",
+    "files.js",       "platform-page.js"};
 
 // Where the bank's files go inside the package.
 inline constexpr std::string_view kBankFolder = "bank/";

@@ -9,7 +9,7 @@ EM_JS(int, trenazher_page_journal_append,
       (const char* header, int headerSize, const char* row, int rowSize), {
   var decoder = new TextDecoder('utf-8', {ignoreBOM: true});
   var text = function(at, size) { return decoder.decode(HEAPU8.slice(at, at + size)); };
-  return Module.trenazherPage.journalAppend(text(header, headerSize), text(row, rowSize)) ? 0 : 1;
+  return trenazher.program.journalAppend(text(header, headerSize), text(row, rowSize)) ? 0 : 1;
 });
 // clang-format on
 

@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
-// The page's side (page.js keeps `Module.trenazherPage`).
+// The page's side: page/page.js's window.trenazher.program.
 // clang-format off
 EM_JS(void, trenazher_page_text, (int row, const char* text), {
-  Module.trenazherPage.text(row, UTF8ToString(text));
+  trenazher.program.text(row, UTF8ToString(text));
 });
 // `boxes` holds four ints for each item: x1, y1, x2, y2 in screen pixels.
 EM_JS(void, trenazher_page_menu, (const int* boxes, int count, int highlighted), {
@@ -17,7 +17,7 @@ EM_JS(void, trenazher_page_menu, (const int* boxes, int count, int highlighted),
     var at = (boxes >> 2) + i * 4;
     items.push({x1: HEAP32[at], y1: HEAP32[at + 1], x2: HEAP32[at + 2], y2: HEAP32[at + 3]});
   }
-  Module.trenazherPage.menu(items, highlighted);
+  trenazher.program.menu(items, highlighted);
 });
 // `what` is WaitFor's value; `boxes` the variants' rectangles, four ints each as above.
 EM_JS(void, trenazher_page_wait, (int what, const int* boxes, int count), {
@@ -26,7 +26,7 @@ EM_JS(void, trenazher_page_wait, (int what, const int* boxes, int count), {
     var at = (boxes >> 2) + i * 4;
     variants.push({x1: HEAP32[at], y1: HEAP32[at + 1], x2: HEAP32[at + 2], y2: HEAP32[at + 3]});
   }
-  Module.trenazherPage.wait(what, variants);
+  trenazher.program.wait(what, variants);
 });
 // clang-format on
 

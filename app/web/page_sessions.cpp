@@ -8,7 +8,7 @@
 
 // clang-format off
 EM_JS(void, trenazher_page_session_ended, (const char* json), {
-  Module.trenazherPage.sessionEnded(JSON.parse(UTF8ToString(json)));
+  trenazher.program.sessionEnded(JSON.parse(UTF8ToString(json)));
 });
 // clang-format on
 

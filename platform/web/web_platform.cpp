@@ -7,17 +7,14 @@
 
 #include "platform/presentation.h"
 
-// The page's side (page.js keeps `Module.trenazherPage`).
+// The page's side: page/platform-page.js's window.trenazherPlatformPage.
 // clang-format off
 EM_JS(void, trenazher_page_attach, (void* platform), {
-  Module.trenazherPage.attach(platform);
-});
-EM_JS(void, trenazher_page_detach, (void), {
-  Module.trenazherPage.attach(0);
+  trenazherPlatformPage.attach(platform);
 });
 // Suspends the program until the page's next key or `timeoutMs` (negative: no limit).
 EM_JS(void, trenazher_page_sleep, (int timeoutMs), {
-  Asyncify.handleSleep(function(wakeUp) { Module.trenazherPage.sleep(timeoutMs, wakeUp); });
+  Asyncify.handleSleep(function(wakeUp) { trenazherPlatformPage.sleep(timeoutMs, wakeUp); });
 });
 // The browser's local date and time of day from one reading: year, month, day, hundredths.
 EM_JS(void, trenazher_page_local_time, (int* out), {
@@ -29,17 +26,17 @@ EM_JS(void, trenazher_page_local_time, (int* out), {
                            Math.floor(now.getMilliseconds() / 10);
 });
 EM_JS(void, trenazher_page_show, (const void* rgba, int width, int height), {
-  Module.trenazherPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  trenazherPlatformPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 EM_JS(void, trenazher_page_typed, (int character, int scanCode), {
-  Module.trenazherPage.typed(character, scanCode);
+  trenazherPlatformPage.typed(character, scanCode);
 });
 EM_JS(void, trenazher_page_download, (const char* name, const void* rgba, int width, int height), {
-  Module.trenazherPage.download(UTF8ToString(name),
+  trenazherPlatformPage.download(UTF8ToString(name),
                                 HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 EM_JS(void, trenazher_page_notice, (const char* text, int length), {
-  Module.trenazherPage.notice(UTF8ToString(text, length));
+  trenazherPlatformPage.notice(UTF8ToString(text, length));
 });
 // clang-format on
 
@@ -64,7 +61,7 @@ WebPlatform::WebPlatform() {
 }
 
 WebPlatform::~WebPlatform() {
-  trenazher_page_detach();
+  trenazher_page_attach(nullptr);
 }
 
 std::optional<KeyEvent> WebPlatform::pollKey() {
@@ -156,9 +153,10 @@ EMSCRIPTEN_KEEPALIVE int trenazher_web_key(void* platform, const char* code, con
   BrowserKey browserKey;
   browserKey.code = code;
   browserKey.key = key;
-  browserKey.modifiers = {(flags & 1) != 0, (flags & 2) != 0,  (flags & 4) != 0,
-                          (flags & 8) != 0, (flags & 16) != 0, (flags & 32) != 0};
-  browserKey.repeat = (flags & 64) != 0;
+  browserKey.modifiers = {(flags & kKeyShift) != 0, (flags & kKeyControl) != 0,
+                          (flags & kKeyAlt) != 0,   (flags & kKeyAltGraph) != 0,
+                          (flags & kKeyMeta) != 0,  (flags & kKeyNumLock) != 0};
+  browserKey.repeat = (flags & kKeyRepeat) != 0;
   return static_cast<WebPlatform*>(platform)->keyDown(browserKey);
 }
 
@@ -171,15 +169,13 @@ EMSCRIPTEN_KEEPALIVE void trenazher_web_stop(void* platform) {
   if (platform != nullptr) static_cast<trenazher::platform::web::WebPlatform*>(platform)->stop();
 }
 
-// Where the screen goes in an output of `outputWidth` x `outputHeight` device pixels: seven ints
-// at `out`: prescale x, y, target x, y, w, h, smooth.
-EMSCRIPTEN_KEEPALIVE void trenazher_web_presentation(int frameWidth, int frameHeight,
-                                                     int outputWidth, int outputHeight,
-                                                     int monitorShape, int* out) {
+// Where the screen goes in an output of `outputWidth` x `outputHeight` device pixels.
+EMSCRIPTEN_KEEPALIVE void trenazher_web_presentation(
+    int frameWidth, int frameHeight, int outputWidth, int outputHeight, int monitorShape,
+    trenazher::platform::web::PagePresentation* out) {
   const auto p = trenazher::platform::presentationFor(frameWidth, frameHeight, outputWidth,
                                                       outputHeight, monitorShape != 0);
-  const int values[7] = {p.prescaleX, p.prescaleY, p.target.x,      p.target.y,
-                         p.target.w,  p.target.h,  p.smooth ? 1 : 0};
-  for (int i = 0; i < 7; ++i) out[i] = values[i];
+  *out = {p.prescaleX, p.prescaleY, p.target.x,      p.target.y,
+          p.target.w,  p.target.h,  p.smooth ? 1 : 0};
 }
 }

@@ -3,9 +3,9 @@
 // (and the date) from the browser, and the emulated screen in the page's canvas #screen.
 //
 // A wait suspends the program (Asyncify) and returns to the browser, which wakes it again when a
-// key arrives or the wait's deadline passes; nothing runs in between. The page (page.js) sends
-// its keydown events in through the exported functions below, which reach this object through
-// the address the page was given when it was made.
+// key arrives or the wait's deadline passes; nothing runs in between. The page
+// (page/platform-page.js) sends its keydown events in through the exported functions below, which
+// reach this object through the address the page was given when it was made.
 
 #include <cstdint>
 #include <optional>
@@ -17,13 +17,9 @@
 #include "platform/platform.h"
 #include "platform/stop.h"
 #include "platform/web/browser_keys.h"
+#include "platform/web/page_contract.h"
 
 namespace trenazher::platform::web {
-
-// What the page does with a keydown event (bits of keyDown's result).
-inline constexpr int kPageHoldBack = 1;    // preventDefault: the key is the program's
-inline constexpr int kPageFullscreen = 2;  // Alt+Enter
-inline constexpr int kPageSaveScreen = 4;  // Print Screen (already saved)
 
 // Once the page has asked the run to stop (another bank was chosen), a wait or a poll stops it
 // (StopReason::pageStopped).
@@ -42,7 +38,7 @@ class WebPlatform final : public KeySource, public Clock, public Display {
   // The page shows it in its status line for a few seconds.
   void notice(std::string_view text) override;
 
-  // The page's keydown event; returns kPage... bits.
+  // The page's keydown event; returns kPage... bits (page_contract.h).
   int keyDown(const BrowserKey& key);
   // Print Screen or the page's button: the screen as PNG downloads, in both shapes.
   void saveScreen();

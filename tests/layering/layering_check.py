@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The layering check: every include and every link of a target follows the edges of
-docs/ARCHITECTURE.md, and nothing outside tests/ uses a file under tests/.
+docs/ARCHITECTURE.md, and nothing outside tests/ uses a file under tests/; and every page script
+touches only the page objects of parts it may use.
 
     layering_check.py SOURCE_DIR TARGETS_TSV
 
@@ -8,7 +9,10 @@ The parts and the edges between them are read from the table between the marks
 <!-- layering:begin --> and <!-- layering:end --> of docs/ARCHITECTURE.md: one row per part
 (a folder, or a file's name without its extension), and the parts and outside libraries it may
 use. A part may use what it names and, through them, what those may use; an outside library
-only where it is named. TARGETS_TSV is the build's own target graph, written by
+only where it is named. A page script's object is what it puts on the window (`window.X = ...`),
+which belongs to its part; emscripten's `Module` is Emscripten's too. A script may touch (`window.X`,
+or `Module`) the objects of the parts it may use, and take constants (`@contract HEADER`) from
+their headers. TARGETS_TSV is the build's own target graph, written by
 tests/layering/CMakeLists.txt when CMake has read every folder: a line per target with its
 folder, its sources and what it links. Exits 1 and names every wrong edge, 0 when there is none.
 """
@@ -46,6 +50,13 @@ EXTERNAL_TARGETS = [
 ]
 EXTERNALS = {name for _, name in EXTERNAL_HEADERS + EXTERNAL_TARGETS}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+SCRIPT_SUFFIXES = (".js",)
+# A page object put on the window, one touched, the module's own object, and a script's contract.
+WINDOW_SET = re.compile(r"\bwindow\.(\w+)\s*=(?!=)")
+WINDOW_USE = re.compile(r"\bwindow\.(\w+)\b")
+MODULE_USE = re.compile(r"(?<![\w.$])Module\b")
+CONTRACT = re.compile(r"/\*\s*@contract\s+([^:*\s]+)")
+SCRIPT_COMMENT = re.compile(r"/\*.*?\*/|(?<![:\\'\"])//[^\n]*", re.S)
 TABLE_BEGIN, TABLE_END = "<!-- layering:begin -->", "<!-- layering:end -->"
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -118,7 +129,7 @@ def read_layers(architecture_md):
     return Layers(layers)
 
 
-def source_files(root):
+def source_files(root, suffixes=SOURCE_SUFFIXES):
     for folder, subfolders, files in os.walk(root):
         # Build trees (a CMakeCache.txt, or a folder named build*), npm's modules, hidden ones.
         subfolders[:] = sorted(
@@ -126,7 +137,7 @@ def source_files(root):
             if not name.startswith((".", "build")) and name != "node_modules"
             and not os.path.exists(os.path.join(folder, name, "CMakeCache.txt")))
         for name in sorted(files):
-            if name.endswith(SOURCE_SUFFIXES):
+            if name.endswith(suffixes):
                 yield os.path.relpath(os.path.join(folder, name), root)
 
 
@@ -177,6 +188,41 @@ def check_includes(root, layers):
                 elif not layers.may_use(user, used):
                     problems.append(f"{where}: {user} includes {included} of {used}, which it "
                                     f"may not use")
+    return problems
+
+
+def check_scripts(root, layers):
+    """The page scripts outside tests/: the objects each touches, and the headers of its
+    constants."""
+    scripts = {}
+    for path in source_files(root, SCRIPT_SUFFIXES):
+        if not path.startswith("tests/"):
+            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as file:
+                scripts[path] = file.read()
+    owners = {}
+    for path, text in scripts.items():
+        for name in WINDOW_SET.findall(SCRIPT_COMMENT.sub("", text)):
+            owners.setdefault(name, set()).add(layers.part_of(path))
+    # The pages that make emscripten's module object, and Emscripten, whose it is.
+    owners["Module"] = owners.get("Module", set()) | {"Emscripten"}
+    problems = []
+    for path, text in scripts.items():
+        user = layers.part_of(path)
+        if user is None:
+            problems.append(f"{path}: belongs to no part of the layering table")
+            continue
+        code = SCRIPT_COMMENT.sub("", text)
+        touched = set(WINDOW_USE.findall(code)) | ({"Module"} if MODULE_USE.search(code) else set())
+        for name in sorted(touched & set(owners)):
+            if not any(owner == user or layers.may_use(user, owner) for owner in owners[name]):
+                made = ", ".join(sorted(str(owner) for owner in owners[name]))
+                problems.append(f"{path}: {user} touches window.{name} of {made}, which it may "
+                                f"not use")
+        for header in CONTRACT.findall(text):
+            used = layers.part_of(header)
+            if used is None or not layers.may_use(user, used):
+                problems.append(f"{path}: {user} takes constants from {header} of {used}, which "
+                                f"it may not use")
     return problems
 
 
@@ -246,14 +292,15 @@ def main(argv):
         return 2
     root, targets_tsv = argv[1], argv[2]
     layers = read_layers(os.path.join(root, "docs", "ARCHITECTURE.md"))
-    problems = check_includes(root, layers) + check_links(root, layers, targets_tsv)
+    problems = (check_includes(root, layers) + check_links(root, layers, targets_tsv) +
+                check_scripts(root, layers))
     for problem in problems:
         print(problem)
     if problems:
         print(f"{len(problems)} edges against docs/ARCHITECTURE.md (its table of parts says "
               f"which are allowed)")
         return 1
-    print(f"{len(layers.parts)} parts, every include and link along the allowed edges")
+    print(f"{len(layers.parts)} parts, every include, link and page script along the allowed edges")
     return 0
 
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The layering check over a small tree of three parts: it passes the tree as it is, and names
-each wrong edge that one changed file or target brings in."""
+"""The layering check over a small tree of a few parts: it passes the tree as it is, and names
+each wrong edge that one changed file, script or target brings in."""
 
 import os
 import sys
@@ -19,6 +19,8 @@ ARCHITECTURE = """# Parts
 | `graphics/raster` | the adapter | `base` |
 | `app` | the trainer | `graphics`, `graphics/raster` |
 | `app/front/main` | the program | `app`, SDL2 |
+| `graphics/page` | the screen's half of a page | `graphics`, Emscripten |
+| `app/page` | the trainer's page | `app`, `graphics/page`, Emscripten |
 | `tests` | tests | every part, GoogleTest |
 <!-- layering:end -->
 """
@@ -32,6 +34,11 @@ FILES = {
     "app/adapter_helper.h": '#include "graphics/raster/adapter.h"\n',
     "tests/app/helper.h": '#include "app/machine.h"\n',
     "tests/app/machine_test.cpp": '#include <gtest/gtest.h>\n#include "tests/app/helper.h"\n',
+    "graphics/page/screen.js": "window.screenPage = { shown: 0 };\nModule._show();\n",
+    "app/page/page.js": ("// window.elsewhere in a comment is no use\n"
+                         "window.trainerPage = { screen: window.screenPage };\n"
+                         "window.Module = { print: console.log };\n"
+                         "const contract = { /* @contract app/machine.h */ };\n"),
 }
 
 TARGETS = {
@@ -60,7 +67,8 @@ def problems_of(files=None, targets=None):
         write_tree(root, {**FILES, **(files or {})}, {**TARGETS, **(targets or {})})
         layers = layering_check.read_layers(os.path.join(root, "docs", "ARCHITECTURE.md"))
         return (layering_check.check_includes(root, layers)
-                + layering_check.check_links(root, layers, os.path.join(root, "targets.tsv")))
+                + layering_check.check_links(root, layers, os.path.join(root, "targets.tsv"))
+                + layering_check.check_scripts(root, layers))
 
 
 class LayeringCheckTest(unittest.TestCase):
@@ -99,6 +107,18 @@ class LayeringCheckTest(unittest.TestCase):
             ("a link to an outside library the check does not know",
              {}, {"graphics": ("graphics", "module.cpp", "base,Boost::boost")},
              "target graphics (graphics) links Boost::boost, an outside library"),
+            ("a script touching the page object of a part it may not use",
+             {"graphics/page/screen.js": "window.screenPage = { menu: window.trainerPage };\n"}, {},
+             "graphics/page/screen.js: graphics/page touches window.trainerPage of app/page"),
+            ("a script touching emscripten's module without Emscripten",
+             {"app/front/main.js": "Module._main();\n"}, {},
+             "app/front/main.js: app/front/main touches window.Module of Emscripten, app/page"),
+            ("a script taking constants from a header it may not use",
+             {"graphics/page/screen.js": "const c = { /* @contract app/machine.h */ };\n"}, {},
+             "graphics/page/screen.js: graphics/page takes constants from app/machine.h of app"),
+            ("a script in no part",
+             {"tools/page.js": "window.tool = {};\n"}, {},
+             "tools/page.js: belongs to no part"),
         ]
         for name, files, targets, expected in cases:
             with self.subTest(name):

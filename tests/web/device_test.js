@@ -29,7 +29,7 @@ async function afterInput(session) {
 // A tap on item `item` of the waiting menu, where the program's own menu says it is.
 async function tapMenuItem(session, item) {
   const point = await session.page.evaluate((n) => {
-    const box = window.trenazherTouch.items[n - 1];
+    const box = window.trenazher.touch.items[n - 1];
     if (!box) return null;
     const view = document.getElementById('view').getBoundingClientRect();
     const screen = document.getElementById('screen');
@@ -47,7 +47,7 @@ async function tapVariant(session, variant) {
   const point = await session.page.evaluate((n) => {
     const view = document.getElementById('view').getBoundingClientRect();
     const screen = document.getElementById('screen');
-    const box = n === 0 ? { x1: 0, y1: 0, x2: 639, y2: 13 } : window.trenazherTouch.variants[n - 1];
+    const box = n === 0 ? { x1: 0, y1: 0, x2: 639, y2: 13 } : window.trenazher.touch.variants[n - 1];
     if (!box) return null;
     return { x: view.left + ((box.x1 + box.x2) / 2) * view.width / screen.width,
              y: view.top + ((box.y1 + box.y2) / 2) * view.height / screen.height };
@@ -558,16 +558,16 @@ cases.no_service_worker_from_disk_or_frame = async function (browser, url, work,
   await until(framed, 'the frame', () => document.querySelector('iframe').contentWindow !== null);
   await until(framed.frames()[1], 'the framed page', waiting);
   // The page decides once, when its first screen is shown; declined, it registers nothing later.
-  const decided = (frame) => frame.evaluate(() => window.trenazherOffline.decision);
+  const decided = (frame) => frame.evaluate(() => window.trenazher.offline.decision);
   await until(framed.frames()[1], 'the framed page\'s decision on offline use',
-              () => window.trenazherOffline.decision !== null);
+              () => window.trenazher.offline.decision !== null);
   if (await decided(framed.frames()[1]) !== 'declined') failures.push('the framed page did not decline a service worker');
   if (await registrations(framed.frames()[1]) !== 0) failures.push('the framed page registered a service worker');
   const flagged = await (await browser.newContext()).newPage();
   await flagged.addInitScript(() => { window.trenazherNoServiceWorker = true; });
   await flagged.goto(url);
   await until(flagged, 'the page told to keep no service worker', waiting);
-  await until(flagged, 'its decision on offline use', () => window.trenazherOffline.decision !== null);
+  await until(flagged, 'its decision on offline use', () => window.trenazher.offline.decision !== null);
   if (await decided(flagged) !== 'declined') failures.push('with trenazherNoServiceWorker the page did not decline a service worker');
   if (await registrations(flagged) !== 0) failures.push('with trenazherNoServiceWorker the page registered a service worker');
 };

@@ -345,8 +345,8 @@ const cases = {
       await session.page.clock.runFor(400);
     }
     await until(session.frame, 'the end of the session',
-                () => window.trenazherScorm.sessions.length > 0);
-    const told = await session.frame.evaluate(() => window.trenazherScorm.sessions[0].chosenByKey);
+                () => window.trenazher.scorm.sessions.length > 0);
+    const told = await session.frame.evaluate(() => window.trenazher.scorm.sessions[0].chosenByKey);
     check(failures, 'the session was chosen by a key', told, false);
     await session.frame.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
     await session.frame.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));

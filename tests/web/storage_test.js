@@ -55,7 +55,7 @@ const cases = {
     await Promise.all([first.page, second].map((page, tab) => page.evaluate(async ([head, n]) => {
       const kept = [];
       for (let i = 0; i < 30; ++i) {
-        kept.push(window.Module.trenazherPage.journalAppend(head, 'вкладка ' + n + ',строка ' + i + '\r\n'));
+        kept.push(window.trenazher.program.journalAppend(head, 'вкладка ' + n + ',строка ' + i + '\r\n'));
         // A task of its own, so that the other tab's appends come between (the clock stands still).
         await new Promise((resolve) => {
           const channel = new MessageChannel();
@@ -109,7 +109,7 @@ const cases = {
     const files = fs.readdirSync(sampleDir).filter((name) => /\.(dbf|pic)$/i.test(name))
       .map((name) => ({ path: name, data: [...fs.readFileSync(path.join(sampleDir, name))] }));
     files.push({ path: '../sample/QWEST.DBF', data: [1, 2, 3] }, { path: 'a/../../sample/tren.pic', data: [4] });
-    await session.page.evaluate((list) => window.trenazherFiles.keepBank({
+    await session.page.evaluate((list) => window.trenazher.files.keepBank({
       name: 'Чужой', files: list.map(({ path: name, data }) => ({ path: name, data: new Uint8Array(data).buffer })) }), files);
     await session.page.reload();
     await until(session.page, 'the kept bank', () => window.trenazher.bankName === 'Чужой' && window.trenazher.waiting);

@@ -8,7 +8,7 @@
 // table is what `trenazher-bank import` makes of the spreadsheet Скачать таблицу gives.
 'use strict';
 
-window.trenazherEditor = (function () {
+(function () {
   const kDatabase = 'trenazher-workshop';
   const kStore = 'work';
   const kKey = 'editor';
@@ -163,7 +163,7 @@ window.trenazherEditor = (function () {
   function editBuilt(name, files) {
     const table = files.find((file) => file.path.toUpperCase() === 'QWEST.DBF');
     if (!table) return Promise.resolve();
-    const lines = api.call('trenazher_workshop_records', 'string', ['string'], [api.kBank + '/' + table.path]);
+    const lines = api.call('trenazher_workshop_records', api.kBank + '/' + table.path);
     const records = lines.split('\n').filter((line) => line !== '').map((line) => {
       const f = line.split('\t');
       return { question: f[0], variants: [f[1], f[2], f[3]], right: Number(f[4]), explanation: f[5],
@@ -323,10 +323,9 @@ window.trenazherEditor = (function () {
   // What the module makes of `record`: its lines laid, its notes (part -> [{severity, text}])
   // and its screen (the module's picture index, -1 with the reason when it was not drawn).
   function laidOut(record, stored = false) {
-    const answer = api.call('trenazher_workshop_edit_record', 'string',
-      ['string', 'string', 'string', 'string', 'string', 'number', 'string', 'string', 'string', 'number'],
-      [api.kBank, record.question, ...record.variants, record.right, record.explanation, record.picture,
-       stored ? record.fields.join('\t') : '', testView() ? 1 : 0]);
+    const answer = api.call('trenazher_workshop_edit_record', api.kBank, record.question, ...record.variants,
+                            record.right, record.explanation, record.picture,
+                            stored ? record.fields.join('\t') : '', testView() ? 1 : 0);
     const notes = { question: [], variant1: [], variant2: [], variant3: [], explanation: [], right: [],
                     picture: [], record: [] };
     const made = { lines: [], notes, screen: -1, failure: '' };
@@ -460,8 +459,7 @@ window.trenazherEditor = (function () {
     const name = pictureName();
     const output = api.kBank + '/' + name;
     const size = await api.drawingSize(data);
-    const fit = size !== null && api.call('trenazher_workshop_beyond_variants', 'number', ['number', 'number'],
-                                          [size.width, size.height]) !== 0;
+    const fit = size !== null && api.call('trenazher_workshop_beyond_variants', size.width, size.height) !== 0;
     const made = await api.encode(file.name, data, output, false, fit);
     const told = api.takeReport().concat(api.takePageLines());
     if (!made) {
@@ -518,9 +516,8 @@ window.trenazherEditor = (function () {
     }
     M.FS.writeFile(api.kBank + '/' + name, new TextEncoder().encode(csv));
     const today = new Date();
-    const status = api.call('trenazher_workshop_import', 'number',
-      ['string', 'string', 'string', 'string', 'number', 'number', 'string', 'number', 'number', 'number'],
-      [name, '', '', '', 0, 0, 'QWEST.DBF', today.getFullYear(), today.getMonth() + 1, today.getDate()]);
+    const status = api.call('trenazher_workshop_import', name, '', '', '', 0, 0, 'QWEST.DBF',
+                            today.getFullYear(), today.getMonth() + 1, today.getDate());
     M.FS.unlink(api.kBank + '/' + name);
     M.FS.chdir('/');
     const told = api.takeReport();
@@ -655,5 +652,9 @@ window.trenazherEditor = (function () {
 
   state.undo = undo;
   state.redo = redo;
-  return { attach, state };
+  // The workshop's one object (workshop-page.js fills in the rest): the editor's state, and how
+  // the page hands the editor its calls.
+  const workshop = window.workshop = window.workshop || {};
+  workshop.editor = state;
+  workshop.attachEditor = attach;
 })();

@@ -13,16 +13,55 @@
   const kTable = 'QWEST.DBF';
   const kSourceKinds = ['csv', 'json', 'xml', 'gift', 'txt'];
   const kDrawingKinds = ['png', 'jpg', 'jpeg', 'gif', 'bmp'];
-  // The exit statuses of trenazher-bank import: 1 nothing written, 2 wrong usage, 3 written with
-  // questions skipped, 4 written with its errors (--keep-faults).
-  const kFaultsKept = 4;
-  const kWritten = (status) => status === 0 || status === 3 || status === kFaultsKept;
+  // The exit statuses of trenazher-bank import (its import_command.h, written in by assemble.py).
+  const contract = { /* @contract tools/bank/import/import_command.h: ImportStatus */ };
+  const statuses = contract.ImportStatus;
+  const kFaultsKept = statuses.kImportFaultsKept;
+  const kWritten = (status) => status === statuses.kImportDone || status === statuses.kImportSkipped ||
+                               status === kFaultsKept;
+  // The module's exports (workshop_module.cpp) that the page and the editor call, each with the
+  // types ccall takes: its result's, then its arguments'.
+  const kExports = {
+    trenazher_workshop_start: [null, []],
+    trenazher_workshop_report: ['string', []],
+    trenazher_workshop_clear: [null, []],
+    trenazher_workshop_source_pictures: ['string', ['string', 'string', 'string', 'string', 'number', 'number', 'string']],
+    trenazher_workshop_import: ['number', ['string', 'string', 'string', 'string', 'number', 'number', 'string',
+                                           'number', 'number', 'number']],
+    trenazher_workshop_check: ['number', ['string']],
+    trenazher_workshop_pictures: ['string', ['string']],
+    trenazher_workshop_picture_records: ['string', ['string']],
+    trenazher_workshop_drawing_size: ['number', ['string', 'number', 'number', 'number', 'number', 'number']],
+    trenazher_workshop_beyond_variants: ['number', ['number', 'number']],
+    trenazher_workshop_encode: ['number', ['string', 'number', 'number', 'number', 'number', 'number', 'number',
+                                           'string']],
+    trenazher_workshop_encode_bmp: ['number', ['string', 'number', 'number', 'number', 'number', 'number',
+                                               'string']],
+    trenazher_workshop_wanted_pngs: ['number', ['string']],
+    trenazher_workshop_png_decoded: [null, ['string', 'number', 'number', 'number', 'string']],
+    trenazher_workshop_forget_pngs: [null, []],
+    trenazher_workshop_bank_files: ['string', ['string']],
+    trenazher_workshop_zip: ['number', ['string', 'string', 'number', 'number', 'number', 'number', 'number',
+                                        'number']],
+    trenazher_workshop_preview: ['number', ['string', 'number']],
+    trenazher_workshop_sheet_layout: ['string', []],
+    trenazher_workshop_preview_screen: ['number', ['string', 'number']],
+    trenazher_workshop_picture_width: ['number', ['number']],
+    trenazher_workshop_picture_height: ['number', ['number']],
+    trenazher_workshop_picture_pixels: ['number', ['number']],
+    trenazher_workshop_records: ['string', ['string']],
+    trenazher_workshop_edit_record: ['string', ['string', 'string', 'string', 'string', 'string', 'number', 'string',
+                                                'string', 'string', 'number']],
+  };
 
   const $ = (id) => document.getElementById(id);
-  const pageFiles = window.trenazherFiles;
+  // The trainer's page's parts the workshop loads too (app/web/page: files.js, scorm.js).
+  const trainerParts = window.trenazher;
+  const pageFiles = trainerParts.files;
 
-  // What tests and the user's scripts may read.
-  const state = window.workshop = {
+  // The workshop's one object: what tests and the user's scripts may read (workshop-editor.js
+  // puts the editor's state in it).
+  const state = Object.assign(window.workshop = window.workshop || {}, {
     ready: false,       // the module is loaded
     busy: false,        // a source is being made into a bank
     done: 0,            // sources made so far (each a bank or a list of problems)
@@ -35,7 +74,7 @@
     sheetCount: 0,      // the bank's contact sheets
     sheet: null,        // the one shown (only it is kept): {page, width, height, pixels (RGBA)}
     large: null,        // the record shown large: {record, width, height, pixels}
-  };
+  });
 
   let M = null;            // the module
   let built = null;        // {name, files: [{path, data: Uint8Array}]}
@@ -53,7 +92,9 @@
   };
   const baseName = (name) => name.split('/').pop();
 
-  function call(name, returns, types, args) {
+  function call(name, ...args) {
+    const [returns, types] = kExports[name];
+    if (args.length !== types.length) throw new TypeError(name + ' takes ' + types.length + ' arguments');
     return M.ccall(name, returns, types, args);
   }
 
@@ -72,8 +113,8 @@
   }
 
   function takeReport() {
-    const text = call('trenazher_workshop_report', 'string', [], []);
-    call('trenazher_workshop_clear', null, [], []);
+    const text = call('trenazher_workshop_report');
+    call('trenazher_workshop_clear');
     return text.split('\n').filter((line) => line !== '');
   }
 
@@ -147,9 +188,8 @@
     const kind = screen ? 1 : 0;
     if (data.length >= 2 && data[0] === 0x42 && data[1] === 0x4D &&  // "BM": the tool's own reader
         !(fit && !screen && bmpPixels(data) > kMostDrawingPixels)) {
-      return withBytes(data, (address) => call('trenazher_workshop_encode_bmp', 'number',
-        ['string', 'number', 'number', 'number', 'number', 'number', 'string'],
-        [name, address, data.length, kind, aspect, fit, output])) === 0;
+      return withBytes(data, (address) => call('trenazher_workshop_encode_bmp', name, address, data.length,
+                                               kind, aspect, fit, output)) === 0;
     }
     let bitmap = await decodedPixels(new Blob([data]));
     if (!bitmap) {
@@ -157,15 +197,12 @@
       return false;
     }
     if (fit && !screen && bitmap.width * bitmap.height > kMostDrawingPixels) bitmap = await reduced(name, bitmap);
-    if (call('trenazher_workshop_drawing_size', 'number',
-             ['string', 'number', 'number', 'number', 'number', 'number'],
-             [name, bitmap.width, bitmap.height, kind, aspect, fit]) !== 0) {
+    if (call('trenazher_workshop_drawing_size', name, bitmap.width, bitmap.height, kind, aspect, fit) !== 0) {
       return false;
     }
     const rgba = pixelsOf(bitmap);
-    return withBytes(rgba, (address) => call('trenazher_workshop_encode', 'number',
-      ['string', 'number', 'number', 'number', 'number', 'number', 'number', 'string'],
-      [name, address, bitmap.width, bitmap.height, kind, aspect, fit, output])) === 0;
+    return withBytes(rgba, (address) => call('trenazher_workshop_encode', name, address, bitmap.width,
+                                             bitmap.height, kind, aspect, fit, output)) === 0;
   }
 
   // Lines the page itself adds to the report (what the tools never meet).
@@ -175,21 +212,18 @@
   // A Moodle XML source's PNG, JPEG and GIF pictures, which the import left wanted: decoded
   // and handed over.
   async function handOverWantedPictures() {
-    const count = call('trenazher_workshop_wanted_pngs', 'number', ['string'], [kWanted]);
+    const count = call('trenazher_workshop_wanted_pngs', kWanted);
     for (let i = 0; i < count; ++i) {
       const path = kWanted + '/' + i;
       const data = M.FS.readFile(path);
       // The browser tells the format from the bytes.
       const bitmap = await decodedPixels(new Blob([data]));
       if (!bitmap) {
-        call('trenazher_workshop_png_decoded', null, ['string', 'number', 'number', 'number', 'string'],
-             [path, 0, 0, 0, 'браузер не прочёл этот рисунок']);
+        call('trenazher_workshop_png_decoded', path, 0, 0, 0, 'браузер не прочёл этот рисунок');
         continue;
       }
       const rgba = pixelsOf(bitmap);
-      withBytes(rgba, (address) => call('trenazher_workshop_png_decoded', null,
-        ['string', 'number', 'number', 'number', 'string'],
-        [path, address, bitmap.width, bitmap.height, '']));
+      withBytes(rgba, (address) => call('trenazher_workshop_png_decoded', path, address, bitmap.width, bitmap.height, ''));
     }
     return count;
   }
@@ -204,17 +238,13 @@
   // `trenazher-bank import SOURCE QWEST.DBF` with those options; its lines go to the report.
   function runImport(name) {
     const today = new Date();
-    return call('trenazher_workshop_import', 'number',
-      ['string', 'string', 'string', 'string', 'number', 'number', 'string', 'number', 'number', 'number'],
-      [name, '', ...importOptions(), kTable, today.getFullYear(), today.getMonth() + 1, today.getDate()]);
+    return call('trenazher_workshop_import', name, '', ...importOptions(), kTable, today.getFullYear(), today.getMonth() + 1, today.getDate());
   }
 
   // The pictures named in PICT by the table a CSV or JSON source builds (none for a learning
   // platform's questions or a source the import refuses), without writing it.
   function sourcePictures(name) {
-    const named = call('trenazher_workshop_source_pictures', 'string',
-      ['string', 'string', 'string', 'string', 'number', 'number', 'string'],
-      [name, '', ...importOptions(), kTable]);
+    const named = call('trenazher_workshop_source_pictures', name, '', ...importOptions(), kTable);
     return pictureList(named);
   }
 
@@ -223,14 +253,14 @@
 
   // The records whose picture (PICT) is a path that would leave the bank's folder: {record, name}.
   function outsidePictures() {
-    return call('trenazher_workshop_picture_records', 'string', ['string'], [kTable]).split('\n')
+    return call('trenazher_workshop_picture_records', kTable).split('\n')
       .filter((line) => line !== '').map((line) => line.split('\t'))
       .filter(([, name]) => !pageFiles.staysInside(name)).map(([record, name]) => ({ record: Number(record), name }));
   }
 
   // The bank's files as the trainer finds them (scorm::bankFiles), read from the module.
   function bankFiles() {
-    const names = call('trenazher_workshop_bank_files', 'string', ['string'], [kBank]);
+    const names = call('trenazher_workshop_bank_files', kBank);
     return names.split('\n').filter((name) => name !== '')
       .map((path) => ({ path, data: M.FS.readFile(kBank + '/' + path) }));
   }
@@ -296,8 +326,8 @@
   async function makeBank(entries) {
     const started = performance.now();
     freshFolders();
-    call('trenazher_workshop_clear', null, [], []);
-    call('trenazher_workshop_forget_pngs', null, [], []);
+    call('trenazher_workshop_clear');
+    call('trenazher_workshop_forget_pngs');
     pageLines = [];
     built = null;
     source = null;
@@ -332,7 +362,7 @@
         // A Moodle XML source's pictures in PNG, JPEG or GIF: decoded by the browser, then the
         // import once more into an empty folder.
         if ((await handOverWantedPictures()) > 0) {
-          call('trenazher_workshop_clear', null, [], []);
+          call('trenazher_workshop_clear');
           M.FS.chdir('/');
           removeTree(kBank);
           M.FS.mkdir(kBank);
@@ -342,13 +372,13 @@
         }
         timings.import = performance.now() - started;
         if (kWritten(status)) {
-          pictures = pictureList(call('trenazher_workshop_pictures', 'string', ['string'], [kTable]));
+          pictures = pictureList(call('trenazher_workshop_pictures', kTable));
           const pictureStart = performance.now();
           await makePictures(given, pictures);
           timings.pictures = performance.now() - pictureStart;
           // import checks no learning platform's bank: the page does, as `check` does.
           const checkStart = performance.now();
-          call('trenazher_workshop_check', 'number', ['string'], [kTable]);
+          call('trenazher_workshop_check', kTable);
           timings.check = performance.now() - checkStart;
         }
       }
@@ -361,10 +391,10 @@
         if (folder && !entry.path.startsWith(folder + '/')) continue;
         writeInside(kBank, folder ? entry.path.slice(folder.length + 1) : entry.path, entry.data);
       }
-      pictures = pictureList(call('trenazher_workshop_pictures', 'string', ['string'], [kTable]));
+      pictures = pictureList(call('trenazher_workshop_pictures', kTable));
       await makePictures(given, pictures);
       const checkStart = performance.now();
-      status = call('trenazher_workshop_check', 'number', ['string'], [kTable]) === 0 ? 0 : 1;
+      status = call('trenazher_workshop_check', kTable) === 0 ? 0 : 1;
       timings.check = performance.now() - checkStart;
     } else {
       tellLine('Нет источника банка: дайте CSV, JSON, Moodle XML (.xml), GIFT (.gift) или Aiken (.txt), ' +
@@ -464,9 +494,9 @@
 
   // A picture the module keeps (trenazher_workshop_picture_*), copied out of its memory.
   function modulePicture(index) {
-    const width = call('trenazher_workshop_picture_width', 'number', ['number'], [index]);
-    const height = call('trenazher_workshop_picture_height', 'number', ['number'], [index]);
-    const at = call('trenazher_workshop_picture_pixels', 'number', ['number'], [index]);
+    const width = call('trenazher_workshop_picture_width', index);
+    const height = call('trenazher_workshop_picture_height', index);
+    const at = call('trenazher_workshop_picture_pixels', index);
     return { width, height, pixels: M.HEAPU8.slice(at, at + width * height * 4) };
   }
 
@@ -481,7 +511,7 @@
   // The record under a click on page `page` of the sheets, or 0 between the screens.
   function recordAt(page, event, canvas) {
     const [perRow, perPage, gap, width, height, cellHeight] =
-      call('trenazher_workshop_sheet_layout', 'string', [], []).split(' ').map(Number);
+      call('trenazher_workshop_sheet_layout').split(' ').map(Number);
     const box = canvas.getBoundingClientRect();
     const x = (event.clientX - box.left) * canvas.width / box.width - gap;
     const y = (event.clientY - box.top) * canvas.height / box.height - gap;
@@ -494,7 +524,7 @@
   }
 
   function showLarge(record) {
-    const index = call('trenazher_workshop_preview_screen', 'number', ['string', 'number'], [kTable, record]);
+    const index = call('trenazher_workshop_preview_screen', kTable, record);
     const told = takeReport();
     if (index < 0) {
       if (told.length > 0) $('large-title').textContent = told.join(' ');
@@ -510,7 +540,7 @@
   // when it is turned to; only it is kept, in the module and here. False with the reason shown
   // when it could not be drawn.
   function showSheet(page) {
-    const pages = call('trenazher_workshop_preview', 'number', ['string', 'number'], [kTable, page]);
+    const pages = call('trenazher_workshop_preview', kTable, page);
     const told = takeReport();
     const canvas = $('sheet');
     if (pages < 0 || page >= pages) {
@@ -563,10 +593,8 @@
   function download() {
     if (!built) return;
     const now = new Date(), out = kWork + '/bank.zip';
-    if (call('trenazher_workshop_zip', 'number',
-             ['string', 'string', 'number', 'number', 'number', 'number', 'number', 'number'],
-             [kBank, out, now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
-              now.getMinutes(), now.getSeconds()]) !== 0) {
+    if (call('trenazher_workshop_zip', kBank, out, now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
+              now.getMinutes(), now.getSeconds()) !== 0) {
       return ($('summary').textContent = 'Архив не собран: ' + takeReport().join(' '));
     }
     const zip = M.FS.readFile(out);
@@ -577,8 +605,8 @@
   // "Пакет SCORM…": the trainer's page's own packager (scorm.js), on the bank made here; it
   // takes the trainer's files from the served folder beside this page.
   async function scormPackage() {
-    if (!built || !window.trenazherScorm) return;
-    const made = await window.trenazherScorm.makePackage(M, kBank, built.name);
+    if (!built || !trainerParts.scorm) return;
+    const made = await trainerParts.scorm.makePackage(M, kBank, built.name);
     if (typeof made === 'string') return ($('summary').textContent = made);
     if (made) pageFiles.save(made.name, made.blob);
   }
@@ -672,7 +700,7 @@
 
   function setUp() {
     M = window.Module;
-    call('trenazher_workshop_start', null, [], []);
+    call('trenazher_workshop_start');
     state.ready = true;
     $('choose-files').addEventListener('click', () => $('files-input').click());
     $('choose-folder').addEventListener('click', () => $('folder-input').click());
@@ -709,9 +737,8 @@
       const record = recordAt(state.sheet.page, event, $('sheet'));
       if (record > 0) showLarge(record);
     });
-    if (window.trenazherEditor) {
-      state.editor = window.trenazherEditor.state;
-      window.trenazherEditor.attach(editorCalls());
+    if (state.attachEditor) {
+      state.attachEditor(editorCalls());
     }
   }
 

@@ -2,7 +2,7 @@
 // side of the page. In a package (package.js sets window.trenazherPackage) it finds the
 // platform's API object, reports each test that a key began (score, pass or fail, every answer)
 // and ends the platform's session once; on the plain page it only makes packages for the
-// "Пакет SCORM…" button. page.js calls it through window.trenazherScorm.
+// "Пакет SCORM…" button. page.js calls it as window.trenazher.scorm.
 'use strict';
 
 (function () {
@@ -16,9 +16,8 @@
               set: 'SetValue', commit: 'Commit', lastError: 'GetLastError',
               errorText: 'GetErrorString' },
   };
-  const kPageFiles = ['index.html', 'page.css', 'page.js', 'scorm.js', 'touch.js', 'reader.js',
-                      'offline.js', 'trenazher.js', 'trenazher.wasm', 'icon-192.png', 'icon-512.png',
-                      'manifest.webmanifest', 'files.js'];
+  // The page's files a package carries (scorm/package.h's kPageFiles, written in by assemble.py).
+  const contract = { /* @contract scorm/package.h: kPageFiles */ };
   const kMaxDescription = 250;  // what 2004 promises a description keeps
   // What the package's manifest, an XML file, cannot hold: the controls but the tab and the line
   // ends, U+FFFE and U+FFFF, and a half of a surrogate pair alone.
@@ -192,7 +191,7 @@
     return files;
   }
 
-  window.trenazherScorm = {
+  const scorm = (window.trenazher = window.trenazher || {}).scorm = {
     // The package's settings (package.js), null on the plain page.
     settings,
 
@@ -233,7 +232,7 @@
 
     // Each session the program ends (page_sessions.cpp's record).
     sessionEnded(session) {
-      window.trenazherScorm.sessions.push(session);
+      scorm.sessions.push(session);
       if (!api || finished || !session.chosenByKey) return;
       if (session.training) reportTraining();
       else if (session.asked > 0) reportTest(session);
@@ -270,7 +269,7 @@
       }
       let files;
       try {
-        files = await fetchFiles(kPageFiles, '');
+        files = await fetchFiles(contract.kPageFiles, '');
       } catch (error) {
         return 'Пакет SCORM собирает страница, открытая с веб-сервера (index.html): ' + error.message;
       }

@@ -6,7 +6,7 @@
 // journal is kept in localStorage too (see journalAppend).
 'use strict';
 
-window.trenazherFiles = (function () {
+(window.trenazher = window.trenazher || {}).files = (function () {
   const kKeptKey = 'trenazher.bankKept';
   // The most files, and bytes in all, that the trainer's page and the workshop take of what they
   // are given.

@@ -7,7 +7,7 @@
 
 // page.js calls start() once the first screen is shown, so that keeping the files does not slow
 // the start.
-window.trenazherOffline = (function () {
+(window.trenazher = window.trenazher || {}).offline = (function () {
   function wanted() {
     if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return false;
     if (window.trenazherNoServiceWorker === true || window.trenazherPackage) return false;

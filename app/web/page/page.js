@@ -1,5 +1,7 @@
-// The page around the trainer: it hands the program its keys, shows its screen as a monitor
-// shows it, wakes it from its waits, and keeps the chosen question bank.
+// The trainer's page: its controls around the screen, the menu and the screen's text for
+// fingers and screen readers, the lesson's settings, the sessions, the journal, the chosen
+// question bank and its storage, and the hand-off to a learning platform. The platform's half
+// (platform/web/page/platform-page.js) shows the screen and hands the program its keys.
 'use strict';
 
 (function () {
@@ -7,67 +9,46 @@
   const kBankFolder = '/bank';
   const kJournalFile = 'trenazher-journal.csv';
   const kMaxStudentLength = 100;
-  const kProgramNoticeMs = 5000;
 
   const $ = (id) => document.getElementById(id);
   const stage = $('stage'), view = $('view'), screen = $('screen');
-  const prescaled = document.createElement('canvas');
+  const platformPage = window.trenazherPlatformPage;
+  const shown = platformPage.shown;
 
-  // What tests and the user's scripts may read.
-  const state = window.trenazher = {
+  // The page's one object: what tests and the user's scripts may read, the page's parts
+  // (scorm.js, touch.js, reader.js, files.js, offline.js) and what the program calls (program).
+  const state = window.trenazher = window.trenazher || {};
+  Object.assign(state, {
     ready: false,     // the program is loaded
     running: false,   // a run is going on
-    waiting: false,   // the program waits for a key or its deadline
-    frames: 0,        // screens shown so far
-    lastKey: null,    // the last key handed to the program: {character, scanCode}
     status: null,     // the exit status of the last run that ended
     bankName: null,   // the chosen bank's folder, null for the sample
-    firstFrameMs: null,
     readyMs: null,    // when the program was ready (performance.now())
     inSession: false, // a session (a test or training) is going on: the menu chose one
     bankOutside: 0,   // files of the bank left out: their paths would leave its folder
-  };
-  const touch = window.trenazherTouch, reader = window.trenazherReader;
-  const pageFiles = window.trenazherFiles;
+  });
+  // As the platform's half shows them: whether the program waits for a key or its deadline, the
+  // screens shown so far, the last key handed to the program ({character, scanCode}).
+  for (const name of Object.keys(shown)) {
+    Object.defineProperty(state, name, { get: () => shown[name], enumerable: true });
+  }
+  const touch = state.touch, reader = state.reader;
+  const pageFiles = state.files;
 
-  let platform = 0;       // the running program's page platform
-  let wakeUp = null, wakeTimer = null;
   let runDone = null;     // the promise of the running run
   let bank = null;        // {name, files: [{path, data}]} or null for the sample
-  let stringBuffers = null;
-  let presentationBuffer = 0;
-  let printScreenDown = false;
   // A SCORM package (scorm.js): its settings, and whether a learning platform runs it.
-  const scorm = window.trenazherScorm || null;
+  const scorm = state.scorm || null;
   const packaged = scorm !== null && scorm.settings !== null;
   let inPlatform = false;
   let menuSeen = false;   // the running trainer's menu has waited at least once
   let lessonDue = false;  // lesson settings changed during a session, for its end
   let wakeLock = null;
-  // The program's notices still to show in the status line, and the timer of the one shown.
-  const programNotices = [];
-  let programNoticeTimer = null;
 
-  function wake() {
-    if (wakeTimer !== null) clearTimeout(wakeTimer);
-    wakeTimer = null;
-    const resume = wakeUp;
-    wakeUp = null;
-    state.waiting = false;
-    if (resume) resume();
-  }
-
-  const page = {
-    attach(address) { platform = address; },
-    sleep(timeoutMs, resume) {
-      wakeUp = resume;
-      state.waiting = true;
-      if (reader) reader.flush();
-      showLarge();
-      if (timeoutMs >= 0) wakeTimer = setTimeout(wake, timeoutMs);
-    },
+  // What the program calls (app/web: page_mirror.cpp, page_sessions.cpp, browser_journal.cpp).
+  state.program = {
     text(row, text) { if (reader) reader.row(row, text); },
-    // A session's wait asks for `what` (0 nothing, 1 any key, 2 a variant at `variants`).
+    // A session's wait asks for `what` (WaitFor: nothing, any key, a variant at `variants`).
     wait(what, variants) { if (touch) touch.wait(what, variants); },
     menu(items, highlighted) {
       if (touch) touch.menu(items, highlighted);
@@ -80,28 +61,6 @@
         sessionBegins();
       }
     },
-    show(rgba, width, height) {
-      if (screen.width !== width || screen.height !== height) {
-        screen.width = width;
-        screen.height = height;
-      }
-      screen.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
-      if (state.frames++ === 0) {
-        state.firstFrameMs = performance.now();
-        // The page keeps itself for offline use once the student sees the menu.
-        if (window.trenazherOffline) window.trenazherOffline.start();
-      }
-      $('notice').hidden = true;
-      redraw();
-    },
-    typed(character, scanCode) { state.lastKey = { character, scanCode }; },
-    download(name, rgba, width, height) {
-      const canvas = document.createElement('canvas');
-      canvas.width = width;
-      canvas.height = height;
-      canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
-      canvas.toBlob((blob) => pageFiles.save(name, blob), 'image/png');
-    },
     // False when the browser does not keep the row: its storage full or closed to the page.
     journalAppend(header, row) {
       try {
@@ -113,14 +72,6 @@
       }
     },
     sessionEnded(session) { if (scorm) scorm.sessionEnded(session); },
-    // What the program has also said on its standard error, for the student to see: a table's
-    // texts it shows otherwise than they were written, a question beyond the table. Each stays
-    // 5 s in the status line (beside the screen, not in #notice, which every frame hides), one
-    // after another.
-    notice(text) {
-      programNotices.push(text);
-      if (programNoticeTimer === null) nextProgramNotice();
-    },
   };
 
   // Крупный текст: during a session the screen's text in large reflowing text in place of the
@@ -137,15 +88,6 @@
     view.style.visibility = on ? 'hidden' : '';
   }
 
-  function nextProgramNotice() {
-    const line = $('program-notice');
-    const text = programNotices.shift();
-    line.textContent = text === undefined ? '' : text;
-    line.hidden = text === undefined;
-    programNoticeTimer = text === undefined ? null : setTimeout(nextProgramNotice, kProgramNoticeMs);
-    redraw();
-  }
-
   // The lesson's settings as the page's controls hold them.
   function lessonSettings() {
     return { patient: $('patient').checked ? 1 : 0, once: $('once').checked ? 1 : 0,
@@ -155,7 +97,7 @@
   // A changed setting holds from the next session: the running trainer takes it at once in the
   // menu, or when the session going on ends.
   function lessonChanged() {
-    if (!platform) return;
+    if (!platformPage.running()) return;
     if (state.inSession) {
       lessonDue = true;
       showLessonNote('Действует со следующего занятия: после этого занятия, в меню.');
@@ -174,10 +116,7 @@
     Module._trenazher_web_lesson(settings.patient, settings.once, student);
     Module._free(student);
     // The menu's wait going on now ends by itself no more once the lesson is patient.
-    if (settings.patient && state.waiting && wakeTimer !== null) {
-      clearTimeout(wakeTimer);
-      wakeTimer = null;
-    }
+    if (settings.patient) platformPage.keepWaiting();
     showLessonNote('');
   }
 
@@ -213,105 +152,7 @@
     if (lessonDue) sendLesson();
   }
 
-  // A key of the page's own (the on-screen keys, a tap on the menu): as its physical keydown.
-  function press(code, key) {
-    if (!platform) return;
-    const result = Module._trenazher_web_key(platform, heapString(0, code), heapString(1, key), 0);
-    if (result & 1) wake();
-  }
-
   function focusStage() { stage.focus({ preventScroll: true }); }
-
-  // The screen in the largest 4:3 rectangle that fits (or whole multiples of square pixels):
-  // enlarged by whole factors without blur, and only the last small step smoothed.
-  function redraw() {
-    if (!state.ready || state.frames === 0) return;  // nothing shown yet
-    const ratio = window.devicePixelRatio || 1;
-    const outputWidth = Math.max(1, Math.round(stage.clientWidth * ratio));
-    const outputHeight = Math.max(1, Math.round(stage.clientHeight * ratio));
-    Module._trenazher_web_presentation(screen.width, screen.height, outputWidth, outputHeight,
-                                       $('square-pixels').checked ? 0 : 1, presentationBuffer);
-    const p = Module.HEAP32.subarray(presentationBuffer >> 2, (presentationBuffer >> 2) + 7);
-    const [prescaleX, prescaleY, x, y, w, h, smooth] = p;
-    if (w <= 0 || h <= 0) return;
-    if (view.width !== w || view.height !== h) {
-      view.width = w;
-      view.height = h;
-    }
-    view.style.left = (x / ratio) + 'px';
-    view.style.top = (y / ratio) + 'px';
-    view.style.width = (w / ratio) + 'px';
-    view.style.height = (h / ratio) + 'px';
-    const context = view.getContext('2d');
-    let picture = screen;
-    if (smooth) {
-      const pw = screen.width * prescaleX, ph = screen.height * prescaleY;
-      if (prescaled.width !== pw || prescaled.height !== ph) {
-        prescaled.width = pw;
-        prescaled.height = ph;
-      }
-      const step = prescaled.getContext('2d');
-      step.imageSmoothingEnabled = false;
-      step.drawImage(screen, 0, 0, pw, ph);
-      picture = prescaled;
-    }
-    context.imageSmoothingEnabled = smooth !== 0;
-    context.imageSmoothingQuality = 'high';
-    context.drawImage(picture, 0, 0, w, h);
-  }
-
-  function toggleFullscreen() {
-    if (document.fullscreenElement) {
-      document.exitFullscreen().catch(() => {});
-      return;
-    }
-    // With the keys on the page, the page fills the screen, so that they stay in reach.
-    const target = $('keys').hidden ? stage : document.documentElement;
-    target.requestFullscreen().then(() => {
-      // Esc and the browser's own shortcuts go to the program while the page fills the screen.
-      if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock().catch(() => {});
-    }).catch(() => {});
-  }
-
-  function saveScreen() {
-    if (platform) Module._trenazher_web_save_screen(platform);
-  }
-
-  function heapString(index, text) {
-    Module.stringToUTF8(text, stringBuffers[index], 64);
-    return stringBuffers[index];
-  }
-
-  function onKeyDown(event) {
-    if (event.target instanceof HTMLButtonElement || event.target instanceof HTMLInputElement) return;
-    if (event.code === 'PrintScreen') printScreenDown = true;
-    if (!platform) return;
-    // Tab, which no screen of the trainer uses, moves the focus between the screen and the
-    // page's controls; Ctrl with +, - or 0 zooms the page.
-    if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) return;
-    if ((event.ctrlKey || event.metaKey) && !event.altKey &&
-        (['+', '-', '=', '0', '_'].includes(event.key) ||
-         ['NumpadAdd', 'NumpadSubtract', 'Equal', 'Minus', 'Digit0', 'Numpad0'].includes(event.code))) {
-      return;
-    }
-    // The browser keeps its developer tools and its own full screen key.
-    const browsers = event.code === 'F11' || event.code === 'F12' || event.metaKey;
-    const flags = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
-                  (event.getModifierState('AltGraph') ? 8 : 0) | (event.metaKey ? 16 : 0) |
-                  (event.getModifierState('NumLock') ? 32 : 0) | (event.repeat ? 64 : 0);
-    const result = Module._trenazher_web_key(platform, heapString(0, event.code),
-                                             heapString(1, event.key), flags);
-    if (!browsers) event.preventDefault();
-    if (result & 2) toggleFullscreen();
-    if (result & 1) wake();
-  }
-
-  // Some systems keep Print Screen's keydown to themselves and let only its keyup through.
-  function onKeyUp(event) {
-    if (event.code !== 'PrintScreen') return;
-    if (!printScreenDown) saveScreen();
-    printScreenDown = false;
-  }
 
   // The bank: written into the program's file system, kept in IndexedDB for the next visit.
   function writeBank(files) {
@@ -395,8 +236,7 @@
 
   async function stopRun() {
     if (!runDone) return;
-    Module._trenazher_web_stop(platform);
-    wake();
+    platformPage.stop();
     await runDone;
   }
 
@@ -424,13 +264,8 @@
     menuSeen = false;
     lessonDue = false;
     if (reader) reader.clear();
-    // The last run's notices are of its own bank.
-    programNotices.length = 0;
-    if (programNoticeTimer !== null) {
-      clearTimeout(programNoticeTimer);
-      nextProgramNotice();
-    }
-    if (outside) page.notice(outside);
+    platformPage.clearNotices();
+    if (outside) platformPage.notice(outside);
     showLessonNote('');
     showFault(null);
     stage.focus();
@@ -446,9 +281,8 @@
                            { async: true });
     const status = await runDone;
     runDone = null;
-    platform = 0;
+    platformPage.ended();
     state.running = false;
-    state.waiting = false;
     if (state.inSession) sessionOver();
     if (touch) {
       touch.menu([], 0);
@@ -585,15 +419,22 @@
   }
 
   function setUp() {
-    stringBuffers = [Module._malloc(64), Module._malloc(64)];
-    presentationBuffer = Module._malloc(7 * 4);
+    platformPage.setUp({
+      stage, view, screen, programNotice: $('program-notice'),
+      squarePixels: () => $('square-pixels').checked,
+      // With the keys on the page, the page fills the screen, so that they stay in reach.
+      fullscreenTarget: () => ($('keys').hidden ? stage : document.documentElement),
+      sleeping() {
+        if (reader) reader.flush();
+        showLarge();
+      },
+      // The page keeps itself for offline use once the student sees the menu.
+      firstFrame() { if (state.offline) state.offline.start(); },
+      framed() { $('notice').hidden = true; },
+      save: (name, blob) => pageFiles.save(name, blob),
+    });
     state.ready = true;
     state.readyMs = performance.now();
-    window.addEventListener('keydown', onKeyDown);
-    window.addEventListener('keyup', onKeyUp);
-    window.addEventListener('resize', redraw);
-    if (window.ResizeObserver) new ResizeObserver(redraw).observe(stage);
-    stage.addEventListener('mousedown', () => stage.focus());
     // Closing the page in the middle of a session asks first.
     window.addEventListener('beforeunload', (event) => {
       if (!state.inSession) return;
@@ -604,10 +445,10 @@
     $('bar-toggle').addEventListener('click', () => {
       const open = bar.classList.toggle('open');
       $('bar-toggle').setAttribute('aria-expanded', open ? 'true' : 'false');
-      redraw();
+      platformPage.redraw();
     });
     if (reader) reader.setUp();
-    if (touch) touch.setUp({ press, view, screen, focusStage, stage });
+    if (touch) touch.setUp({ press: platformPage.press, view, screen, focusStage, stage });
     // A phone's picker chooses files (a bank zip), a computer's a folder.
     $('open-bank').addEventListener('click', () => {
       const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
@@ -648,7 +489,7 @@
     const largeChanged = () => {
       try { localStorage.setItem('trenazher.largeText', largeText.checked ? '1' : '0'); } catch (e) {}
       showLarge();
-      redraw();
+      platformPage.redraw();
       focusStage();
     };
     largeText.addEventListener('change', largeChanged);
@@ -660,17 +501,11 @@
     try { squarePixels.checked = localStorage.getItem('trenazher.squarePixels') === '1'; } catch (e) {}
     squarePixels.addEventListener('change', () => {
       try { localStorage.setItem('trenazher.squarePixels', squarePixels.checked ? '1' : '0'); } catch (e) {}
-      redraw();
+      platformPage.redraw();
       stage.focus();
     });
-    $('save-screen').addEventListener('click', () => { saveScreen(); stage.focus(); });
-    $('fullscreen').addEventListener('click', () => { toggleFullscreen(); stage.focus(); });
-    document.addEventListener('fullscreenchange', () => {
-      if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) {
-        navigator.keyboard.unlock();
-      }
-      redraw();
-    });
+    $('save-screen').addEventListener('click', () => { platformPage.saveScreen(); stage.focus(); });
+    $('fullscreen').addEventListener('click', () => { platformPage.toggleFullscreen(); stage.focus(); });
     // The lesson's settings, first from the address, are read at each start of the trainer: a
     // lesson (Ждать клавишу and Каждый вопрос раз) unless ?designed asks for the trainer's own
     // demonstration, or ?patient or ?once name the settings one by one.
@@ -800,7 +635,6 @@
   const keptBank = said === '0' || packaged ? Promise.resolve(null) : pageFiles.keptBank();
 
   window.Module = {
-    trenazherPage: page,
     onRuntimeInitialized: setUp,
     print: (text) => console.log(text),
     // The program's standard error: its one-line reports, such as a table it cannot use.

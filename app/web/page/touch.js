@@ -5,12 +5,14 @@
 // program each time it waits (page.js hands them over).
 'use strict';
 
-window.trenazherTouch = (function () {
+(window.trenazher = window.trenazher || {}).touch = (function () {
   const kStored = 'trenazher.screenKeys';
   let page = null;        // what page.js offers: press(code, key), stage, view, screen, focusStage()
   let items = [];         // the waiting menu's items, {x1, y1, x2, y2} in screen pixels
   let highlighted = 0;
-  const kAnyKey = 1, kVariant = 2;  // what a session's wait asks for (0: nothing a tap gives)
+  // What a session's wait asks for (app/machine.h's WaitFor, written in by assemble.py).
+  const contract = { /* @contract app/machine.h: WaitFor */ };
+  const kAnyKey = contract.WaitFor.AnyKey, kVariant = contract.WaitFor.Variant;
   let waitFor = 0;
   let variants = [];      // the answer entry's variants, {x1, y1, x2, y2} from variant 1
   let typed = 0;          // the variant whose number a tap typed in this entry

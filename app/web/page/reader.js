@@ -3,7 +3,7 @@
 // what changes. A row becomes text only (textContent): a bank's texts are never markup.
 'use strict';
 
-window.trenazherReader = (function () {
+(window.trenazher = window.trenazher || {}).reader = (function () {
   const kRows = 25;
   const kPictureRow = 5;  // the first row the question's picture covers
   let rows = [];
