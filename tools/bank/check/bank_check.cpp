@@ -241,8 +241,10 @@ class Checker {
     const platform::ResolvedName file = platform::resolvePath(folder_, kScreenPicture);
     if (file.match == platform::NameMatch::kMissing) {
       add(Severity::kWarning, 0,
-          tr("the screen picture {1} is missing, so the menu is drawn on an empty screen",
-             kScreenPicture));
+          tr("the screen picture {1} is missing, so the menu is drawn on an empty screen: draw "
+             "it from the bank's title ({2}); a SCORM package or a download of the bank is "
+             "refused without it",
+             kScreenPicture, optionWord("trenazher-bank title")));
       return;
     }
     if (file.match == platform::NameMatch::kAmbiguous) {
