@@ -59,8 +59,8 @@ TEST(MenuTitle, ATitleIsDrawnAsLargeAsItFitsAndCentred) {
     bool subtitle;
     int scale;
   } cases[] = {
-      {"ShortThreeTimes", 8, true, 3},         {"TwentyFiveStillThreeTimes", 25, true, 3},
-      {"TwentySixTwice", 26, true, 2},         {"ThirtyEightStillTwice", 38, false, 2},
+      {"ShortThreeTimes", 8, true, 3},           {"TwentyFiveStillThreeTimes", 25, true, 3},
+      {"TwentySixTwice", 26, true, 2},           {"ThirtyEightStillTwice", 38, false, 2},
       {"ThirtyNineAtTheFontsSize", 39, true, 1}, {"TheLongestAtTheFontsSize", 76, false, 1},
   };
   int inkRows = -1;
@@ -114,8 +114,8 @@ TEST(MenuTitle, ATitleThatCannotBeDrawnSaysWhichAndWhy) {
   for (const auto& c : cases) {
     const auto drawn = menuScreenOfTitle(c.title, c.subtitle, kNames);
     ASSERT_FALSE(drawn) << c.what;
-    EXPECT_EQ(drawn.error().message().rfind(c.said, 0), 0u) << c.what << ": "
-                                                           << drawn.error().message();
+    EXPECT_EQ(drawn.error().message().rfind(c.said, 0), 0u)
+        << c.what << ": " << drawn.error().message();
   }
   // The longest of each is drawn.
   EXPECT_TRUE(menuScreenOfTitle(longest, longest, kNames));

@@ -256,7 +256,8 @@ class CompletedRecords final : public SourceRecords {
     if (!names("RNQ") && !keepFaults_) {
       return SourceError{columns.front().at,
                          tr("the source has no RNQ: give each question the number of its right "
-                            "variant in a column RNQ (or --keep-faults writes it blank)")};
+                            "variant in a column RNQ (or {1} writes it blank)",
+                            optionWord("--keep-faults"))};
     }
     for (const TableField& field : importedTableFields()) {
       if (names(field.name)) continue;

@@ -167,10 +167,10 @@ int runImport(const std::filesystem::path& source, const ImportChoices& choices,
   }
   std::string summary = checked->summary;
   if (status == kImportRefused) {
-    summary +=
-        "; " + tr("not written: mend the errors, or give --keep-faults to write it as it is");
+    summary += "; " + tr("not written: mend the errors, or give {1} to write it as it is",
+                         optionWord("--keep-faults"));
   } else if (status == kImportFaultsKept) {
-    summary += "; " + tr("written with its errors (--keep-faults)");
+    summary += "; " + tr("written with its errors ({1})", optionWord("--keep-faults"));
   }
   out.line(summary);
   if (Status written = out.flush(); !written) {
