@@ -541,7 +541,7 @@ Result<SourceOptions> sourceOptionsOf(const std::optional<std::string>& encoding
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (upper == "UTF-8" || upper == "UTF8") return options;
     auto page = pageNamed(*encoding);
-    if (!page) return failure("--encoding", page.error().reason);
+    if (!page) return failure(optionWord("--encoding"), page.error().reason);
     options.page = *page;
   }
   return options;
