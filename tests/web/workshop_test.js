@@ -564,6 +564,39 @@ const cases = {
     await context.close();
   },
 
+  // "Как сделать банк": reached from the trainer's page and from the workshop, clean for axe, and
+  // kept by the service worker after one visit to the trainer, as the pages are.
+  async help_from_both_pages_offline(browser, url, work, failures) {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    const page = await context.newPage();
+    page.on('pageerror', (error) => pageErrors.push(error.message));
+    await page.goto(url.replace(/workshop\.html$/, 'index.html'));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await until(page, 'the service worker in charge', () => navigator.serviceWorker.controller !== null);
+    await context.setOffline(true);
+    const heading = () => page.evaluate(() => document.querySelector('h1') && document.querySelector('h1').textContent);
+    await page.click('#help');
+    await page.waitForURL(/help\.html/);
+    if ((await heading()) !== 'Как сделать банк') failures.push('the trainer\'s link offline shows ' + await heading());
+    await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+    const found = await page.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] }))
+      .violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => v.id + ' (' + v.nodes.length + ')'));
+    if (found.length > 0) failures.push('axe on the help page: ' + found.join('; '));
+    const words = await page.evaluate(() => document.body.textContent);
+    for (const needed of ['Добавить элемент или ресурс', 'Пакет SCORM', '?bank=bank.zip', 'Название банка', 'Оценка']) {
+      if (!words.includes(needed)) failures.push('the help page says nothing of ' + needed);
+    }
+    await page.click('header a[href="workshop.html"]');
+    await page.waitForURL(/workshop\.html/);
+    await until(page, 'the workshop offline', () => window.workshop && window.workshop.ready);
+    await page.click('#help-link');
+    await page.waitForURL(/help\.html/);
+    if ((await heading()) !== 'Как сделать банк') failures.push('the workshop\'s link offline shows ' + await heading());
+    await context.close();
+  },
+
   // workshop-single.html opened from disk makes the same bank.
   async single_file_from_disk(browser, url, work, failures) {
     const single = 'file://' + path.join(pageDir, 'workshop-single.html');
