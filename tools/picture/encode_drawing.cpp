@@ -49,6 +49,12 @@ Drawing shrunk(const Drawing& drawing, int width, int height) {
   return out;
 }
 
+// The screen a picture is for, as a message names it: the trainer's own, or a mode by its index
+// (--mode).
+std::string screenOfMode(int modeIndex) {
+  return modeIndex == 4 ? tr("the trainer's 640 x 350 screen") : tr("mode index {1}", modeIndex);
+}
+
 }  // namespace
 
 DrawingSizeCheck encodeSizeCheck(const EncodeChoice& choice) {
@@ -60,18 +66,18 @@ DrawingSizeCheck encodeSizeCheck(const EncodeChoice& choice) {
       if (width == mode.width && height == drawnHeight) return {};
       if (!choice.monitorShape && width == mode.width && height == squareScreenHeight(mode) &&
           squareScreenHeight(mode) != mode.height) {
-        return failure("", tr("is {1}; a screen picture in mode index {2} must be {3}: a drawing "
-                              "in square pixels, as {1} is, is made so by {4}",
-                              sizeText(width, height), modeIndex, sizeText(mode.width, drawnHeight),
-                              optionWord("--aspect 4:3")));
+        return failure("", tr("is {1}; a screen picture for {2} must be {3}: a drawing in square "
+                              "pixels, as {1} is, is made so by {4}",
+                              sizeText(width, height), screenOfMode(modeIndex),
+                              sizeText(mode.width, drawnHeight), optionWord("--aspect 4:3")));
       }
       return failure(
           "", choice.monitorShape
-                  ? tr("is {1}; a screen picture in mode index {2} must be {3} with {4}",
-                       sizeText(width, height), modeIndex, sizeText(mode.width, drawnHeight),
-                       optionWord("--aspect 4:3"))
-                  : tr("is {1}; a screen picture in mode index {2} must be {3}",
-                       sizeText(width, height), modeIndex, sizeText(mode.width, drawnHeight)));
+                  ? tr("is {1}; a screen picture for {2} must be {3} with {4}",
+                       sizeText(width, height), screenOfMode(modeIndex),
+                       sizeText(mode.width, drawnHeight), optionWord("--aspect 4:3"))
+                  : tr("is {1}; a screen picture for {2} must be {3}", sizeText(width, height),
+                       screenOfMode(modeIndex), sizeText(mode.width, drawnHeight)));
     }
     if (choice.fit && modeIndex == 4) return {};  // made smaller by encodeDrawing
     auto problem = questionSizeProblem(
