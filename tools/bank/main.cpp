@@ -389,7 +389,7 @@ int run(int argc, char** argv) {
          "middle of the screen, the subtitle under it, the menu items' names beside their frames, "
          "as the bundled bank's screen is drawn. Exit status: 0 written, 1 not written, 2 wrong "
          "usage."));
-  titleCommand->add_option("text", titleText, tr("the bank's title"))->required();
+  titleCommand->add_option("title", titleText, tr("the bank's title"))->required();
   titleCommand->add_option("bank", titleBank, tr("the bank folder to write tren.pic into"))
       ->capture_default_str();
   titleCommand->add_option("--subtitle", titleSubtitle,
@@ -442,8 +442,8 @@ int run(int argc, char** argv) {
   }
   if (scormCommand->parsed()) return bank::runScorm(scormChoices, std::cout, std::cerr);
   if (titleCommand->parsed()) {
-    const Status written = bank::writeMenuScreen(titleBank, titleText, titleSubtitle,
-                                                 {"TEXT", "--subtitle"}, titleForce);
+    const Status written = bank::writeMenuScreen(
+        titleBank, titleText, titleSubtitle, {tools::shownName("title"), "--subtitle"}, titleForce);
     return written ? kClean : fail(written.error().message(), kProblems);
   }
   return runImport(importSource, importChoices, importTable);
