@@ -52,6 +52,31 @@ const char* lookUpBuiltIn(const char* singular, const char* plural, unsigned lon
 const char* (*lookUp)(const char*, const char*, unsigned long, bool) = nullptr;
 }  // namespace
 
+namespace {
+
+struct ControlNames {
+  const ControlName* names = nullptr;
+  std::size_t count = 0;
+};
+ControlNames& controlNames() {
+  static ControlNames names;
+  return names;
+}
+
+}  // namespace
+
+void useControlNames(const ControlName* names, std::size_t count) {
+  controlNames() = {names, count};
+}
+
+std::string optionWord(std::string_view option) {
+  const ControlNames& known = controlNames();
+  for (std::size_t i = 0; i < known.count; ++i) {
+    if (option == known.names[i].option) return known.names[i].control;
+  }
+  return std::string(option);
+}
+
 void useBuiltInCatalog(const BuiltInCatalog& catalog) {
   builtIn = &catalog;
   lookUp = &lookUpBuiltIn;

@@ -42,6 +42,21 @@ struct BuiltInCatalog {
 // From now on the messages are translated by `catalog`, not by the locale's gettext catalog.
 void useBuiltInCatalog(const BuiltInCatalog& catalog);
 
+// A command-line option, or a command, that a message tells the user to give ("--fit",
+// "--encoding CP1251", "trenazher-bank title"), in the words of where the message is read: on the
+// command line itself; in a page that has named its controls (useControlNames), the control that
+// does the same, as the page labels it. Every message that names an option names it through here.
+std::string optionWord(std::string_view option);
+
+// What the page calls an option: its control's label as the page shows it.
+struct ControlName {
+  const char* option;   // as optionWord is given it
+  const char* control;  // in the page's language, UTF-8
+};
+// From now on optionWord names the options of `names` (which must outlive the program) by their
+// controls; an option without a control stays as it is.
+void useControlNames(const ControlName* names, std::size_t count);
+
 // One value put in a placeholder: a text as it stands, a whole number in decimal.
 class MessageArgument {
  public:

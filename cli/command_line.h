@@ -34,6 +34,8 @@ inline constexpr const char* kArgumentNames[] = {
     trNoop("table"),
     // TRANSLATORS: a positional argument's name (a bank folder or its question table).
     trNoop("bank"),
+    // TRANSLATORS: a positional argument's name (trenazher-bank title's title of the bank).
+    trNoop("title"),
     // TRANSLATORS: a positional argument's name (trenazher-bank recode's table to read).
     trNoop("in"),
     // TRANSLATORS: a positional argument's name (trenazher-bank recode's table to write).

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Generates the sample bank from its sources in sample/src into OUTDIR: the pictures drawn as
-# PNG and encoded for the 640 x 350 mode, the questions imported into QWEST.DBF, then checked.
+# Generates the sample bank from its sources in sample/src into OUTDIR: the menu screen drawn
+# from the bank's title, the question pictures drawn as PNG and encoded for the 640 x 350 mode,
+# the questions imported into QWEST.DBF, then checked.
 #
 #   sample/generate.sh DRAW PICTURE BANK OUTDIR
 #
@@ -20,7 +21,8 @@ trap 'rm -rf "$png"' EXIT
 
 mkdir -p "$out"
 rm -f "$out"/*.pic  # a picture no longer drawn must not linger
-"$picture" encode "$png/tren.png" -o "$out/tren.pic" --kind screen
+# The menu screen as any bank's is drawn from its title.
+"$bank" title "ТРЕНАЖЕР" "$out" --subtitle "Основы работы на персональном компьютере"
 for file in "$png"/*.png; do
   name="$(basename "$file" .png)"
   [ "$name" = tren ] && continue

@@ -332,8 +332,18 @@ Status writePackage(const PackageSettings& settings, const std::filesystem::path
     bankNames.push_back(packagedName(file));
     names.push_back(bankNames.back());
   }
-  std::uint64_t total = 0;
+  // A drawn menu screen has no path: its bytes are the settings'.
+  const platform::ResolvedName screen = platform::resolvePath(bankFolder, kScreenPicture);
+  const bool ownScreen =
+      screen.match == platform::NameMatch::kExact || screen.match == platform::NameMatch::kFound;
+  if (!ownScreen && !settings.menuScreen.empty()) {
+    paths.emplace_back();
+    bankNames.push_back(packagedName(kScreenPicture));
+    names.push_back(bankNames.back());
+  }
+  std::uint64_t total = settings.menuScreen.size();
   for (const std::filesystem::path& path : paths) {
+    if (path.empty()) continue;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) return osFailure(path.string(), error.value());
@@ -350,7 +360,8 @@ Status writePackage(const PackageSettings& settings, const std::filesystem::path
   ZipWriter zip(when, write);
   if (Status added = zip.add("imsmanifest.xml", manifest(settings, names)); !added) return added;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    auto bytes = platform::readWholeFile(paths[i], kMaxFileBytes);
+    auto bytes = paths[i].empty() ? Result<std::string>(settings.menuScreen)
+                                  : platform::readWholeFile(paths[i], kMaxFileBytes);
     if (!bytes) return bytes.error();
     if (names[i] == "index.html") {
       auto launch = launchPage(*bytes);

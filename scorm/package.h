@@ -24,6 +24,9 @@ struct PackageSettings {
   // The trainer runs as the design has it; else as a lesson (the menu waits, a test asks each
   // question once, from record 1).
   bool designed = false;
+  // The menu screen (tren.pic's bytes) packed for a bank that has none of its own; empty: the
+  // bank's own, or none.
+  std::string menuScreen;
 };
 
 // The trainer's web page's files, the one list of them: the page's build (app/web/page/
@@ -73,9 +76,10 @@ std::string settingsScript(const PackageSettings& settings,
 Result<std::string> launchPage(std::string_view index);
 
 // The package, handed to `write` as it is made: the page's files from `pageFolder`, the bank's
-// from `bankFolder`. The files' sizes are added up first, so that a package beyond the zip's
-// 4 GiB is refused before anything is read or written; then each file is read when its turn
-// comes, so that memory holds one file at a time. Errors name the file.
+// from `bankFolder` (with the settings' menu screen as its tren.pic when it has none). The files'
+// sizes are added up first, so that a package beyond the zip's 4 GiB is refused before anything is
+// read or written; then each file is read when its turn comes, so that memory holds one file at a
+// time. Errors name the file.
 Status writePackage(const PackageSettings& settings, const std::filesystem::path& pageFolder,
                     const std::filesystem::path& bankFolder, ZipTime when,
                     const ZipWriter::Write& write);

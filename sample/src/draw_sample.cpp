@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "base/cp866.h"
 #include "platform/file/file_writes.h"
-#include "sample/src/canvas.h"
+#include "platform/png/png_file.h"
 #include "sample/src/question_pictures.h"
-#include "sample/src/screen_picture.h"
+#include "tools/picture/canvas.h"
+#include "tools/picture/menu_screen.h"
 
 namespace {
 
@@ -21,7 +23,9 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using trenazher::sample::Canvas;
+  using namespace trenazher::base::literals;
+  using trenazher::picture_tool::Canvas;
+  using trenazher::platform::writePng;
   if (argc != 2 || std::string(argv[1]) == "--help") {
     std::fprintf(argc == 2 ? stdout : stderr,
                  "usage: trenazher-sample-draw OUTDIR\n"
@@ -33,15 +37,17 @@ int main(int argc, char** argv) {
     return fail(out.string() + ": " + made.error().reason);
   }
 
+  // The menu screen as trenazher-bank title draws it for any bank, with the sample's title.
   Canvas screen;
-  trenazher::sample::drawScreenPicture(screen);
-  if (auto e = screen.writePng(out / "tren.png"); !e) return fail(e.error().message());
+  trenazher::picture_tool::drawMenuScreen(screen, "ТРЕНАЖЕР"_cp866,
+                                          "Основы работы на персональном компьютере"_cp866);
+  if (auto e = writePng(out / "tren.png", screen.frame()); !e) return fail(e.error().message());
 
   for (const auto& picture : trenazher::sample::questionPictures()) {
     Canvas canvas;
     picture.draw(canvas);
     const auto path = out / (std::string(picture.name) + ".png");
-    if (auto e = canvas.writePng(path, picture.width, picture.height); !e) {
+    if (auto e = writePng(path, canvas.frame(picture.width, picture.height)); !e) {
       return fail(e.error().message());
     }
   }

@@ -9,6 +9,7 @@ namespace trenazher::sample {
 namespace {
 
 using namespace base::literals;
+using namespace picture_tool;  // the canvas and its colours
 
 // A keyboard key seen from above: a dark rim, a lighter face, a lit top edge.
 void key(Canvas& c, int x1, int y1, int x2, int y2) {

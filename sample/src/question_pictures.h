@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "sample/src/canvas.h"
+#include "tools/picture/canvas.h"
 
 namespace trenazher::sample {
 
@@ -13,7 +13,7 @@ struct QuestionPicture {
   std::string_view name;  // the PNG is NAME.png, the bank's file NAME.pic
   int width = 0;          // a multiple of 8: whole display bytes
   int height = 0;         // at most 168, so the prompt row 17 (y 238) stays clear
-  void (*draw)(Canvas&) = nullptr;
+  void (*draw)(picture_tool::Canvas&) = nullptr;
 };
 
 std::span<const QuestionPicture> questionPictures();

@@ -48,9 +48,13 @@ const PictureCase kPictureCases[] = {
     {"FillsTheRightHalfExactly", pictureHeader(4, 40, 280), std::nullopt},
     {"Small", pictureHeader(4, 1, 1), std::nullopt},
     {"OneByteTooWide", pictureHeader(4, 41, 280),
-     "P.PIC is 328 x 280 pixels and does not fit at x 320, y 70 (320 x 280 at most)"},
+     "P.PIC is 328 x 280 pixels and does not fit on the screen at x 320, y 70 (at most 320 x 280; "
+     "320 x 168 "
+     "keeps it beside the variants, above the prompt)"},
     {"OneRowTooTall", pictureHeader(4, 40, 281),
-     "P.PIC is 320 x 281 pixels and does not fit at x 320, y 70 (320 x 280 at most)"},
+     "P.PIC is 320 x 281 pixels and does not fit on the screen at x 320, y 70 (at most 320 x 280; "
+     "320 x 168 "
+     "keeps it beside the variants, above the prompt)"},
     {"NegativeRowCount", pictureHeader(4, 10, 0xFFFF), "P.PIC holds no picture (80 x -1 pixels)"},
     {"NoRowWidth", pictureHeader(4, 0, 10), "P.PIC holds no picture (0 x 10 pixels)"},
     {"OtherMode", pictureHeader(2, 10, 10),
@@ -204,8 +208,9 @@ TEST_F(BankCheck, FindsEveryFaultOfAQuestion) {
                 "question has 2 variants: VAR32 still shows as variant 3's second line, and 3 "
                 "is not taken as an answer",
                 "QWEST.DBF: record 7: VAR21: control byte 0x09 at column 5, not CP866 text",
-                "QWEST.DBF: record 8: PICT: WIDE.PIC is 328 x 10 pixels and does not fit at x 320, "
-                "y 70 (320 x 280 at most)",
+                "QWEST.DBF: record 8: PICT: WIDE.PIC is 328 x 10 pixels and does not fit on the "
+                "screen at x 320, y 70 (at most 320 x 280; 320 x 168 keeps it beside the "
+                "variants, above the prompt)",
                 "QWEST.DBF: record 9: PICT: MODE2.PIC is a picture for mode index 2, not for the "
                 "640 x 350 mode (4)",
                 "QWEST.DBF: record 10: PICT: picture MISSING.PIC is missing, but the drawing "

@@ -189,7 +189,8 @@ const std::string kAdded =
     "VAR32, ANSW1, ANSW2, ANSW3, ANSW4, ANSW5, PICT\n";
 const std::string kNoPicture =
     "QWEST.DBF: warning: the screen picture tren.pic is missing, so the menu is drawn on an "
-    "empty screen\n";
+    "empty screen: draw it from the bank's title (trenazher-bank title); a SCORM package or a "
+    "download of the bank is refused without it\n";
 
 const ImportCase kImportCases[] = {
     {"MissingStandardFieldsAddedBlank", "QWEST1,VAR11,VAR21,RNQ\r\nДа?,1. да,2. нет,1\r\n", "", 0,

@@ -22,8 +22,10 @@
 #include "testing/dbf_bytes.h"
 #include "testing/scratch_folder.h"
 #include "tools/bank/check/bank_check.h"
+#include "tools/bank/menu_title.h"
 #include "tools/bank/preview/preview.h"
 #include "tools/bank/scorm/scorm_command.h"
+#include "tools/bank/sources/zip_reader.h"
 #include "tools/picture/encoder.h"
 
 namespace trenazher::bank {
@@ -229,6 +231,51 @@ TEST_F(BankOutputs, ScormSaysWhatIsWrongWithItsOutputAndTitle) {
     EXPECT_EQ(scormOf(c.choices, errors), c.status) << c.what << ": " << errors;
     EXPECT_NE(errors.find(c.said), std::string::npos) << c.what << ": " << errors;
   }
+}
+
+// A bank without tren.pic would show its students three empty frames: refused without a title,
+// and packed with the screen drawn from --title and --subtitle; the bank's own screen is kept.
+TEST_F(BankOutputs, ScormDrawsTheMenuScreenOfABankWithoutOneFromItsTitleOrRefusesIt) {
+  writeTable(bank, 1);
+  const fs::path zip = root.path() / "p.zip";
+  const auto packedScreen = [&]() -> std::string {
+    const std::string bytes = contents(zip);  // the reader keeps a view of them
+    auto archive = ZipReader::open(bytes);
+    if (!archive) return "no zip: " + archive.error().message();
+    for (const ZipDirectoryEntry& entry : archive->entries()) {
+      if (entry.name != "bank/tren.pic") continue;
+      auto screen = archive->read(entry, 1 << 20);
+      return screen ? *screen : "unread: " + screen.error().message();
+    }
+    return "none";
+  };
+  const std::string own = contents(bank / "tren.pic");
+  ScormChoices titled = packageTo(zip, true);
+  titled.title = "Природа родного края";
+  titled.subtitle = "5 класс";
+  std::string errors;
+  ASSERT_EQ(scormOf(titled, errors), 0) << errors;
+  EXPECT_TRUE(packedScreen() == own) << "the bank's own screen replaced";
+
+  fs::remove(bank / "tren.pic");
+  fs::remove(zip);
+  EXPECT_EQ(scormOf(packageTo(zip), errors), 1);
+  EXPECT_NE(errors.find("p.zip: refused: the bank has no menu screen tren.pic; give --title"),
+            std::string::npos)
+      << errors;
+  EXPECT_FALSE(fs::exists(zip));
+
+  ASSERT_EQ(scormOf(titled, errors), 0) << errors;
+  const auto drawn = menuScreenOfTitle("Природа родного края", "5 класс", {"", ""});
+  ASSERT_TRUE(drawn);
+  EXPECT_TRUE(packedScreen() == std::string(drawn->begin(), drawn->end()))
+      << "not the screen drawn from the title";
+  EXPECT_FALSE(fs::exists(bank / "tren.pic")) << "the package wrote into the bank";
+
+  ScormChoices tooLong = packageTo(zip, true);
+  tooLong.title = std::string(77, 'x');
+  EXPECT_EQ(scormOf(tooLong, errors), 2);
+  EXPECT_NE(errors.find("--title: is 77 characters long"), std::string::npos) << errors;
 }
 
 TEST_F(BankOutputs, ADefaultTitleThatCannotBeIsTheFoldersName) {

@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "QWEST.DBF: 1 question, 1 picture, 1 error, 1 warning; not written: mend the "
                      "errors, or give --keep-faults to write it as it is",
                      "QWEST.DBF: 1 вопрос, 1 картинка, 1 ошибка, 1 предупреждение; не записана: "
-                     "исправьте ошибки или дайте --keep-faults, чтобы записать её как есть",
+                     "исправьте ошибки или укажите --keep-faults, чтобы записать её как есть",
                      "QWEST1,RNQ,VAR11,VAR21,PICT\nQ,1,a,b,P.PIC\n"},
         LanguageCase{"BankImportReplaced", "tools/bank/trenazher-bank import source.csv QWEST.DBF",
                      0, "replaced: « » → \" (2)", "заменено: « » → \" (2)",

@@ -180,7 +180,8 @@ TEST_F(PictureTool, AspectMakesARoundCircleShowRound) {
           &errors),
       1);
   EXPECT_EQ(errors, "trenazher-picture: " + path("plain.png") +
-                        ": is 320x200; a screen picture in mode index 4 must be 640x480 with "
+                        ": is 320x200; a screen picture for the trainer's 640 x 350 screen must be "
+                        "640x480 with "
                         "--aspect 4:3\n");
   EXPECT_EQ(
       run("encode " + path("plain.png") + " -o " + path("x.pic") + " --kind screen --aspect 16:9",
@@ -246,7 +247,8 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
        tool + path("none.pic") + ": No such file or directory"},
       {"ScreenOfTheWrongSize",
        "encode " + path("small.png") + " -o " + path("s.pic") + " --kind screen", 1,
-       tool + path("small.png") + ": is 16x4; a screen picture in mode index 4 must be 640x350"},
+       tool + path("small.png") +
+           ": is 16x4; a screen picture for the trainer's 640 x 350 screen must be 640x350"},
       {"TruncatedStream", "info " + path("cut.pic"), 1,
        tool + path("cut.pic") + ": the file ends inside plane 0"},
       {"DecodeTruncated", "decode " + path("cut.pic") + " -o " + path("cut.png"), 1,
@@ -267,7 +269,7 @@ TEST_F(PictureTool, MessagesAndExitStatuses) {
       {"HugeScreenRefusedFromItsHeader",
        "encode " + path("huge.png") + " -o " + path("h.pic") + " --kind screen", 1,
        tool + path("huge.png") +
-           ": is 16384x16384; a screen picture in mode index 4 must be "
+           ": is 16384x16384; a screen picture for the trainer's 640 x 350 screen must be "
            "640x350"},
       {"DecodeADrawing", "decode " + path("small.png") + " -o " + path("d.png"), 1,
        tool + path("small.png") +
@@ -411,7 +413,7 @@ TEST_F(PictureTool, EncodeSaysWhatTheTrainerWouldShowAndOffersTheFix) {
       {"ScreenInSquarePixels",
        "encode " + path("square.png") + " --kind screen -o " + path("s.pic"), 1,
        tool + path("square.png") +
-           ": is 640x480; a screen picture in mode index 4 must be "
+           ": is 640x480; a screen picture for the trainer's 640 x 350 screen must be "
            "640x350: a drawing in square pixels, as 640x480 is, is made so "
            "by --aspect 4:3\n",
        ""},

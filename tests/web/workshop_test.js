@@ -85,6 +85,8 @@ async function importedBothWays(browser, url, work, name, text, failures) {
   const native = runTool('trenazher-bank', ['import', name, 'QWEST.DBF'], bank);
   fs.unlinkSync(path.join(bank, name));
   const session = await openWorkshop(browser, url);
+  // The bank's menu screen is drawn from its title (native import leaves it to the teacher).
+  await session.page.fill('#bank-title', 'Из Moodle');
   const result = await give(session.page, [path.join(folder, name)]);
   console.log(name + ': native ' + native.status + ', page ' + result.status + ', files ' + result.files.join(' '));
   compareLines('the import\'s lines', result.problems.slice(0, native.err.length + native.out.length),
@@ -157,6 +159,16 @@ function compareFolders(got, want, names, failures) {
   }
 }
 
+// The native tools' lines as the page words them: each option the messages name (optionWord)
+// as the page's control, by the page's own table of them; the longest option first.
+async function inPageWords(page, lines) {
+  const names = (await page.evaluate(() => window.workshop.controlNames)).sort((a, b) => b[0].length - a[0].length);
+  return lines.map((line) => names.reduce((text, [option, control]) => text.split(option).join(control), line));
+}
+
+// The lines of the page that still speak the command line.
+const commandLineWords = (lines) => lines.filter((line) => /(^|[\s(])--[a-z]/.test(line));
+
 function compareLines(what, got, want, failures) {
   if (JSON.stringify(got) !== JSON.stringify(want)) {
     failures.push(what + ':\n    page:   ' + got.join('\n            ') +
@@ -175,6 +187,13 @@ async function sampleThroughWorkshop(browser, url, work, failures) {
               JSON.stringify(result.timings));
   if (result.status !== 0) failures.push('status ' + result.status + ': ' + result.problems.join('\n'));
   compareLines('the report', result.problems, [...native.lines, ...native.imported.out, ...native.imported.err], failures);
+  // Each line in its severity's colour: the clean summary is no error.
+  const colours = await session.page.evaluate(() => [...document.querySelectorAll('#problems li')]
+    .map((item) => [item.textContent, item.classList.contains('ok') ? 'ok' : item.classList.contains('warning') ? 'warning' : 'error']));
+  for (const [line, colour] of colours) {
+    const clean = / 0 ошибок, 0 предупреждений/.test(line);
+    if ((colour === 'ok') !== clean) failures.push('"' + line + '" shown as ' + colour);
+  }
   const zip = await downloadZip(session.page, work);
   const wanted = fs.readdirSync(native.bank).sort();
   compareLines('the zip\'s names', [...zip.names].sort(), wanted, failures);
@@ -325,8 +344,8 @@ const cases = {
     for (const fault of kFaulty) {
       const folder = fs.mkdtempSync(path.join(work, 'fault-'));
       fs.writeFileSync(path.join(folder, fault.name), encodeText(fault.text, fault.page));
-      // The workshop gives a bank without a screen picture the sample's.
-      fs.copyFileSync(path.join(sampleDir, 'tren.pic'), path.join(folder, 'tren.pic'));
+      // The bank's menu screen drawn from the same title both ways.
+      runTool('trenazher-bank', ['title', 'Ошибки', '.'], folder);
       const args = fault.args || [];
       const what = [fault.name, ...args].join(' ');
       const native = runTool('trenazher-bank', ['import', ...args, fault.name, 'QWEST.DBF'], folder);
@@ -337,13 +356,16 @@ const cases = {
         want.push(...runTool('trenazher-bank', ['check', 'QWEST.DBF'], folder).out);
       }
       await setOptions(session.page, args);
+      await session.page.fill('#bank-title', 'Ошибки');
       // Each given through the file input, the last one dropped.
       const result = await (fault === kFaulty[kFaulty.length - 1] ? drop : give)(
         session.page, [path.join(folder, fault.name)]);
       console.log(what + ': native status ' + native.status + ', ' + want.length + ' lines; page ' +
                   result.status + ', ' + result.problems.length + ' lines');
       if (result.status !== native.status) failures.push(what + ': status ' + result.status + ', native ' + native.status);
-      compareLines(what, result.problems, want, failures);
+      compareLines(what, result.problems, await inPageWords(session.page, want), failures);
+      const optionWords = commandLineWords(result.problems);
+      if (optionWords.length > 0) failures.push(what + ': the page speaks of options: ' + optionWords.join(' | '));
       // The bank is offered as native import writes it, or not at all.
       const offered = await session.page.evaluate(() => ['download', 'scorm', 'open-trainer']
         .map((id) => !document.getElementById(id).disabled));
@@ -507,14 +529,16 @@ const cases = {
     fs.mkdirSync(bank);
     const encoded = runTool('trenazher-picture', ['encode', 'pattern.bmp', '-o', path.join(bank, 'PATTERN.PIC'),
                                                   '--kind', 'question', '--aspect', '4:3'], folder);
-    fs.copyFileSync(path.join(sampleDir, 'tren.pic'), path.join(bank, 'tren.pic'));
+    runTool('trenazher-bank', ['title', 'Узоры', '.', '--subtitle', 'в квадратных точках'], bank);
     fs.copyFileSync(path.join(folder, 'bmp.csv'), path.join(bank, 'bmp.csv'));
     const imported = runTool('trenazher-bank', ['import', 'bmp.csv', 'QWEST.DBF'], bank);
     fs.unlinkSync(path.join(bank, 'bmp.csv'));
     const session = await openWorkshop(browser, url);
     await session.page.check('#aspect');
+    await session.page.fill('#bank-title', 'Узоры');
+    await session.page.fill('#bank-subtitle', 'в квадратных точках');
     const result = await give(session.page, [path.join(folder, 'bmp.csv'), path.join(folder, 'pattern.bmp')]);
-    compareLines('the report', result.problems, [...encoded.err, ...imported.out], failures);
+    compareLines('the report', result.problems, await inPageWords(session.page, [...encoded.err, ...imported.out]), failures);
     const zip = await downloadZip(session.page, work);
     compareFolders(zip.out, bank, fs.readdirSync(bank), failures);
   },
@@ -537,6 +561,39 @@ const cases = {
     const result = await give(page, fs.readdirSync(source).map((name) => path.join(source, name)));
     console.log('offline: status ' + result.status + ', ' + result.files.length + ' files');
     if (result.status !== 0 || result.files.length !== 11) failures.push('offline: ' + JSON.stringify(result));
+    await context.close();
+  },
+
+  // "Как сделать банк": reached from the trainer's page and from the workshop, clean for axe, and
+  // kept by the service worker after one visit to the trainer, as the pages are.
+  async help_from_both_pages_offline(browser, url, work, failures) {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    const page = await context.newPage();
+    page.on('pageerror', (error) => pageErrors.push(error.message));
+    await page.goto(url.replace(/workshop\.html$/, 'index.html'));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await until(page, 'the service worker in charge', () => navigator.serviceWorker.controller !== null);
+    await context.setOffline(true);
+    const heading = () => page.evaluate(() => document.querySelector('h1') && document.querySelector('h1').textContent);
+    await page.click('#help');
+    await page.waitForURL(/help\.html/);
+    if ((await heading()) !== 'Как сделать банк') failures.push('the trainer\'s link offline shows ' + await heading());
+    await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+    const found = await page.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] }))
+      .violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => v.id + ' (' + v.nodes.length + ')'));
+    if (found.length > 0) failures.push('axe on the help page: ' + found.join('; '));
+    const words = await page.evaluate(() => document.body.textContent);
+    for (const needed of ['Добавить элемент или ресурс', 'Пакет SCORM', '?bank=bank.zip', 'Название банка', 'Оценка']) {
+      if (!words.includes(needed)) failures.push('the help page says nothing of ' + needed);
+    }
+    await page.click('header a[href="workshop.html"]');
+    await page.waitForURL(/workshop\.html/);
+    await until(page, 'the workshop offline', () => window.workshop && window.workshop.ready);
+    await page.click('#help-link');
+    await page.waitForURL(/help\.html/);
+    if ((await heading()) !== 'Как сделать банк') failures.push('the workshop\'s link offline shows ' + await heading());
     await context.close();
   },
 
@@ -604,21 +661,24 @@ const cases = {
                                                       '--kind', 'question', ...(fit ? ['--fit'] : [])], folder);
         told.push(...encoded.err);
       }
-      fs.copyFileSync(path.join(sampleDir, 'tren.pic'), path.join(bank, 'tren.pic'));
+      runTool('trenazher-bank', ['title', 'Рисунки', '.'], bank);
       fs.copyFileSync(path.join(folder, 'fit.csv'), path.join(bank, 'fit.csv'));
       const imported = runTool('trenazher-bank', ['import', 'fit.csv', 'QWEST.DBF'], bank);
       fs.unlinkSync(path.join(bank, 'fit.csv'));
       await session.page.setChecked('#fit', fit);
+      await session.page.fill('#bank-title', 'Рисунки');
       const result = await give(session.page, ['fit.csv', ...Object.keys(drawings)].map((name) => path.join(folder, name)));
       console.log('fit ' + fit + ': ' + result.problems.join(' | '));
       if (!fit) {
         // What encode says of each drawing comes first; the check's findings of the pictures
         // follow, as import's flow gives them.
-        compareLines('encode\'s lines without --fit', result.problems.slice(0, told.length), told, failures);
+        compareLines('encode\'s lines without --fit', result.problems.slice(0, told.length),
+                     await inPageWords(session.page, told), failures);
         if (told.length !== 2 || !/--fit/.test(told[0])) failures.push('native encode: ' + told.join('\n'));
         continue;
       }
-      compareLines('the report with --fit', result.problems, [...told, ...imported.out, ...imported.err], failures);
+      compareLines('the report with --fit', result.problems,
+                   await inPageWords(session.page, [...told, ...imported.out, ...imported.err]), failures);
       const unzipped = path.join(work, 'zip');
       fs.mkdirSync(unzipped);
       const zip = await downloadZip(session.page, unzipped);
@@ -847,11 +907,20 @@ const editorCases = {
     const csv = path.join(work, 'table.csv');
     await tableDownload.saveAs(csv);
     if (tableDownload.suggestedFilename() !== 'editor.csv') failures.push('the table is named ' + tableDownload.suggestedFilename());
+    // Without a title or a screen of its own the bank is not given out: its menu would be three
+    // empty frames.
+    await page.fill('#bank-name', '');
+    await page.click('#e-download');
+    await until(page, 'the refusal', () => /нет экрана меню/.test(document.getElementById('editor-status').textContent));
+    await page.fill('#bank-name', 'editor');
     const zip = await downloadZip(page, work, '#e-download');
     compareLines('the zip', zip.names.slice().sort(), ['QWEST.DBF', 'q002.pic', 'tren.pic'], failures);
     const native = path.join(work, 'native');
     fs.mkdirSync(native);
-    for (const name of ['q002.pic', 'tren.pic']) fs.copyFileSync(path.join(zip.out, name), path.join(native, name));
+    fs.copyFileSync(path.join(zip.out, 'q002.pic'), path.join(native, 'q002.pic'));
+    // The menu screen is the one trenazher-bank title draws from the bank's title.
+    runTool('trenazher-bank', ['title', 'editor', '.'], native);
+    compareFolders(zip.out, native, ['tren.pic'], failures);
     fs.copyFileSync(csv, path.join(native, 'editor.csv'));
     const imported = runTool('trenazher-bank', ['import', 'editor.csv', 'QWEST.DBF'], native);
     if (imported.status !== 0) failures.push('native import: ' + imported.err.join(' '));

@@ -24,6 +24,7 @@
 #include "tools/bank/import/import_command.h"
 #include "tools/bank/lms/lms_export.h"
 #include "tools/bank/lms/lms_format.h"
+#include "tools/bank/menu_title.h"
 #include "tools/bank/preview/preview.h"
 #include "tools/bank/scorm/scorm_command.h"
 #include "tools/bank/table/code_pages.h"
@@ -359,7 +360,11 @@ int run(int argc, char** argv) {
       ->check(CLI::IsMember({"1.2", "2004"}))
       ->capture_default_str();
   scormCommand->add_option("--title", scormChoices.title,
-                           tr("the activity's name (default: the bank folder's name)"));
+                           tr("the activity's name (default: the bank folder's name); for a bank "
+                              "without its own tren.pic, also the title its menu screen is drawn "
+                              "with (needed then)"));
+  scormCommand->add_option("--subtitle", scormChoices.subtitle,
+                           tr("the line under the title on a menu screen drawn from --title"));
   scormCommand
       ->add_option("--mastery", scormChoices.mastery,
                    tr("the pass mark: right answers as a percentage of the questions asked"))
@@ -373,6 +378,23 @@ int run(int argc, char** argv) {
                             "lesson: the menu waits for the student, a test asks each question "
                             "once, from record 1)"));
   scormCommand->add_flag("--force", scormChoices.force, tr("replace the package if it exists"));
+
+  std::string titleText;
+  std::string titleSubtitle;
+  std::string titleBank = ".";
+  bool titleForce = false;
+  CLI::App* titleCommand = app.add_subcommand(
+      "title",
+      tr("Draws the bank's menu screen, tren.pic, from its title: the title large across the "
+         "middle of the screen, the subtitle under it, the menu items' names beside their frames, "
+         "as the bundled bank's screen is drawn. Exit status: 0 written, 1 not written, 2 wrong "
+         "usage."));
+  titleCommand->add_option("title", titleText, tr("the bank's title"))->required();
+  titleCommand->add_option("bank", titleBank, tr("the bank folder to write tren.pic into"))
+      ->capture_default_str();
+  titleCommand->add_option("--subtitle", titleSubtitle,
+                           tr("a line under the title: the subject, the class"));
+  titleCommand->add_flag("--force", titleForce, tr("replace the bank's tren.pic if it exists"));
 
   std::string previewTable = ".";
   bank::PreviewOptions previewOptions;
@@ -419,6 +441,11 @@ int run(int argc, char** argv) {
     return runPreview(previewTable, previewOptions);
   }
   if (scormCommand->parsed()) return bank::runScorm(scormChoices, std::cout, std::cerr);
+  if (titleCommand->parsed()) {
+    const Status written = bank::writeMenuScreen(
+        titleBank, titleText, titleSubtitle, {tools::shownName("title"), "--subtitle"}, titleForce);
+    return written ? kClean : fail(written.error().message(), kProblems);
+  }
   return runImport(importSource, importChoices, importTable);
 }
 

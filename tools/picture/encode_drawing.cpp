@@ -49,6 +49,12 @@ Drawing shrunk(const Drawing& drawing, int width, int height) {
   return out;
 }
 
+// The screen a picture is for, as a message names it: the trainer's own, or a mode by its index
+// (--mode).
+std::string screenOfMode(int modeIndex) {
+  return modeIndex == 4 ? tr("the trainer's 640 x 350 screen") : tr("mode index {1}", modeIndex);
+}
+
 }  // namespace
 
 DrawingSizeCheck encodeSizeCheck(const EncodeChoice& choice) {
@@ -60,18 +66,18 @@ DrawingSizeCheck encodeSizeCheck(const EncodeChoice& choice) {
       if (width == mode.width && height == drawnHeight) return {};
       if (!choice.monitorShape && width == mode.width && height == squareScreenHeight(mode) &&
           squareScreenHeight(mode) != mode.height) {
-        return failure("",
-                       tr("is {1}; a screen picture in mode index {2} must be {3}: a drawing "
-                          "in square pixels, as {1} is, is made so by --aspect 4:3",
-                          sizeText(width, height), modeIndex, sizeText(mode.width, drawnHeight)));
+        return failure("", tr("is {1}; a screen picture for {2} must be {3}: a drawing in square "
+                              "pixels, as {1} is, is made so by {4}",
+                              sizeText(width, height), screenOfMode(modeIndex),
+                              sizeText(mode.width, drawnHeight), optionWord("--aspect 4:3")));
       }
       return failure(
           "", choice.monitorShape
-                  ? tr("is {1}; a screen picture in mode index {2} must be {3} with "
-                       "--aspect 4:3",
-                       sizeText(width, height), modeIndex, sizeText(mode.width, drawnHeight))
-                  : tr("is {1}; a screen picture in mode index {2} must be {3}",
-                       sizeText(width, height), modeIndex, sizeText(mode.width, drawnHeight)));
+                  ? tr("is {1}; a screen picture for {2} must be {3} with {4}",
+                       sizeText(width, height), screenOfMode(modeIndex),
+                       sizeText(mode.width, drawnHeight), optionWord("--aspect 4:3"))
+                  : tr("is {1}; a screen picture for {2} must be {3}", sizeText(width, height),
+                       screenOfMode(modeIndex), sizeText(mode.width, drawnHeight)));
     }
     if (choice.fit && modeIndex == 4) return {};  // made smaller by encodeDrawing
     auto problem = questionSizeProblem(
@@ -102,16 +108,17 @@ EncodedPicture encodeDrawing(const Drawing& drawing, const EncodeChoice& choice)
       const int width = std::clamp(static_cast<int>(image.width * scale), 1, kBesideVariantsWidth);
       const int height =
           std::clamp(static_cast<int>(image.height * scale), 1, kBesideVariantsHeight);
-      encoded.warnings.push_back(tr("made {1} from {2} to fit beside the variants (--fit)",
-                                    sizeText(width, height), sizeText(image.width, image.height)));
+      encoded.warnings.push_back(tr("made {1} from {2} to fit beside the variants ({3})",
+                                    sizeText(width, height), sizeText(image.width, image.height),
+                                    optionWord("--fit")));
       image = shrunk(image, width, height);  // padded below, to at most 320
     } else {
       encoded.warnings.push_back(
           tr("{1} does not fit the {2} pixels beside the variants (from x 320, y 70): the "
-             "trainer draws it over the variant lines and the prompt; give --fit to make it the "
+             "trainer draws it over the variant lines and the prompt; give {3} to make it the "
              "largest size that fits, keeping its shape",
              sizeText(image.width, image.height),
-             sizeText(kBesideVariantsWidth, kBesideVariantsHeight)));
+             sizeText(kBesideVariantsWidth, kBesideVariantsHeight), optionWord("--fit")));
     }
   }
   const std::string size = sizeText(image.width, image.height);

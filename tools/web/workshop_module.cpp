@@ -33,6 +33,7 @@
 #include "scorm/zip.h"
 #include "tools/bank/check/bank_check.h"
 #include "tools/bank/import/import_command.h"
+#include "tools/bank/menu_title.h"
 #include "tools/bank/preview/preview.h"
 #include "tools/bank/table/dbf_writer.h"
 #include "tools/picture/encode_drawing.h"
@@ -50,6 +51,22 @@ enum ExitStatus : int {
   kProblems = 1,
   kWrongUsage = 2,
 };
+
+// The options the tools' messages tell the teacher to give (optionWord), as the workshop's
+// controls (workshop.html) label them; the page's tests hold each label to a control of the page.
+constexpr std::array<ControlName, 11> kControls = {{
+    {"--encoding", "«Кодировка»"},
+    {"--encoding CP1251", "«Кодировка: Windows-1251»"},
+    {"--encoding CP866", "«Кодировка: CP866»"},
+    {"--separator ';'", "«Разделитель: точка с запятой»"},
+    {"--separator ','", "«Разделитель: запятая»"},
+    {"--separator", "«Разделитель»"},
+    {"--keep-faults", "«Оставить ошибки»"},
+    {"--strict", "«Без замены типографики»"},
+    {"--aspect 4:3", "«Рисунки в квадратных точках»"},
+    {"--fit", "«Уменьшить, чтобы поместился»"},
+    {"trenazher-bank title", "поле «Название банка»"},
+}};
 
 std::string& report() {
   static std::string lines;
@@ -291,7 +308,19 @@ extern "C" {
 // (the page's file system starts with a mask of 0777, and the page reads what the tools write).
 EMSCRIPTEN_KEEPALIVE void trenazher_workshop_start() {
   useBuiltInCatalog(kRussianMessages);
+  useControlNames(kControls.data(), kControls.size());
   platform::setNewFilesMask(022);
+}
+
+// The options the messages name and the controls the page names them by: "OPTION\tCONTROL" a
+// line.
+EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_control_names() {
+  static std::string lines;
+  lines.clear();
+  for (const ControlName& name : kControls) {
+    lines += std::string(name.option) + '\t' + name.control + '\n';
+  }
+  return lines.c_str();
 }
 
 // What the last calls told, a line each; cleared by trenazher_workshop_clear.
@@ -457,6 +486,20 @@ EMSCRIPTEN_KEEPALIVE void trenazher_workshop_png_decoded(const char* png, const 
 
 EMSCRIPTEN_KEEPALIVE void trenazher_workshop_forget_pngs() {
   platform::forgetDecodedPngs();
+}
+
+// Whether the bank in `folder` has a menu screen tren.pic the trainer finds (1) or not (0).
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_has_screen(const char* folder) {
+  return bank::hasMenuScreen(text(folder)) ? 1 : 0;
+}
+
+// `trenazher-bank title TITLE FOLDER --subtitle SUBTITLE --force`, the texts named by the page's
+// fields: 0, or 1 with the reason told.
+EMSCRIPTEN_KEEPALIVE int trenazher_workshop_title(const char* folder, const char* title,
+                                                  const char* subtitle) {
+  const Status written = bank::writeMenuScreen(text(folder), text(title), text(subtitle),
+                                               {"«Название банка»", "«Подзаголовок»"}, true);
+  return written ? kClean : fail(written.error().message(), kProblems);
 }
 
 // The bank's files in `folder` as the trainer finds them (the table, tren.pic, the pictures the

@@ -101,6 +101,7 @@ def make_workshop(page, workshop_page, workshop_build, out):
     html = (workshop_page / "workshop.html").read_text(encoding="utf-8")
     sources = {"workshop.html": workshop_page / "workshop.html",
                "workshop.css": workshop_page / "workshop.css",
+               "help.html": workshop_page / "help.html",
                "scorm.js": page / "scorm.js",
                "files.js": page / "files.js",
                "workshop-editor.js": workshop_page / "workshop-editor.js",

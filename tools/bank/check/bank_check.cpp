@@ -25,6 +25,7 @@
 #include "question_table/utf8_texts.h"
 #include "tools/bank/sources/text_columns.h"
 #include "tools/bank/table/code_pages.h"
+#include "tools/picture/encode_drawing.h"
 #include "tools/picture/examine.h"
 #include "tools/picture/file_kinds.h"
 
@@ -241,8 +242,10 @@ class Checker {
     const platform::ResolvedName file = platform::resolvePath(folder_, kScreenPicture);
     if (file.match == platform::NameMatch::kMissing) {
       add(Severity::kWarning, 0,
-          tr("the screen picture {1} is missing, so the menu is drawn on an empty screen",
-             kScreenPicture));
+          tr("the screen picture {1} is missing, so the menu is drawn on an empty screen: draw "
+             "it from the bank's title ({2}); a SCORM package or a download of the bank is "
+             "refused without it",
+             kScreenPicture, optionWord("trenazher-bank title")));
       return;
     }
     if (file.match == platform::NameMatch::kAmbiguous) {
@@ -617,8 +620,13 @@ std::optional<std::string> questionPictureProblem(std::span<const std::uint8_t> 
     return tr("{1} holds no picture ({2} x {3} pixels)", file, width, height);
   }
   if (width > layout::kPictureMaxWidth || height > layout::kPictureMaxHeight) {
-    return tr("{1} is {2} x {3} pixels and does not fit at x 320, y 70 (320 x 280 at most)", file,
-              width, height);
+    // One statement of both limits: the screen's, and the space beside the variants that
+    // encode's --fit makes a drawing fit.
+    return tr(
+        "{1} is {2} x {3} pixels and does not fit on the screen at x 320, y 70 (at most {4} "
+        "x {5}; {6} x {7} keeps it beside the variants, above the prompt)",
+        file, width, height, layout::kPictureMaxWidth, layout::kPictureMaxHeight,
+        picture_tool::kBesideVariantsWidth, picture_tool::kBesideVariantsHeight);
   }
   return std::nullopt;
 }

@@ -256,7 +256,8 @@ class CompletedRecords final : public SourceRecords {
     if (!names("RNQ") && !keepFaults_) {
       return SourceError{columns.front().at,
                          tr("the source has no RNQ: give each question the number of its right "
-                            "variant in a column RNQ (or --keep-faults writes it blank)")};
+                            "variant in a column RNQ (or {1} writes it blank)",
+                            optionWord("--keep-faults"))};
     }
     for (const TableField& field : importedTableFields()) {
       if (names(field.name)) continue;
@@ -540,7 +541,7 @@ Result<SourceOptions> sourceOptionsOf(const std::optional<std::string>& encoding
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (upper == "UTF-8" || upper == "UTF8") return options;
     auto page = pageNamed(*encoding);
-    if (!page) return failure("--encoding", page.error().reason);
+    if (!page) return failure(optionWord("--encoding"), page.error().reason);
     options.page = *page;
   }
   return options;

@@ -113,18 +113,21 @@ int runImport(const std::filesystem::path& source, const ImportChoices& choices,
   if (!options) return fail(out, options.error().message(), kImportWrongUsage);
   if (format->source == SourceFormat::kSpreadsheet) {
     if (choices.encoding) {
-      return fail(out, tr("--encoding: a spreadsheet holds its texts in Unicode"),
+      return fail(out,
+                  tr("{1}: a spreadsheet holds its texts in Unicode", optionWord("--encoding")),
                   kImportWrongUsage);
     }
     if (choices.separator) {
-      return fail(out, tr("--separator: a spreadsheet has no separator"), kImportWrongUsage);
+      return fail(out, tr("{1}: a spreadsheet has no separator", optionWord("--separator")),
+                  kImportWrongUsage);
     }
   } else if (choices.sheet) {
     return fail(out, tr("--sheet: only a spreadsheet (.xlsx, .ods) has sheets"), kImportWrongUsage);
   }
   if (format->lms) {
     if (options->page && *format->lms == LmsFormat::kMoodleXml) {
-      return fail(out, tr("--encoding: a Moodle XML file names its own encoding"),
+      return fail(out,
+                  tr("{1}: a Moodle XML file names its own encoding", optionWord("--encoding")),
                   kImportWrongUsage);
     }
     return importFromLms(source, *format->lms, table, choices.force, date,
@@ -167,10 +170,10 @@ int runImport(const std::filesystem::path& source, const ImportChoices& choices,
   }
   std::string summary = checked->summary;
   if (status == kImportRefused) {
-    summary +=
-        "; " + tr("not written: mend the errors, or give --keep-faults to write it as it is");
+    summary += "; " + tr("not written: mend the errors, or give {1} to write it as it is",
+                         optionWord("--keep-faults"));
   } else if (status == kImportFaultsKept) {
-    summary += "; " + tr("written with its errors (--keep-faults)");
+    summary += "; " + tr("written with its errors ({1})", optionWord("--keep-faults"));
   }
   out.line(summary);
   if (Status written = out.flush(); !written) {

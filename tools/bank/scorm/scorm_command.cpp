@@ -13,6 +13,7 @@
 #include "platform/file/output_file.h"
 #include "question_table/dbf_reader.h"
 #include "tools/bank/check/bank_check.h"
+#include "tools/bank/menu_title.h"
 
 #ifndef TRENAZHER_WEB_PAGE_DIR
 #define TRENAZHER_WEB_PAGE_DIR ""
@@ -132,6 +133,20 @@ int runScorm(const ScormChoices& choices, std::ostream& out, std::ostream& error
                     "{1}: refused: the bank has {2} errors (trenazher-bank check tells them all)",
                     problems, choices.out.string(), problems),
                 kRefused);
+  }
+
+  // A menu of three empty boxes is no activity either: the bank's own screen, or one drawn from
+  // the title given.
+  if (!hasMenuScreen(folder)) {
+    if (!choices.title) {
+      return fail(tr("{1}: refused: the bank has no menu screen {2}; give --title (and "
+                     "--subtitle) to draw one, or draw it with trenazher-bank title",
+                     choices.out.string(), kMenuScreenFile),
+                  kRefused);
+    }
+    auto drawn = menuScreenOfTitle(*choices.title, choices.subtitle, {"--title", "--subtitle"});
+    if (!drawn) return fail(drawn.error().message(), kUnusable);
+    settings.menuScreen.assign(drawn->begin(), drawn->end());
   }
 
   // The package is made of the bank's files and the page's: writing it over one of them would

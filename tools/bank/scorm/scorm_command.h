@@ -15,6 +15,8 @@ struct ScormChoices {
   std::filesystem::path out;
   std::string standard = "1.2";
   std::optional<std::string> title;  // default: the bank folder's name
+  // Under --title on the menu screen drawn for a bank without its own tren.pic.
+  std::string subtitle;
   int mastery = 60;
   std::optional<std::filesystem::path> page;  // the page's index.html
   bool designed = false;
@@ -27,8 +29,10 @@ struct ScormChoices {
 std::optional<std::filesystem::path> defaultPage();
 
 // Checks the bank, reporting its errors on `errors` ("QWEST.DBF: record 7: ..."); with none,
-// writes the package whole through a temporary file. Returns the exit status: 0 written,
-// 1 refused (the bank's errors, or it could not be written), 2 wrong usage or an unreadable bank.
+// writes the package whole through a temporary file. A bank without its menu screen tren.pic
+// gets one drawn from --title; without --title it is refused, as its menu would be empty boxes.
+// Returns the exit status: 0 written, 1 refused (the bank's errors, or it could not be written), 2
+// wrong usage or an unreadable bank.
 int runScorm(const ScormChoices& choices, std::ostream& out, std::ostream& errors);
 
 }  // namespace trenazher::bank

@@ -126,7 +126,8 @@ class CsvRecords final : public SourceRecords {
       rewind();
       if (error() || row_.count < 2) {
         separator_ = ',';
-        unread.reason += tr(" (if the cells are separated by semicolons, give --separator ';')");
+        unread.reason += tr(" (if the cells are separated by semicolons, give {1})",
+                            optionWord("--separator ';'"));
         error_ = std::move(unread);
         return error();
       }
@@ -144,7 +145,8 @@ class CsvRecords final : public SourceRecords {
     if (!given_ && row_.count > 1 && holds(';')) {
       return error_ = SourceError{row_.cells[0].at,
                                   tr("the header row has both commas and semicolons between its "
-                                     "cells: give --separator ';' or --separator ','")};
+                                     "cells: give {1} or {2}",
+                                     optionWord("--separator ';'"), optionWord("--separator ','"))};
     }
     if (row_.count > kMaxFields)
       return error_ = SourceError{row_.cells[kMaxFields].at, tooManyFields()};
@@ -163,7 +165,8 @@ class CsvRecords final : public SourceRecords {
              "fields, e.g. {2}",
              inQuotes(row_.cells[bad].text), questionHeader(separator_));
       if (separator_ == ',' && holds(';')) {
-        reason += tr(" (if the cells are separated by semicolons, give --separator ';')");
+        reason += tr(" (if the cells are separated by semicolons, give {1})",
+                     optionWord("--separator ';'"));
       }
       return error_ = SourceError{row_.cells[0].at, std::move(reason)};
     }
@@ -198,7 +201,8 @@ class CsvRecords final : public SourceRecords {
               [](const CsvCell& cell) { return cell.text.find(';') != std::string::npos; })) {
         wrong.reason +=
             tr(" (if its cells are separated by semicolons, so must the header's be, or "
-               "give --separator ';')");
+               "give {1})",
+               optionWord("--separator ';'"));
       }
       if (problems_ == nullptr) {
         error_ = std::move(wrong);

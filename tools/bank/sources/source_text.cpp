@@ -45,9 +45,11 @@ std::string notUtf8(std::string_view rest) {
   guess.add(rest);
   const bool windows1251 = guess.windows1251Letters() > guess.cp866Letters();
   return windows1251 ? tr("not UTF-8 text; it looks like Windows-1251, as a Russian spreadsheet "
-                          "saves CSV: give --encoding CP1251, or save the source as UTF-8")
-                     : tr("not UTF-8 text; it looks like CP866: give --encoding CP866, or save "
-                          "the source as UTF-8");
+                          "saves CSV: give {1}, or save the source as UTF-8",
+                          optionWord("--encoding CP1251"))
+                     : tr("not UTF-8 text; it looks like CP866: give {1}, or save the source as "
+                          "UTF-8",
+                          optionWord("--encoding CP866"));
 }
 
 constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
@@ -82,10 +84,8 @@ std::string utf8Of(char32_t character) {
 std::string strictReason(char32_t character, std::string_view plain) {
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
-  return tr(
-      "'{1}' ({2}) is a word processor's typography: write '{3}' (without --strict import "
-      "does)",
-      utf8Of(character), code, plain);
+  return tr("'{1}' ({2}) is a word processor's typography: write '{3}' (without {4} import does)",
+            utf8Of(character), code, plain, optionWord("--strict"));
 }
 
 }  // namespace

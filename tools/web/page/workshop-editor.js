@@ -122,7 +122,8 @@
   function writeFiles() {
     api.freshFolders();
     const M = api.M;
-    M.FS.writeFile(api.kBank + '/tren.pic', work.screen || M.FS.readFile(api.kSampleScreen));
+    // Without a screen of its own, the bank's is drawn from its title when it is given out.
+    if (work.screen) M.FS.writeFile(api.kBank + '/tren.pic', work.screen);
     for (const [name, data] of Object.entries(work.pictures)) {
       api.writeInside(api.kBank, name, data);
     }
@@ -141,6 +142,7 @@
     $('editor').hidden = false;
     state.open = true;
     $('bank-name').value = work.name;
+    $('bank-subtitle-e').value = work.subtitle || '';
     showList();
     choose(Math.min(work.chosen || 0, work.records.length - 1));
     if (!mine) {
@@ -155,12 +157,12 @@
 
   // "Новый банк": one empty record.
   function newBank() {
-    return begin({ name: 'bank', records: [emptyRecord()], chosen: 0, pictures: {}, screen: null });
+    return begin({ name: '', subtitle: '', records: [emptyRecord()], chosen: 0, pictures: {}, screen: null });
   }
 
   // The bank the workshop made (a source, a bank folder) as the editor's records: the table's
   // records, with the pictures and tren.pic of the bank folder.
-  function editBuilt(name, files) {
+  function editBuilt(name, files, subtitle) {
     const table = files.find((file) => file.path.toUpperCase() === 'QWEST.DBF');
     if (!table) return Promise.resolve();
     const lines = api.call('trenazher_workshop_records', api.kBank + '/' + table.path);
@@ -176,7 +178,8 @@
       if (file.path.toLowerCase() === 'tren.pic') screen = file.data;
       else pictures[file.path] = file.data;
     }
-    return begin({ name, records: records.length > 0 ? records : [emptyRecord()], chosen: 0, pictures, screen });
+    return begin({ name, subtitle, records: records.length > 0 ? records : [emptyRecord()], chosen: 0, pictures,
+                   screen });
   }
 
   async function continueWork() {
@@ -572,8 +575,10 @@
       }
       if (work && owner) {
         step(null);
-        work.name = 'bank';
+        work.name = '';
+        work.subtitle = '';
         $('bank-name').value = work.name;
+        $('bank-subtitle-e').value = '';
         work.records = [emptyRecord()];
         work.chosen = 0;
         choose(0);
@@ -591,6 +596,11 @@
     on('bank-name', 'input', () => {
       if (!work) return;
       work.name = $('bank-name').value;
+      save();
+    });
+    on('bank-subtitle-e', 'input', () => {
+      if (!work) return;
+      work.subtitle = $('bank-subtitle-e').value;
       save();
     });
     on('add-record', 'click', addRecord);

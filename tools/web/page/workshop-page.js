@@ -9,7 +9,6 @@
   const kWork = '/work';
   const kBank = '/work/bank';
   const kWanted = '/work/wanted';
-  const kSampleScreen = '/sample/tren.pic';
   const kTable = 'QWEST.DBF';
   const kSourceKinds = ['csv', 'json', 'xml', 'gift', 'txt'];
   const kDrawingKinds = ['png', 'jpg', 'jpeg', 'gif', 'bmp'];
@@ -40,6 +39,9 @@
     trenazher_workshop_wanted_pngs: ['number', ['string']],
     trenazher_workshop_png_decoded: [null, ['string', 'number', 'number', 'number', 'string']],
     trenazher_workshop_forget_pngs: [null, []],
+    trenazher_workshop_control_names: ['string', []],
+    trenazher_workshop_has_screen: ['number', ['string']],
+    trenazher_workshop_title: ['number', ['string', 'string', 'string']],
     trenazher_workshop_bank_files: ['string', ['string']],
     trenazher_workshop_zip: ['number', ['string', 'string', 'number', 'number', 'number', 'number', 'number',
                                         'number']],
@@ -67,6 +69,7 @@
     done: 0,            // sources made so far (each a bank or a list of problems)
     status: null,       // the import's exit status, as trenazher-bank's
     problems: [],       // the lines of the report, as the tools print them without their name
+    controlNames: [],   // [option, control]: the options the messages name, by the page's controls
     files: [],          // the bank's files, as the zip holds them
     timings: {},        // milliseconds: import, pictures, check, preview (its first sheet),
                         // all; total with the reading
@@ -80,6 +83,12 @@
   let built = null;        // {name, files: [{path, data: Uint8Array}]}
   let source = null;       // {name, bytes}
   let sourceLines = null;  // the source's text, a line each, for the problems' places
+  let drawnScreen = false; // the bank's tren.pic is the one drawn from its title
+  // The title the bank's menu screen is drawn with when it has none of its own: the fields
+  // beside the options, or the editor's while it is open.
+  const titleFields = () => (state.editor && state.editor.open
+    ? { title: $('bank-name').value, subtitle: $('bank-subtitle-e').value }
+    : { title: $('bank-title').value, subtitle: $('bank-subtitle').value });
 
   const extension = (name) => {
     const dot = name.lastIndexOf('.');
@@ -107,6 +116,7 @@
   function freshFolders() {
     M.FS.chdir('/');
     removeTree(kWork);
+    drawnScreen = false;
     M.FS.mkdir(kWork);
     M.FS.mkdir(kBank);
     M.FS.mkdir(kWanted);
@@ -298,7 +308,8 @@
   }
 
   // Each picture a record names, not yet in the bank, from the file of that name or the drawing
-  // of that stem; tren.pic from one of its own, else the sample's.
+  // of that stem; tren.pic from one of its own (else it is drawn from the title when the bank is
+  // given out: menuScreen).
   async function makePictures(given, pictures) {
     for (const picture of pictures) {
       if (M.FS.analyzePath(kBank + '/' + picture).exists) continue;
@@ -313,14 +324,30 @@
       const output = kBank + '/' + picture;
       if (!(await encode(baseName(drawing.path), drawing.data, output, false))) M.FS.unlink(output);
     }
-    if (!M.FS.analyzePath(kBank + '/tren.pic').exists) {
+    if (!hasScreen()) {
       const screen = given.pictures.get('tren.pic');
       const drawing = given.drawings.get('tren');
       if (screen) M.FS.writeFile(kBank + '/tren.pic', screen.data);
-      else if (!drawing || !(await encode(baseName(drawing.path), drawing.data, kBank + '/tren.pic', true))) {
-        M.FS.writeFile(kBank + '/tren.pic', M.FS.readFile(kSampleScreen));
+      else if (drawing && !(await encode(baseName(drawing.path), drawing.data, kBank + '/tren.pic', true))) {
+        M.FS.unlink(kBank + '/tren.pic');
       }
     }
+    // Without one of its own, the screen drawn from the title given, for the check to see (what
+    // is wrong with the title stays in the report).
+    if (!hasScreen() && titleFields().title.trim() !== '') drawScreen();
+  }
+
+  const hasScreen = () => call('trenazher_workshop_has_screen', kBank) === 1;
+
+  // tren.pic drawn from the title, as `trenazher-bank title` draws it; false, with the reason
+  // in the report, when it cannot be.
+  function drawScreen() {
+    const { title, subtitle } = titleFields();
+    if (call('trenazher_workshop_title', kBank, title, subtitle) !== 0) {
+      return false;
+    }
+    drawnScreen = true;
+    return true;
   }
 
   async function makeBank(entries) {
@@ -458,6 +485,14 @@
     out.hidden = false;
   }
 
+  // A line's colour by its severity: a summary by its counts ("0 ошибок, 0 предупреждений" is
+  // clean), a warning as such, any other line of the tools an error.
+  function severityOf(line) {
+    const counts = /(\d+) ошиб\S*, (\d+) предупрежд/.exec(line);
+    if (counts) return Number(counts[1]) > 0 ? 'error' : Number(counts[2]) > 0 ? 'warning' : 'ok';
+    return /предупреждение/.test(line) ? 'warning' : 'error';
+  }
+
   function show() {
     $('result').hidden = false;
     const list = $('problems');
@@ -466,7 +501,7 @@
     for (const line of state.problems) {
       const item = document.createElement('li');
       item.textContent = line;
-      item.className = /предупреждение/.test(line) ? 'warning' : 'error';
+      item.className = severityOf(line);
       const place = kPlace.exec(line);
       if (place && source && place[1] === source.name) {
         item.title = 'Показать строку источника';
@@ -588,10 +623,27 @@
   }
   state.turnTo = turnTo;
 
+  // The bank's menu screen: its own tren.pic, else the one `trenazher-bank title` draws from the
+  // title. A bank with neither would show three empty frames for a menu, and is not given out:
+  // what is wrong, in words; nothing when the bank has its screen.
+  function menuScreen() {
+    if (!drawnScreen && hasScreen()) return null;
+    if (titleFields().title.trim() === '') {
+      return 'У банка нет экрана меню tren.pic: впишите «Название банка» (и, если нужно, «Подзаголовок») — ' +
+             'экран нарисуется по ним, как у банка-примера, — или дайте свой tren.pic.';
+    }
+    if (!drawScreen()) return 'Экран меню не нарисован: ' + takeReport().join(' ');
+    built.files = bankFiles();
+    state.files = built.files.map((file) => file.path);
+    return null;
+  }
+
   // The zip of the SCORM packager's zip writer, made in the module. Like scormPackage and
   // openInTrainer, it gives what went wrong, in words, when it did.
   function download() {
     if (!built) return;
+    const noScreen = menuScreen();
+    if (noScreen) return ($('summary').textContent = noScreen);
     const now = new Date(), out = kWork + '/bank.zip';
     if (call('trenazher_workshop_zip', kBank, out, now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
               now.getMinutes(), now.getSeconds()) !== 0) {
@@ -606,6 +658,8 @@
   // takes the trainer's files from the served folder beside this page.
   async function scormPackage() {
     if (!built || !trainerParts.scorm) return;
+    const noScreen = menuScreen();
+    if (noScreen) return ($('summary').textContent = noScreen);
     const made = await trainerParts.scorm.makePackage(M, kBank, built.name);
     if (typeof made === 'string') return ($('summary').textContent = made);
     if (made) pageFiles.save(made.name, made.blob);
@@ -616,6 +670,7 @@
   // In a new tab when `newTab`, the workshop staying as it is.
   async function openInTrainer(question = 0, newTab = false) {
     if (!built) return;
+    menuScreen();  // a trial needs no menu screen: drawn when it can be
     // Opened at once, while the click allows it; its address once the bank is kept.
     const tab = newTab ? window.open('', '_blank') : null;
     if (newTab && !tab) {
@@ -702,6 +757,9 @@
     M = window.Module;
     call('trenazher_workshop_start');
     state.ready = true;
+    // The options the tools' messages name, by the controls the page names them by.
+    state.controlNames = call('trenazher_workshop_control_names').split('\n')
+      .filter((line) => line !== '').map((line) => line.split('\t'));
     $('choose-files').addEventListener('click', () => $('files-input').click());
     $('choose-folder').addEventListener('click', () => $('folder-input').click());
     for (const id of ['files-input', 'folder-input']) {
@@ -761,14 +819,16 @@
   function editorCalls() {
     return {
       M, call, takeReport, encode, freshFolders, writeInside, modulePicture, drawn, guarded, drawingSize,
-      kBank, kSampleScreen, pageFiles, download, scormPackage, openInTrainer,
+      kBank, pageFiles, download, scormPackage, openInTrainer,
       takePageLines: () => pageLines.splice(0),
       // The bank now in the bank folder is the one given out.
       setBuilt: (name) => {
         built = { name, files: bankFiles() };
       },
       // The bank the workshop made, to edit.
-      editBuilt: (edit) => built && edit(built.name, built.files),
+      editBuilt: (edit) => built && edit($('bank-title').value.trim() || built.name,
+                                         built.files.filter((file) => !drawnScreen || file.path !== 'tren.pic'),
+                                         $('bank-subtitle').value),
     };
   }
 

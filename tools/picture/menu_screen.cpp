@@ -1,11 +1,14 @@
-#include "sample/src/screen_picture.h"
+#include "tools/picture/menu_screen.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
+#include "base/blanks.h"
 #include "base/cp866.h"
+#include "base/messages.h"
 
-namespace trenazher::sample {
+namespace trenazher::picture_tool {
 namespace {
 
 using namespace base::literals;
@@ -22,6 +25,21 @@ constexpr std::array<MenuItem, 3> kMenu = {{
     {438, 55, 634, 100, "Обучение"_cp866, "с объяснением ошибок"_cp866},
     {513, 214, 637, 258, "Выход"_cp866, ""_cp866},
 }};
+
+// The band across the middle, and where the title (at its largest) and the subtitle stand in it.
+constexpr int kBandTop = 124, kBandBottom = 196;
+constexpr int kTitleTop = 128, kSubtitleTop = 174;
+// The trainer's 640 x 350 mode, which the canvas draws in.
+constexpr int kTrainerModeIndex = 4;
+constexpr int kMostTextWidth = static_cast<int>(kMostTitleCharacters) * Canvas::kGlyphWidth;
+
+// The largest of three, two or one times the font at which the title fits the line.
+int titleScale(std::size_t characters) {
+  for (int scale = 3; scale > 1; --scale) {
+    if (static_cast<int>(characters) * Canvas::kGlyphWidth * scale <= kMostTextWidth) return scale;
+  }
+  return 1;
+}
 
 // The notice box that the main program draws over the picture.
 constexpr int kNoticeX1 = 398, kNoticeY1 = 301, kNoticeX2 = 544, kNoticeY2 = 341;
@@ -72,14 +90,21 @@ void computer(Canvas& c, int x, int y) {
 
 }  // namespace
 
-void drawScreenPicture(Canvas& c) {
+void drawMenuScreen(Canvas& c, std::string_view titleCp866, std::string_view subtitleCp866) {
+  const std::string_view title = titleCp866.substr(0, kMostTitleCharacters);
+  const std::string_view subtitle = subtitleCp866.substr(0, kMostSubtitleCharacters);
   c.clear(kBlue);
   // A lighter band across the middle holds the title.
-  c.fill(0, 124, 639, 196, kBlack);
-  c.fill(0, 122, 639, 123, kLightCyan);
-  c.fill(0, 197, 639, 198, kLightCyan);
-  c.shadowedText(320, 128, "ТРЕНАЖЕР"_cp866, kWhite, kLightBlue, 3);
-  c.centredText(320, 174, "Основы работы на персональном компьютере"_cp866, kYellow);
+  c.fill(0, kBandTop, 639, kBandBottom, kBlack);
+  c.fill(0, kBandTop - 2, 639, kBandTop - 1, kLightCyan);
+  c.fill(0, kBandBottom + 1, 639, kBandBottom + 2, kLightCyan);
+  const int scale = titleScale(title.size());
+  const int height = Canvas::kGlyphHeight * scale;
+  // With a subtitle, the title stands in the space above it; alone, in the band's middle.
+  const int top = subtitle.empty() ? (kBandTop + kBandBottom + 1 - height) / 2
+                                   : kTitleTop + (Canvas::kGlyphHeight * 3 - height) / 2;
+  c.shadowedText(320, top, title, kWhite, kLightBlue, scale);
+  if (!subtitle.empty()) c.centredText(320, kSubtitleTop, subtitle, kYellow);
 
   for (const MenuItem& item : kMenu) menuItem(c, item);
 
@@ -92,4 +117,26 @@ void drawScreenPicture(Canvas& c) {
   c.fill(kNoticeX1 - 2, kNoticeY1 - 2, kNoticeX2 + 2, kNoticeY2 + 2, kBlue);
 }
 
-}  // namespace trenazher::sample
+Result<std::vector<std::uint8_t>> menuScreenPicture(std::string_view titleCp866,
+                                                    std::string_view subtitleCp866,
+                                                    const MenuTitleNames& names) {
+  const std::string_view title = base::dropBlanks(titleCp866);
+  const std::string_view subtitle = base::dropBlanks(subtitleCp866);
+  if (title.empty()) return failure(names.title, tr("is empty: the menu screen needs a title"));
+  const auto tooLong = [](const std::string& name, std::size_t length, std::size_t most) {
+    return failure(name, trn("is {1} character long; the menu screen takes {2} at most",
+                             "is {1} characters long; the menu screen takes {2} at most", length,
+                             length, most));
+  };
+  if (title.size() > kMostTitleCharacters) {
+    return tooLong(names.title, title.size(), kMostTitleCharacters);
+  }
+  if (subtitle.size() > kMostSubtitleCharacters) {
+    return tooLong(names.subtitle, subtitle.size(), kMostSubtitleCharacters);
+  }
+  Canvas canvas;
+  drawMenuScreen(canvas, title, subtitle);
+  return encodeScreenPicture(canvas.indexes(), kTrainerModeIndex);
+}
+
+}  // namespace trenazher::picture_tool

@@ -1,4 +1,4 @@
-#include "sample/src/canvas.h"
+#include "tools/picture/canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "graphics/raster/font.h"
-#include "platform/png/png_file.h"
 
-namespace trenazher::sample {
+namespace trenazher::picture_tool {
 namespace {
 
 std::int16_t s16(int v) {
@@ -148,18 +147,26 @@ void Canvas::shadowedText(int cx, int y, std::string_view cp866, Color color, Co
   centredText(cx, y, cp866, color, scale);
 }
 
-Status Canvas::writePng(const std::filesystem::path& path, int width, int height) const {
+platform::Frame Canvas::frame(int width, int height) const {
   platform::Frame screen;
   adapter_.render(screen);
   platform::Frame box;
-  box.width = std::min(width, screen.width);
-  box.height = std::min(height, screen.height);
+  box.width = std::clamp(width, 0, screen.width);
+  box.height = std::clamp(height, 0, screen.height);
   box.pixels.resize(static_cast<std::size_t>(box.width) * box.height);
   for (int y = 0; y < box.height; ++y) {
     std::copy_n(screen.pixels.begin() + static_cast<std::ptrdiff_t>(y) * screen.width, box.width,
                 box.pixels.begin() + static_cast<std::ptrdiff_t>(y) * box.width);
   }
-  return platform::writePng(path, box);
+  return box;
 }
 
-}  // namespace trenazher::sample
+IndexedImage Canvas::indexes(int width, int height) const {
+  IndexedImage image(std::clamp(width, 0, kWidth), std::clamp(height, 0, kHeight));
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) image.at(x, y) = adapter_.pixel(x, y);
+  }
+  return image;
+}
+
+}  // namespace trenazher::picture_tool

@@ -1,21 +1,20 @@
 #pragma once
-// A 640 x 350, 16-colour drawing surface for the bank's pictures: the emulated EGA in the mode
-// the trainer shows them in, so every pixel is one of the standard colours and every letter is
-// the trainer's own 8 x 14 font. Shapes the raster services lack (discs, polygons, scaled text)
-// are built here from their rectangles.
+// A 640 x 350, 16-colour drawing surface for a bank's pictures (the bundled bank's, and the menu
+// screen drawn from a bank's title): the emulated EGA in the mode the trainer shows them in, so
+// every pixel is one of the standard colours and every letter is the trainer's own 8 x 14 font.
+// Shapes the raster services lack (discs, polygons, scaled text) are built here from their
+// rectangles.
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
-#include "base/result.h"
 #include "graphics/raster/emulated_adapter.h"
+#include "platform/platform.h"
+#include "tools/picture/encoder.h"
 
-namespace trenazher::sample {
+namespace trenazher::picture_tool {
 
 // The standard palette indexes by name.
 enum Color : std::uint8_t {
@@ -79,12 +78,13 @@ class Canvas {
 
   Color at(int x, int y) const { return static_cast<Color>(adapter_.pixel(x, y)); }
 
-  // The box from (0, 0) of the given size, or the whole screen, as an RGB PNG.
-  Status writePng(const std::filesystem::path& path, int width = kWidth,
-                  int height = kHeight) const;
+  // The box from (0, 0) of the given size, or the whole screen: as the screen shows it, and as
+  // palette indexes for the encoder.
+  platform::Frame frame(int width = kWidth, int height = kHeight) const;
+  IndexedImage indexes(int width = kWidth, int height = kHeight) const;
 
  private:
   graphics::raster::EmulatedAdapter adapter_;
 };
 
-}  // namespace trenazher::sample
+}  // namespace trenazher::picture_tool
