@@ -259,6 +259,37 @@ const cases = {
     if (!shown.hidden || shown.view !== 'visible') failures.push('Показать экран: ' + JSON.stringify(shown));
   },
 
+  // In Крупный текст a tap on a variant's line types its number, a tap on another variant's its
+  // number over the first, and a second tap on the same variant Enter, as on the screen; a tap on
+  // the question's line types nothing.
+  async variants_by_taps_on_the_large_text(browser, url, work, failures) {
+    const session = await openPage(browser, url, work,
+                                   { viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    const { page } = session;
+    await press(session, kKeys.Up);
+    await press(session, kKeys.Enter);
+    const records = JSON.parse(childProcess.spawnSync(process.env.TRENAZHER_BANK_TOOL,
+      ['export', '--format', 'json', path.join(sampleDir, 'QWEST.DBF')], { encoding: 'utf8' }).stdout).records;
+    const typed = () => page.evaluate(() => JSON.stringify(window.trenazher.lastKey));
+    const tapLine = async (text) => {
+      await page.locator('#large .rows p').filter({ hasText: text }).first().tap();
+      await afterInput(session);
+    };
+    const before = await typed();
+    await tapLine(records[0].QWEST1.trim());
+    if (await typed() !== before) failures.push('a tap on the question\'s line reached the program');
+    for (const [variant, expected] of [[2, '2'], [1, '1']]) {
+      await tapLine(records[0]['VAR' + variant + '1'].trim());
+      const key = JSON.parse(await typed());
+      if (!key || key.character !== expected.charCodeAt(0)) {
+        failures.push('a tap on variant ' + variant + '\'s line typed ' + JSON.stringify(key));
+      }
+    }
+    await tapLine(records[0].VAR11.trim());
+    await until(page, 'the verdict of variant 1', () => window.trenazher.waiting &&
+                document.getElementById('large').textContent.includes('ОТВЕТ ПРАВИЛЬНЫЙ'));
+  },
+
   // The smallest phones, upright and sideways: every key whole and beside or below the screen,
   // the folded toolbar's button no taller than it must be sideways, and the toolbar opened over
   // the screen, which stays where it was, as do the keys.

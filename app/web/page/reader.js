@@ -113,6 +113,7 @@
         if (words === '') return;
         const line = document.createElement('p');
         line.textContent = words;
+        line.dataset.row = index;  // a tap on it chooses the variant of that row (touch.js)
         const colour = rowColour(pixels, screen.width, index * cell, cell, screen.width / 2);
         if (colour) line.style.color = colour;
         text.appendChild(line);

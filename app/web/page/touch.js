@@ -1,6 +1,6 @@
 // The page for a finger: the trainer's keys on the screen, a tap on a menu item choosing it, a
-// tap on the screen going on where any key would, and a tap on a variant's lines typing its
-// number (a second tap on it, Enter). The keys go in as the physical keyboard's keydown events
+// tap on the screen going on where any key would, and a tap on a variant's lines, on the screen
+// or in the large text, typing its number (a second tap on it, Enter). The keys go in as the physical keyboard's keydown events
 // do; where the menu's items and the variants are, and what a wait asks for, come from the
 // program each time it waits (page.js hands them over).
 'use strict';
@@ -13,6 +13,7 @@
   // What a session's wait asks for (app/machine.h's WaitFor, written in by assemble.py).
   const contract = { /* @contract app/machine.h: WaitFor */ };
   const kAnyKey = contract.WaitFor.AnyKey, kVariant = contract.WaitFor.Variant;
+  const kRows = 25;      // the screen's text rows
   let waitFor = 0;
   let variants = [];      // the answer entry's variants, {x1, y1, x2, y2} from variant 1
   let typed = 0;          // the variant whose number a tap typed in this entry
@@ -42,15 +43,8 @@
   }
   const itemAt = (clientX, clientY) => boxAt(items, clientX, clientY);
 
-  // A tap where a session waits: any key goes on as Enter would; on a variant's lines its
-  // number, and on the variant just typed Enter.
-  function answerTap(event) {
-    if (waitFor === kAnyKey) {
-      page.press('Enter', 'Enter');
-      return;
-    }
-    const variant = waitFor === kVariant ? boxAt(variants, event.clientX, event.clientY) : 0;
-    if (variant === 0) return;
+  // A tap on variant `variant`: its number, and on the variant just typed Enter.
+  function chooseVariant(variant) {
     if (variant === typed) {
       page.press('Enter', 'Enter');
     } else {
@@ -59,13 +53,35 @@
     }
   }
 
+  // A tap where a session waits: any key goes on as Enter would; on a variant's lines it
+  // chooses the variant.
+  function answerTap(event) {
+    if (waitFor === kAnyKey) {
+      page.press('Enter', 'Enter');
+      return;
+    }
+    const variant = waitFor === kVariant ? boxAt(variants, event.clientX, event.clientY) : 0;
+    if (variant !== 0) chooseVariant(variant);
+  }
+
+  // The variant whose lines hold the screen's text row `row`, from 1, or 0.
+  function variantOfRow(row) {
+    const middle = (row + 0.5) * page.screen.height / kRows;
+    const found = variants.findIndex((box) => middle >= box.y1 && middle <= box.y2 + 1);
+    return found + 1;
+  }
+
   // A tap on an item: the arrows from the highlighted item to it, then Enter, as a student at the
   // keyboard would choose it.
   function tap(event) {
-    // The large text (Крупный текст) goes on where any key would, as the screen does.
+    // The large text (Крупный текст) goes on where any key would, and chooses the variant of
+    // the line tapped, as the screen does.
     const large = event.target.closest && event.target.closest('#large');
     if (large && !event.target.closest('button')) {
+      const line = event.target.closest('[data-row]');
+      const variant = waitFor === kVariant && line ? variantOfRow(Number(line.dataset.row)) : 0;
       if (waitFor === kAnyKey) page.press('Enter', 'Enter');
+      else if (variant !== 0) chooseVariant(variant);
       return;
     }
     if (event.target !== page.view && event.target !== page.stage) return;
