@@ -11,7 +11,8 @@
   const kWanted = '/work/wanted';
   const kSampleScreen = '/sample/tren.pic';
   const kTable = 'QWEST.DBF';
-  const kSourceKinds = ['csv', 'json', 'xml', 'gift', 'txt'];
+  const kSpreadsheetKinds = ['xlsx', 'ods'];
+  const kSourceKinds = ['csv', 'json', ...kSpreadsheetKinds, 'xml', 'gift', 'txt'];
   const kDrawingKinds = ['png', 'jpg', 'jpeg', 'gif', 'bmp'];
   // The exit statuses of trenazher-bank import: 1 nothing written, 2 wrong usage, 3 written with
   // questions skipped, 4 written with its errors (--keep-faults).
@@ -194,11 +195,34 @@
     return count;
   }
 
-  // The options of `trenazher-bank import` the page's switches give: --encoding, --separator,
-  // --keep-faults, --strict (never --format: the source's name and text tell it).
-  function importOptions() {
-    return [$('encoding').value, $('separator').value, $('keep-faults').checked ? 1 : 0,
-            $('strict').checked ? 1 : 0];
+  // The spreadsheet's parts that the module's zip reader wants inflated, by the browser
+  // (DecompressionStream), handed over before the import: the sheet is read and what it wanted
+  // handed over until it wants no more (an .xlsx wants four parts, one after another).
+  async function inflateSpreadsheet(name) {
+    for (let round = 0; round < 8; ++round) {
+      call('trenazher_workshop_read_sheet', null, ['string'], [name]);
+      const limits = call('trenazher_workshop_wanted_parts', 'string', ['string'], [kWanted])
+        .split('\n').filter((line) => line !== '').map(Number);
+      if (limits.length === 0) return;
+      for (let i = 0; i < limits.length; ++i) {
+        const path = kWanted + '/part-' + i;
+        const { outcome, data } = await pageFiles.inflateRaw(M.FS.readFile(path), limits[i]);
+        const code = ['inflated', 'too-long', 'damaged', 'ends-early'].indexOf(outcome);
+        const bytes = data || new Uint8Array(0);
+        withBytes(bytes, (address) => call('trenazher_workshop_part_inflated', null,
+          ['string', 'number', 'number', 'number', 'number'], [path, limits[i], code, address, bytes.length]));
+        M.FS.unlink(path);
+      }
+    }
+  }
+
+  // The options of `trenazher-bank import` the page's switches give for the source `name`:
+  // --encoding, --separator (neither for a spreadsheet, which has neither), --keep-faults,
+  // --strict (never --format: the source's name and text tell it).
+  function importOptions(name) {
+    const spreadsheet = kSpreadsheetKinds.includes(extension(name));
+    return [spreadsheet ? '' : $('encoding').value, spreadsheet ? '' : $('separator').value,
+            $('keep-faults').checked ? 1 : 0, $('strict').checked ? 1 : 0];
   }
 
   // `trenazher-bank import SOURCE QWEST.DBF` with those options; its lines go to the report.
@@ -206,7 +230,7 @@
     const today = new Date();
     return call('trenazher_workshop_import', 'number',
       ['string', 'string', 'string', 'string', 'number', 'number', 'string', 'number', 'number', 'number'],
-      [name, '', ...importOptions(), kTable, today.getFullYear(), today.getMonth() + 1, today.getDate()]);
+      [name, '', ...importOptions(name), kTable, today.getFullYear(), today.getMonth() + 1, today.getDate()]);
   }
 
   // The pictures named in PICT by the table a CSV or JSON source builds (none for a learning
@@ -214,7 +238,7 @@
   function sourcePictures(name) {
     const named = call('trenazher_workshop_source_pictures', 'string',
       ['string', 'string', 'string', 'string', 'number', 'number', 'string'],
-      [name, '', ...importOptions(), kTable]);
+      [name, '', ...importOptions(name), kTable]);
     return pictureList(named);
   }
 
@@ -315,9 +339,11 @@
     if (given.source) {
       const name = baseName(given.source.path);
       source = { name, bytes: given.source.data };
-      sourceLines = sourceTextLines(given.source.data);
+      const spreadsheet = kSpreadsheetKinds.includes(extension(name));
+      sourceLines = spreadsheet ? null : sourceTextLines(given.source.data);
       M.FS.writeFile(kBank + '/' + name, given.source.data);
-      if (['csv', 'json'].includes(extension(name))) {
+      if (spreadsheet) await inflateSpreadsheet(name);
+      if (spreadsheet || ['csv', 'json'].includes(extension(name))) {
         // import checks the bank before it writes it: the pictures its records name are made
         // first, as beside the source on the command line.
         pictures = sourcePictures(name);
@@ -367,7 +393,7 @@
       status = call('trenazher_workshop_check', 'number', ['string'], [kTable]) === 0 ? 0 : 1;
       timings.check = performance.now() - checkStart;
     } else {
-      tellLine('Нет источника банка: дайте CSV, JSON, Moodle XML (.xml), GIFT (.gift) или Aiken (.txt), ' +
+      tellLine('Нет источника банка: дайте CSV, таблицу (.xlsx, .ods), JSON, Moodle XML (.xml), GIFT (.gift) или Aiken (.txt), ' +
                'или папку банка с QWEST.DBF.');
       status = 2;
     }
