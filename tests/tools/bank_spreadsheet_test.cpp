@@ -5,7 +5,8 @@
 //
 // tests/fixtures/spreadsheets/bank.xlsx and bank.ods were made from bank.csv beside them by
 // LibreOffice 7.4 (Debian 12): soffice --headless --infilter="CSV:44,34,76,1" --convert-to xlsx
-// bank.csv, and the same with ods (the filter's 76 reads the CSV as UTF-8).
+// bank.csv, and the same with ods (the filter's 76 reads the CSV as UTF-8); scripts/
+// make-spreadsheet-fixtures remakes them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
