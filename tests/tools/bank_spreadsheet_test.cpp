@@ -146,6 +146,59 @@ TEST(Spreadsheet, TheTemplateImportsAlikeInEachForm) {
   }
 }
 
+// A row of inline strings; an empty text is a cell left out.
+std::string inlineRow(int number, const std::vector<std::string>& texts) {
+  std::string row = "<row r=\"" + std::to_string(number) + "\">";
+  for (std::size_t c = 0; c < texts.size(); ++c) {
+    if (texts[c].empty()) continue;
+    row += "<c r=\"" + columnLetters(c) + std::to_string(number) + "\" t=\"inlineStr\"><is><t>" +
+           texts[c] + "</t></is></c>";
+  }
+  return row + "</row>";
+}
+
+// A problem names the sheet's cell, its column's letter and header, as the teacher reads the
+// sheet, and not the place in the CSV the sheet is read as: the rows left empty, a cell of two
+// lines and one with quotes before it must not move the place.
+TEST(Spreadsheet, ProblemsNameTheCellAndItsHeader) {
+  const std::vector<std::string> header = {"Вопрос", "Вариант 1", "Вариант 2", "Правильный"};
+  const struct {
+    const char* name;
+    std::string rows;
+    const char* expected;
+  } cases[] = {
+      {"AfterEmptyRows", inlineRow(1, header) + inlineRow(4, {"Вопрос", "Да", "Нет", "x"}),
+       "row 4, column D (Правильный): "},
+      {"AfterALineBreakAndQuotes",
+       inlineRow(1, header) + inlineRow(2, {"Два\nряда", "&quot;Да&quot;", "Нет", "1"}) +
+           inlineRow(3, {"Вопрос", "Да", "Нет", "y"}),
+       "row 3, column D (Правильный): "},
+      {"InTheSameRowAsALineBreak",
+       inlineRow(1, header) + inlineRow(5, {"Два\nряда", "Да", std::string(100, 'x'), "1"}),
+       "row 5, column C (Вариант 2): "},
+      {"FieldNames", inlineRow(1, {"QWEST1", "VAR11", "RNQ"}) + inlineRow(2, {"В", "1. Да", "z"}),
+       "row 2, column C (RNQ): "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto table = buildTable(SourceFormat::kSpreadsheet, xlsx(c.rows));
+    ASSERT_FALSE(table);
+    EXPECT_NE(table.error().message().find(c.expected), std::string::npos)
+        << table.error().message();
+    EXPECT_EQ(table.error().message().find("line "), std::string::npos) << table.error().message();
+  }
+}
+
+// The warning of variants given their numbers names the sheet's rows.
+TEST(Spreadsheet, NumberedVariantsNameTheirRows) {
+  const std::string book = xlsx(inlineRow(1, {"QWEST1", "VAR11", "VAR21", "RNQ"}) +
+                                inlineRow(2, {"Два\nряда", "1. Да", "2. Нет", "1"}) +
+                                inlineRow(6, {"В", "Да", "Нет", "1"}));
+  ImportReport report;
+  ASSERT_TRUE(buildTable(SourceFormat::kSpreadsheet, book, {}, &report));
+  EXPECT_EQ(report.numberedLines, std::vector<std::size_t>{6});
+}
+
 TEST(Spreadsheet, KnowsItsKindByContent) {
   EXPECT_EQ(spreadsheetKindOf(fileBytes(kFixtures / "bank.xlsx")), SpreadsheetKind::kXlsx);
   EXPECT_EQ(spreadsheetKindOf(fileBytes(kFixtures / "bank.ods")), SpreadsheetKind::kOds);

@@ -454,16 +454,27 @@ Status buildFrom(SourceRecords& source, TableSink& sink, const SourceOptions& op
   return reported(build(completed, sink, options.keepFaults, problems));
 }
 
+// A spreadsheet's places as its cells, or the CSV's lines and columns.
+SourceProblems::PlaceNames placeNames(const std::optional<SheetCsv>& sheet) {
+  if (!sheet) return {};
+  return [&places = sheet->places](SourcePosition at) { return places.describe(at); };
+}
+
+// The report's lines of the CSV made of a sheet as the sheet's rows.
+void rowsOfLines(const SheetPlaces& places, ImportReport& report) {
+  for (std::size_t& line : report.numberedLines) line = places.rowOfLine(line);
+}
+
 }  // namespace
 
 Result<BuiltTable> buildTable(SourceFormat format, std::string_view bytes,
                               const SourceOptions& options, ImportReport* report) {
-  std::string sheet;
+  std::optional<SheetCsv> sheet;
   if (format == SourceFormat::kSpreadsheet) {
-    auto csv = readSheet(bytes, options.sheet);
-    if (!csv) return csv.error();
-    sheet = sheetAsCsv(*csv);
-    bytes = sheet;
+    auto read = readSheet(bytes, options.sheet);
+    if (!read) return read.error();
+    sheet = sheetCsv(*read);
+    bytes = sheet->csv;
   }
   SourceText text = SourceText::ofBytes(bytes, options.page ? &*options.page : nullptr);
   SourceProblems problems;
@@ -471,8 +482,9 @@ Result<BuiltTable> buildTable(SourceFormat format, std::string_view bytes,
   BuiltTable table;
   MemorySink sink(table);
   const Status built = buildFrom(*records, sink, options, problems, report);
-  if (!problems.empty()) return failure("", problems.describe(""));
+  if (!problems.empty()) return failure("", problems.describe("", placeNames(sheet)));
   if (!built) return built.error();
+  if (report != nullptr && sheet) rowsOfLines(sheet->places, *report);
   if (report != nullptr) report->replacements = text.replacements().describe();
   return table;
 }
@@ -500,22 +512,22 @@ Status importBank(const std::filesystem::path& source, SourceFormat format,
   auto file = platform::OutputFile::create(table, replace);
   if (!file) return file.error().about(tableName);
 
-  std::string sheet;  // a spreadsheet's, as CSV
+  std::optional<SheetCsv> sheet;  // a spreadsheet's, as CSV
   if (format == SourceFormat::kSpreadsheet) {
     auto csv = sheetFileAsCsv(*input, options.sheet);
     if (!csv) return csv.error().about(sourceName);
     sheet = std::move(*csv);
   }
-  SourceText text = format == SourceFormat::kSpreadsheet
-                        ? SourceText::ofBytes(sheet)
-                        : SourceText::ofFile(*input, options.page ? &*options.page : nullptr);
+  SourceText text = sheet ? SourceText::ofBytes(sheet->csv)
+                          : SourceText::ofFile(*input, options.page ? &*options.page : nullptr);
   SourceProblems problems;
   const auto records = recordsOf(format, text, options, problems);
   FileSink sink(**file, date);
   const Status built = buildFrom(*records, sink, options, problems, report);
   // Unfinished, the table file goes with its object, leaving any table there as it was.
-  if (!problems.empty()) return failure("", problems.describe(sourceName));
+  if (!problems.empty()) return failure("", problems.describe(sourceName, placeNames(sheet)));
   if (!built) return built.error().about(tableName);
+  if (report != nullptr && sheet) rowsOfLines(sheet->places, *report);
   if (report != nullptr) report->replacements = text.replacements().describe();
   if (vet) {
     auto reader =

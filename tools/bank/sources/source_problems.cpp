@@ -9,12 +9,12 @@ void SourceProblems::add(SourceError problem) {
   if (kept_.size() < shown_) kept_.push_back(std::move(problem));
 }
 
-std::string SourceProblems::describe(std::string_view sourceName) const {
+std::string SourceProblems::describe(std::string_view sourceName, const PlaceNames& places) const {
   const std::string prefix = sourceName.empty() ? "" : std::string(sourceName) + ": ";
   std::string text;
   for (const SourceError& problem : kept_) {
     if (!text.empty()) text += '\n';
-    text += prefix + problem.describe();
+    text += prefix + (places ? places(problem.at) + ": " + problem.reason : problem.describe());
   }
   if (count_ > kept_.size()) {
     text += '\n' + prefix +

@@ -3,6 +3,7 @@
 // counted, so that memory stays the same whatever their number.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +22,13 @@ class SourceProblems {
   bool empty() const { return count_ == 0; }
   std::size_t count() const { return count_; }
 
+  // How a place is told in place of "line 3, column 7" (a spreadsheet's cell).
+  using PlaceNames = std::function<std::string(SourcePosition)>;
+
   // One line a problem, "FILE: line 3, column 7: ...", in the order they were found, then
   // "FILE: and 980 more problems (1000 in all)" when some are not shown; no "FILE: " without a
-  // name.
-  std::string describe(std::string_view sourceName) const;
+  // name. Each place as `places` tells it, given them.
+  std::string describe(std::string_view sourceName, const PlaceNames& places = {}) const;
 
  private:
   std::size_t shown_;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
+#include "base/blanks.h"
+#include "base/excerpt.h"
 #include "base/messages.h"
 #include "tools/bank/sources/csv.h"
 #include "tools/bank/sources/source_stream.h"
@@ -583,8 +586,8 @@ Result<Sheet> readSheet(std::string_view bytes, const std::optional<std::string>
                         ".ods spreadsheet (its mimetype)"));
 }
 
-Result<std::string> sheetFileAsCsv(const platform::InputFile& file,
-                                   const std::optional<std::string>& choice) {
+Result<SheetCsv> sheetFileAsCsv(const platform::InputFile& file,
+                                const std::optional<std::string>& choice) {
   if (file.size() > kMaxSpreadsheetBytes) {
     return failure("", tr("larger than {1} bytes", kMaxSpreadsheetBytes));
   }
@@ -592,7 +595,7 @@ Result<std::string> sheetFileAsCsv(const platform::InputFile& file,
   if (const int error = file.readAt(0, bytes); error != 0) return osFailure("", error);
   auto sheet = readSheet(bytes, choice);
   if (!sheet) return sheet.error();
-  return sheetAsCsv(*sheet);
+  return sheetCsv(*sheet);
 }
 
 std::string columnLetters(std::size_t column) {
@@ -603,23 +606,77 @@ std::string columnLetters(std::size_t column) {
   return letters;
 }
 
-std::string sheetAsCsv(const Sheet& sheet) {
-  std::string csv;
+SheetCsv sheetCsv(const Sheet& sheet) {
+  SheetCsv out;
+  std::string& csv = out.csv;
+  std::vector<SheetPlaces::Cell>& cells = out.places.cells_;
+  std::uint32_t line = 1;
+  std::uint32_t column = 1;  // in characters, as the CSV source counts them
   for (const SheetRow& row : sheet.rows) {
     for (std::size_t c = 0; c < sheet.width; ++c) {
-      if (c > 0) csv += ',';
+      if (c > 0) {
+        csv += ',';
+        ++column;
+      }
+      cells.push_back(
+          {line, column, static_cast<std::uint32_t>(row.number), static_cast<std::uint32_t>(c)});
       // Quoted always, so that a cell's own line breaks and quotes stay its text.
       const std::string_view text = c < row.cells.size() ? row.cells[c] : std::string_view();
       csv += '"';
+      ++column;
       for (char ch : text) {
-        if (ch == '"') csv += '"';
+        if (ch == '"') {
+          csv += '"';
+          ++column;
+        }
         csv += ch;
+        if (ch == '\n') {
+          ++line;
+          column = 1;
+        } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
+          ++column;
+        }
       }
       csv += '"';
+      ++column;
     }
     csv += '\n';
+    ++line;
+    column = 1;
   }
-  return csv;
+  if (!sheet.rows.empty()) {
+    for (const std::string& header : sheet.rows.front().cells) {
+      out.places.headers_.push_back(std::string(base::dropBlanks(header)));
+    }
+  }
+  return out;
+}
+
+std::string sheetAsCsv(const Sheet& sheet) {
+  return sheetCsv(sheet).csv;
+}
+
+const SheetPlaces::Cell* SheetPlaces::cellAt(SourcePosition at) const {
+  const auto after = std::upper_bound(
+      cells_.begin(), cells_.end(), at, [](const SourcePosition& place, const Cell& cell) {
+        return place.line < cell.line || (place.line == cell.line && place.column < cell.column);
+      });
+  return after == cells_.begin() ? nullptr : &*(after - 1);
+}
+
+std::string SheetPlaces::describe(SourcePosition at) const {
+  const Cell* cell = cellAt(at);
+  if (cell == nullptr) return describePosition(at);
+  const std::string letters = columnLetters(cell->index);
+  if (cell->index >= headers_.size() || headers_[cell->index].empty()) {
+    return tr("row {1}, column {2}", cell->row, letters);
+  }
+  return tr("row {1}, column {2} ({3})", cell->row, letters, base::excerpt(headers_[cell->index]));
+}
+
+std::size_t SheetPlaces::rowOfLine(std::size_t line) const {
+  const Cell* cell = cellAt({line, std::numeric_limits<std::size_t>::max()});
+  return cell == nullptr ? line : cell->row;
 }
 
 }  // namespace trenazher::bank
