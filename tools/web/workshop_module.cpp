@@ -36,6 +36,7 @@
 #include "tools/bank/preview/preview.h"
 #include "tools/bank/sources/page_inflate.h"
 #include "tools/bank/sources/spreadsheet.h"
+#include "tools/bank/sources/zip_reader.h"
 #include "tools/bank/table/dbf_writer.h"
 #include "tools/picture/encode_drawing.h"
 #include "tools/web/record_layout.h"
@@ -463,13 +464,25 @@ EMSCRIPTEN_KEEPALIVE void trenazher_workshop_forget_pngs() {
   bank::forgetInflated();
 }
 
-// The first sheet of the spreadsheet `source` read as the import reads it, telling nothing: the
-// parts it wants inflated are then wanted (trenazher_workshop_wanted_parts), for the page to
-// hand them over before the import.
-EMSCRIPTEN_KEEPALIVE void trenazher_workshop_read_sheet(const char* source) {
-  if (auto input = platform::InputFile::open(text(source))) {
-    (void)bank::sheetFileAsCsv(*input, std::nullopt);
+// The parts of the spreadsheet `source` that the import reads of its first sheet, made wanted
+// (trenazher_workshop_wanted_parts) when they are deflated and not yet inflated, for the page to
+// hand them over before the import: the parts every spreadsheet of its kind has at once, and an
+// .xlsx's sheet once its workbook and their relations are there to name it. Nothing is told.
+EMSCRIPTEN_KEEPALIVE void trenazher_workshop_want_sheet_parts(const char* source) {
+  const auto bytes = platform::readWholeFile(text(source), bank::kMaxSpreadsheetBytes);
+  if (!bytes) return;
+  auto zip = bank::ZipReader::open(*bytes);
+  if (!zip) return;
+  const auto want = [&](std::string_view name) {
+    if (const bank::ZipDirectoryEntry* entry = zip->find(name)) {
+      (void)zip->read(*entry, bank::kMaxSheetPartBytes);
+    }
+  };
+  for (const std::string_view name : {"mimetype", "content.xml", "xl/workbook.xml",
+                                      "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml"}) {
+    want(name);
   }
+  if (auto sheet = bank::xlsxSheetPartName(*bytes, std::nullopt)) want(*sheet);
 }
 
 // A spreadsheet's deflated parts (.xlsx, .ods) are inflated by the browser: an import that met

@@ -586,6 +586,15 @@ Result<Sheet> readSheet(std::string_view bytes, const std::optional<std::string>
                         ".ods spreadsheet (its mimetype)"));
 }
 
+Result<std::string> xlsxSheetPartName(std::string_view bytes,
+                                      const std::optional<std::string>& choice) {
+  auto zip = ZipReader::open(bytes);
+  if (!zip) return zip.error();
+  auto chosen = xlsxSheetPart(*zip, choice);
+  if (!chosen) return chosen.error();
+  return chosen->second;
+}
+
 Result<SheetCsv> sheetFileAsCsv(const platform::InputFile& file,
                                 const std::optional<std::string>& choice) {
   if (file.size() > kMaxSpreadsheetBytes) {

@@ -51,6 +51,12 @@ std::optional<SpreadsheetKind> spreadsheetKindOf(std::string_view bytes);
 // cell C7: ...").
 Result<Sheet> readSheet(std::string_view bytes, const std::optional<std::string>& choice = {});
 
+// The part of the .xlsx workbook `bytes` that holds the sheet `choice` names (as readSheet
+// chooses it), read from the workbook and its relations alone; an error for an .ods, whose
+// sheets are all in content.xml, as for what readSheet refuses.
+Result<std::string> xlsxSheetPartName(std::string_view bytes,
+                                      const std::optional<std::string>& choice);
+
 // "A", "Z", "AA": the letters of a column counted from 0.
 std::string columnLetters(std::size_t column);
 

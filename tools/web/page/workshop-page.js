@@ -195,12 +195,12 @@
     return count;
   }
 
-  // The spreadsheet's parts that the module's zip reader wants inflated, by the browser
-  // (DecompressionStream), handed over before the import: the sheet is read and what it wanted
-  // handed over until it wants no more (an .xlsx wants four parts, one after another).
+  // The parts of the spreadsheet `name` that the import's zip reader reads, inflated by the
+  // browser (DecompressionStream) and handed over before the import, a round at a time (an
+  // .xlsx's sheet is named by the parts of the round before).
   async function inflateSpreadsheet(name) {
-    for (let round = 0; round < 8; ++round) {
-      call('trenazher_workshop_read_sheet', null, ['string'], [name]);
+    for (let round = 0; round < 4; ++round) {
+      call('trenazher_workshop_want_sheet_parts', null, ['string'], [name]);
       const limits = call('trenazher_workshop_wanted_parts', 'string', ['string'], [kWanted])
         .split('\n').filter((line) => line !== '').map(Number);
       if (limits.length === 0) return;
@@ -342,11 +342,16 @@
       const spreadsheet = kSpreadsheetKinds.includes(extension(name));
       sourceLines = spreadsheet ? null : sourceTextLines(given.source.data);
       M.FS.writeFile(kBank + '/' + name, given.source.data);
-      if (spreadsheet) await inflateSpreadsheet(name);
+      if (spreadsheet) {
+        const inflateStart = performance.now();
+        await inflateSpreadsheet(name);
+        timings.inflate = performance.now() - inflateStart;
+      }
       if (spreadsheet || ['csv', 'json'].includes(extension(name))) {
         // import checks the bank before it writes it: the pictures its records name are made
-        // first, as beside the source on the command line.
-        pictures = sourcePictures(name);
+        // first, as beside the source on the command line (of the drawings and pictures given:
+        // without any, there is nothing to make, and no need to read the source twice).
+        if (given.drawings.size > 0 || given.pictures.size > 0) pictures = sourcePictures(name);
         const pictureStart = performance.now();
         await makePictures(given, pictures);
         timings.pictures = performance.now() - pictureStart;
