@@ -167,10 +167,13 @@ class SheetBuilder {
     cells_ += row_.cells.size() * repeat;
     text_ += bytes * repeat;
     sheet_.width = std::max(sheet_.width, row_.cells.size());
-    for (std::size_t i = 0; i < repeat; ++i) {
+    for (std::size_t i = 1; i < repeat; ++i) {
       sheet_.rows.push_back(row_);
-      sheet_.rows.back().number = number + i;
+      sheet_.rows.back().number = number + i - 1;
     }
+    sheet_.rows.push_back(std::move(row_));
+    sheet_.rows.back().number = number + repeat - 1;
+    row_ = {};
     lastRow_ = number + repeat - 1;
     return number + repeat;
   }
@@ -619,6 +622,12 @@ SheetCsv sheetCsv(const Sheet& sheet) {
   SheetCsv out;
   std::string& csv = out.csv;
   std::vector<SheetPlaces::Cell>& cells = out.places.cells_;
+  std::size_t bytes = 0;
+  for (const SheetRow& row : sheet.rows) {
+    for (const std::string& text : row.cells) bytes += text.size();
+  }
+  csv.reserve(bytes + sheet.rows.size() * (sheet.width * 3 + 1));
+  cells.reserve(sheet.rows.size() * sheet.width);
   std::uint32_t line = 1;
   std::uint32_t column = 1;  // in characters, as the CSV source counts them
   for (const SheetRow& row : sheet.rows) {
@@ -633,6 +642,13 @@ SheetCsv sheetCsv(const Sheet& sheet) {
       const std::string_view text = c < row.cells.size() ? row.cells[c] : std::string_view();
       csv += '"';
       ++column;
+      if (text.find_first_of("\"\n") == std::string_view::npos) {
+        csv += text;
+        for (char ch : text) column += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+        csv += '"';
+        ++column;
+        continue;
+      }
       for (char ch : text) {
         if (ch == '"') {
           csv += '"';
