@@ -168,16 +168,16 @@ TEST(Spreadsheet, ProblemsNameTheCellAndItsHeader) {
     const char* expected;
   } cases[] = {
       {"AfterEmptyRows", inlineRow(1, header) + inlineRow(4, {"Вопрос", "Да", "Нет", "x"}),
-       "row 4, column D (Правильный): "},
+       "row 4 (record 1), column D (Правильный): "},
       {"AfterALineBreakAndQuotes",
        inlineRow(1, header) + inlineRow(2, {"Два\nряда", "&quot;Да&quot;", "Нет", "1"}) +
            inlineRow(3, {"Вопрос", "Да", "Нет", "y"}),
-       "row 3, column D (Правильный): "},
+       "row 3 (record 2), column D (Правильный): "},
       {"InTheSameRowAsALineBreak",
        inlineRow(1, header) + inlineRow(5, {"Два\nряда", "Да", std::string(100, 'x'), "1"}),
-       "row 5, column C (Вариант 2): "},
+       "row 5 (record 1), column C (Вариант 2): "},
       {"FieldNames", inlineRow(1, {"QWEST1", "VAR11", "RNQ"}) + inlineRow(2, {"В", "1. Да", "z"}),
-       "row 2, column C (RNQ): "},
+       "row 2 (record 1), column C (RNQ): "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -408,6 +408,28 @@ TEST(Spreadsheet, ImportTellsTheSpreadsheetOptionsFromTheOthers) {
   EXPECT_EQ(runImport(kFixtures / "bank.csv", choices, folder.path() / "Q.DBF", {2027, 1, 4}, out),
             kImportWrongUsage);
   EXPECT_EQ(out.told, "--sheet: only a spreadsheet (.xlsx, .ods) has sheets");
+}
+
+// The check after the import names a record's finding at the record's row of the sheet, as the
+// sheet's own problems are named: one name for the question in the whole list.
+TEST(Spreadsheet, ImportsCheckNamesTheRecordsRow) {
+  testing::ScratchFolder folder("spreadsheet-check");
+  struct Output final : ImportOutput {
+    std::string lines;
+    void line(std::string_view text) override { lines += std::string(text) + "\n"; }
+    bool lost() const override { return false; }
+    void tell(const std::string& message) override { lines += message + "\n"; }
+    Status flush() override { return {}; }
+  } out;
+  const auto book = folder.path() / "book.xlsx";
+  std::ofstream(book, std::ios::binary)
+      << xlsx(inlineRow(1, {"Вопрос", "Вариант 1", "Вариант 2", "Правильный", "Рисунок"}) +
+              inlineRow(2, {"Два\nряда", "Да", "Нет", "1"}) +
+              inlineRow(5, {"Третий", "Да", "Нет", "2", "P.PIC"}));
+  EXPECT_EQ(runImport(book, {}, folder.path() / "Q.DBF", {2027, 1, 4}, out), kImportRefused);
+  EXPECT_NE(out.lines.find(book.string() + ": row 5 (record 2): PICT: picture P.PIC is missing\n"),
+            std::string::npos)
+      << out.lines;
 }
 
 }  // namespace

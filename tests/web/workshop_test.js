@@ -639,8 +639,10 @@ const cases = {
       const result = await give(session.page, ['outside.csv', 'mouse.pic'].map((file) => path.join(folder, file)));
       const offered = await session.page.evaluate(() => ['download', 'scorm', 'open-trainer']
         .filter((id) => !document.getElementById(id).disabled));
-      // The page names the record; a bank the import's own check refused names it there.
-      const told = result.problems.some((line) => line.includes(name) && /^(QWEST\.DBF: )?запись 2: /i.test(line));
+      // The page names the record; a bank the import's own check refused names it there, at its
+      // line of the source.
+      const told = result.problems.some((line) => line.includes(name) &&
+                                        /^(outside\.csv: строка 3 \(запись 2\)|запись 2): /i.test(line));
       console.log(name + ': files ' + JSON.stringify(result.files) + ', offered ' + offered.join(' '));
       if (!told || offered.length > 0 || result.files.length > 0) {
         failures.push(name + ': offered ' + JSON.stringify(offered) + ', files ' + JSON.stringify(result.files) +

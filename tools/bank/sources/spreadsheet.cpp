@@ -689,14 +689,16 @@ const SheetPlaces::Cell* SheetPlaces::cellAt(SourcePosition at) const {
   return after == cells_.begin() ? nullptr : &*(after - 1);
 }
 
-std::string SheetPlaces::describe(SourcePosition at) const {
+std::string SheetPlaces::describe(SourcePosition at, std::size_t record) const {
   const Cell* cell = cellAt(at);
-  if (cell == nullptr) return describePosition(at);
+  if (cell == nullptr) return describePosition(at, record);
+  const std::string row =
+      record > 0 ? tr("row {1} (record {2})", cell->row, record) : tr("row {1}", cell->row);
   const std::string letters = columnLetters(cell->index);
   if (cell->index >= headers_.size() || headers_[cell->index].empty()) {
-    return tr("row {1}, column {2}", cell->row, letters);
+    return tr("{1}, column {2}", row, letters);
   }
-  return tr("row {1}, column {2} ({3})", cell->row, letters, base::excerpt(headers_[cell->index]));
+  return tr("{1}, column {2} ({3})", row, letters, base::excerpt(headers_[cell->index]));
 }
 
 std::size_t SheetPlaces::rowOfLine(std::size_t line) const {

@@ -67,9 +67,10 @@ struct SheetCsv;
 class SheetPlaces {
  public:
   // "row 8, column C (Вопрос)": the cell that holds the CSV's place `at`, its column named by
-  // the text of the sheet's first row that holds something; the CSV's own place ("line 3,
-  // column 7") in a sheet without cells.
-  std::string describe(SourcePosition at) const;
+  // the text of the sheet's first row that holds something, "row 8 (record 7), column C
+  // (Вопрос)" in record `record` (from 1) of the table; the CSV's own place ("line 3, column 7")
+  // in a sheet without cells.
+  std::string describe(SourcePosition at, std::size_t record = 0) const;
   // The sheet's row of the CSV's line `line` (the line itself in a sheet without cells).
   std::size_t rowOfLine(std::size_t line) const;
 

@@ -30,8 +30,8 @@
     status: null,       // the import's exit status, as trenazher-bank's
     problems: [],       // the lines of the report, as the tools print them without their name
     files: [],          // the bank's files, as the zip holds them
-    timings: {},        // milliseconds: import, pictures, check, preview (its first sheet),
-                        // all; total with the reading
+    timings: {},        // milliseconds: inflate (a spreadsheet's parts), import, pictures, check,
+                        // preview (its first sheet), all; total with the reading
     previewed: 0,       // banks whose screens were drawn (or failed to be)
     sheetCount: 0,      // the bank's contact sheets
     sheet: null,        // the one shown (only it is kept): {page, width, height, pixels (RGBA)}
@@ -436,8 +436,8 @@
     state.timings = timings;
   }
 
-  // "questions.csv: line 3, column 7: ..." as the Russian catalog gives it.
-  const kPlace = /^(.+?): строка (\d+)(?:, столбец (\d+))?/;
+  // "questions.csv: line 3 (record 2), column 7: ..." as the Russian catalog gives it.
+  const kPlace = /^(.+?): (?:предупреждение: )?строка (\d+)(?: \(запись \d+\))?(?:, столбец (\d+))?/;
 
   // The characters of a long line shown each side of the place, so that a line of millions of
   // characters is shown at once.
