@@ -469,7 +469,7 @@
       item.textContent = line;
       item.className = /предупреждение/.test(line) ? 'warning' : 'error';
       const place = kPlace.exec(line);
-      if (place && source && place[1] === source.name) {
+      if (place && source && sourceLines && place[1] === source.name) {
         item.title = 'Показать строку источника';
         item.addEventListener('click', () => {
           for (const other of list.children) other.classList.remove('chosen');
