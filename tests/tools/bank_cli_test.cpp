@@ -86,13 +86,13 @@ TEST_F(BankProgram, CheckExitsZeroOneOrTwo) {
   Outcome refused = run("import bad.csv BAD.DBF");
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err,
-            "trenazher-bank: bad.csv: line 3, column 32: RNQ: 3, but the question has 2 "
+            "trenazher-bank: bad.csv: line 3 (record 2), column 32: RNQ: 3, but the question has 2 "
             "variants: give 1 to 2\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "BAD.DBF"));
   Outcome kept = run("import --keep-faults bad.csv BAD.DBF");
   EXPECT_EQ(kept.status, 4) << kept.err;
   EXPECT_EQ(kept.out,
-            "BAD.DBF: record 2: RNQ: 3, but the question has 2 variants\n"
+            "bad.csv: line 3 (record 2): RNQ: 3, but the question has 2 variants\n"
             "BAD.DBF: 2 questions, 0 pictures, 1 error, 0 warnings; written with its errors "
             "(--keep-faults)\n");
   Outcome faulty = run("check BAD.DBF");
@@ -117,7 +117,7 @@ TEST_F(BankProgram, ImportReadsASpreadsheetsSourceWhenToldItsCodePage) {
   Outcome told = run("import sheet.csv QWEST.DBF");
   EXPECT_EQ(told.status, 1);
   EXPECT_EQ(told.err,
-            "trenazher-bank: sheet.csv: line 2, column 1: not UTF-8 text; it looks like "
+            "trenazher-bank: sheet.csv: line 2 (record 1), column 1: not UTF-8 text; it looks like "
             "Windows-1251, as a Russian spreadsheet saves CSV: give --encoding CP1251, or save the "
             "source as UTF-8\n");
   Outcome read = run("import --encoding CP1251 sheet.csv QWEST.DBF");
@@ -129,11 +129,12 @@ TEST_F(BankProgram, ImportReadsASpreadsheetsSourceWhenToldItsCodePage) {
   write("faults.csv", header + "a;b;c;;3\r\na;b;c;d;0\r\n");
   Outcome faults = run("import --separator ';' faults.csv FAULTS.DBF");
   EXPECT_EQ(faults.status, 1);
-  EXPECT_EQ(faults.err,
-            "trenazher-bank: faults.csv: line 2, column 8: RNQ: 3, but the question has 2 "
-            "variants: give 1 to 2\n"
-            "trenazher-bank: faults.csv: line 3, column 9: RNQ: 0, but the question has 3 "
-            "variants: give 1 to 3\n");
+  EXPECT_EQ(
+      faults.err,
+      "trenazher-bank: faults.csv: line 2 (record 1), column 8: RNQ: 3, but the question has 2 "
+      "variants: give 1 to 2\n"
+      "trenazher-bank: faults.csv: line 3 (record 2), column 9: RNQ: 0, but the question has 3 "
+      "variants: give 1 to 3\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "FAULTS.DBF"));
 
   EXPECT_EQ(run("import --encoding KOI9 sheet.csv OTHER.DBF").status, 2);
@@ -150,7 +151,7 @@ TEST_F(BankProgram, ImportEndsWithTheCheckOfTheNewBankAndCheckTakesTheFolder) {
   const Outcome refused = run("import bank.csv mybank/QWEST.DBF");
   EXPECT_EQ(refused.status, 1) << refused.err;
   EXPECT_EQ(refused.out,
-            "mybank/QWEST.DBF: record 2: PICT: picture P.PIC is missing\n"
+            "bank.csv: line 3 (record 2): PICT: picture P.PIC is missing\n"
             "mybank/QWEST.DBF: 2 questions, 1 picture, 1 error, 0 warnings; not written: mend "
             "the errors, or give --keep-faults to write it as it is\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "mybank/QWEST.DBF"));
@@ -217,20 +218,23 @@ const ImportCase kImportCases[] = {
      "QWEST1,VAR11,VAR21,RNQ\r\nВопрос… «да»,1. а,2. б,1\r\n"
      "x,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\r\nq,1. a,2. b,два\r\n",
      "--strict", 1, "",
-     "trenazher-bank: bank.csv: line 2, column 7: '…' (U+2026) is a word processor's typography: "
+     "trenazher-bank: bank.csv: line 2 (record 1), column 7: '…' (U+2026) is a word processor's "
+     "typography: "
      "write '...' (without --strict import does)\n"
-     "trenazher-bank: bank.csv: line 2, column 9: '«' (U+00AB) is a word processor's typography: "
+     "trenazher-bank: bank.csv: line 2 (record 1), column 9: '«' (U+00AB) is a word processor's "
+     "typography: "
      "write '\"' (without --strict import does)\n"
-     "trenazher-bank: bank.csv: line 2, column 12: '»' (U+00BB) is a word processor's "
+     "trenazher-bank: bank.csv: line 2 (record 1), column 12: '»' (U+00BB) is a word processor's "
      "typography: write '\"' (without --strict import does)\n"
-     "trenazher-bank: bank.csv: line 3, column 1: the row has 17 cells, the header row 4: give "
+     "trenazher-bank: bank.csv: line 3 (record 2), column 1: the row has 17 cells, the header row "
+     "4: give "
      "every field a cell, an empty one where it is blank\n"
-     "trenazher-bank: bank.csv: line 4, column 13: RNQ: 'два' is not a number\n",
+     "trenazher-bank: bank.csv: line 4 (record 2), column 13: RNQ: 'два' is not a number\n",
      ""},
     {"NoCp866FormNamedAndReadOn",
      "QWEST1,VAR11,VAR21,RNQ\r\nЦена… 5 €,1. а,2. б,1\r\nq,1. a,2. b,два\r\n", "", 1, "",
-     "trenazher-bank: bank.csv: line 2, column 9: '€' (U+20AC) has no CP866 form\n"
-     "trenazher-bank: bank.csv: line 3, column 13: RNQ: 'два' is not a number\n",
+     "trenazher-bank: bank.csv: line 2 (record 1), column 9: '€' (U+20AC) has no CP866 form\n"
+     "trenazher-bank: bank.csv: line 3 (record 2), column 13: RNQ: 'два' is not a number\n",
      ""},
     {"QuotedSemicolonHeader",
      "\"QWEST1\";\"VAR11\";\"VAR21\";\"RNQ\"\r\n\"Да?\";\"1. да\";\"2. нет\";\"1\"\r\n", "", 0,
@@ -935,7 +939,7 @@ TEST_F(BankProgram, ACarriageReturnAloneEndsALine) {
     std::string err;  // a part of stderr
   } cases[] = {
       {"mac.csv", "QWEST1,VAR11,VAR21,VAR31,RNQ\rq1,a,b,,1\rq2,a,b,,3\r", 1,
-       "mac.csv: line 3, column 9: RNQ: 3, but the question has 2 variants"},
+       "mac.csv: line 3 (record 2), column 9: RNQ: 3, but the question has 2 variants"},
       {"mac.txt", "Q1?\rA. a\rB. b\rANSWER: A\r\rQ2?\rA. a\rB. b\rC. c\rD. d\rANSWER: A\r", 3,
        "mac.txt: line 6: skipped 'Q2?': has 4 answers"},
       {"mac.gift", "::a::Q1? {=x ~y}\r\r::b::Q2? {=1 ~2 ~3 ~4}\r", 3,

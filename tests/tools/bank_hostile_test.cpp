@@ -82,8 +82,8 @@ std::string widestLegalTable() {
 std::string millionFaultsMessage() {
   std::string message;
   for (int line = 2; line <= 21; ++line) {
-    message += "line " + std::to_string(line) +
-               ", column 4: RNQ: 9, but the question has 2 variants: give 1 to 2\n";
+    message += "line " + std::to_string(line) + " (record " + std::to_string(line - 1) +
+               "), column 4: RNQ: 9, but the question has 2 variants: give 1 to 2\n";
   }
   return message + "and 999980 more problems (1000000 in all)";
 }
@@ -99,13 +99,14 @@ const HostileSource kHostileSources[] = {
     {"CsvHeaderOfTooManyFields", SourceFormat::kCsv, [] { return repeated("A,", 3000000); },
      "line 1, column 4093: a dBASE table has at most 2046 fields"},
     {"CsvRowOfMillionsOfCells", SourceFormat::kCsv, [] { return "A\nx" + repeated(",", 3000000); },
-     "line 2, column 1: the row has 3000001 cells, the header row 1: give every field a cell, an "
+     "line 2 (record 1), column 1: the row has 3000001 cells, the header row 1: give every field a "
+     "cell, an "
      "empty one where it is blank"},
     {"CsvCellOfMegabytes", SourceFormat::kCsv, [] { return "A\n" + std::string(20000000, 'x'); },
-     "line 2, column 1: the cell that starts here is longer than 4096 characters"},
+     "line 2 (record 1), column 1: the cell that starts here is longer than 4096 characters"},
     {"CsvQuotedCellNeverClosed", SourceFormat::kCsv,
      [] { return "A\n\"" + repeated("x\n", 10000000); },
-     "line 2, column 1: the cell that starts here is longer than 4096 characters"},
+     "line 2 (record 1), column 1: the cell that starts here is longer than 4096 characters"},
     {"JsonStringOfMegabytes", SourceFormat::kJson,
      [] { return "{\"records\": [{\"A\": \"" + std::string(20000000, 'x') + "\"}]}"; },
      "line 1, column 20: the string that starts here is longer than 4096 characters"},

@@ -69,8 +69,10 @@ const std::string kNotUtf8 =
 
 const BuildCase kBuildCases[] = {
     // Bytes a lax UTF-8 decoder would take for '/', '"' or a character, in a cell and a string.
-    {"CsvOverlongSlashRefused", kCsv, "A\r\nx\xC0\xAF\r\n", "line 2, column 2: " + kNotUtf8},
-    {"CsvSurrogateRefused", kCsv, "A\r\nx\xED\xA0\x80\r\n", "line 2, column 2: " + kNotUtf8},
+    {"CsvOverlongSlashRefused", kCsv, "A\r\nx\xC0\xAF\r\n",
+     "line 2 (record 1), column 2: " + kNotUtf8},
+    {"CsvSurrogateRefused", kCsv, "A\r\nx\xED\xA0\x80\r\n",
+     "line 2 (record 1), column 2: " + kNotUtf8},
     {"JsonOverlongQuoteRefused", kJson, "{\"records\": [{\"A\": \"x\xC0\xA2\"}]}",
      "line 1, column 22: " + kNotUtf8},
     {"JsonThreeByteOverlongRefused", kJson, "{\"records\": [{\"A\": \"x\xE0\x80\xAF\"}]}",
@@ -87,20 +89,25 @@ const BuildCase kBuildCases[] = {
     {"DateAndLogicalWidths", kCsv, "D1:D,L1:L\r\n20240517,T\r\n", "D1:D:8,L1:L:1"},
     {"NoHeaderRow", kCsv, "", "line 1, column 1: no header row naming the fields"},
     {"ValueLongerThanItsField", kCsv, "QWEST1,NOTE:C:3\r\nx,abcd\r\n",
-     "line 2, column 3: NOTE: 4 characters, longer than the field's 3: make the header's NOTE:C:3 "
+     "line 2 (record 1), column 3: NOTE: 4 characters, longer than the field's 3: make the "
+     "header's NOTE:C:3 "
      "(line 1, column 8) NOTE:C:4, or shorten the text"},
     {"ScreenLineWidensPastItsHeader", kCsv, "QWEST1:C:3,VAR11:C:5\r\nabcd,1. x\r\nab,1. xyz\r\n",
      "QWEST1:C:4,VAR11:C:6"},
     {"ScreenLineKeepsAWiderHeader", kCsv, "QWEST1:C:60\r\nabcd\r\n", "QWEST1:C:60"},
     {"NumberLongerThanItsField", kJson, R"({"fields": ["RNQ:N:1"], "records": [{"RNQ": 12}]})",
-     "line 1, column 45: RNQ: 2 characters, longer than the field's 1: make the header's RNQ:N:1 "
+     "line 1 (record 1), column 45: RNQ: 2 characters, longer than the field's 1: make the "
+     "header's RNQ:N:1 "
      "(line 1, column 13) RNQ:N:2, or shorten the text"},
     {"CharacterValueOver254", kCsv, "QWEST1\r\n" + std::string(255, 'z'),
-     "line 2, column 1: QWEST1: 255 characters; a field of type C holds at most 254"},
-    {"RnqNotANumber", kCsv, "QWEST1,RNQ\r\nx,l\r\n", "line 2, column 3: RNQ: 'l' is not a number"},
-    {"NumberWithExponent", kCsv, "N1:N\r\n1e5\r\n", "line 2, column 1: N1: '1e5' is not a number"},
+     "line 2 (record 1), column 1: QWEST1: 255 characters; a field of type C holds at most 254"},
+    {"RnqNotANumber", kCsv, "QWEST1,RNQ\r\nx,l\r\n",
+     "line 2 (record 1), column 3: RNQ: 'l' is not a number"},
+    {"NumberWithExponent", kCsv, "N1:N\r\n1e5\r\n",
+     "line 2 (record 1), column 1: N1: '1e5' is not a number"},
     {"RowWithTooFewCells", kCsv, "A,B\r\nx\r\n",
-     "line 2, column 1: the row has 1 cells, the header row 2: give every field a cell, an empty "
+     "line 2 (record 1), column 1: the row has 1 cells, the header row 2: give every field a cell, "
+     "an empty "
      "one where it is blank"},
     {"NameWithASpace", kCsv, "QWEST 1",
      "line 1, column 1: field name 'QWEST 1' is not 1 to 10 letters, digits and _ after a letter"},
@@ -120,7 +127,7 @@ const BuildCase kBuildCases[] = {
     {"TooManyParts", kCsv, "A:C:5:0:9",
      "line 1, column 1: a field is NAME[:TYPE[:LENGTH[:DECIMALS]]], not 'A:C:5:0:9'"},
     {"CharacterWithoutCp866Form", kCsv, "A\r\nok\r\nЁлка 🎄\r\n",
-     "line 3, column 6: '🎄' (U+1F384) has no CP866 form"},
+     "line 3 (record 2), column 6: '🎄' (U+1F384) has no CP866 form"},
 
     {"JsonFieldsAsObjectsAndSpecs", kJson,
      R"({"fields": [{"name": "QWEST1", "type": "C", "length": 10}, "RNQ:N:2"],
@@ -136,7 +143,7 @@ const BuildCase kBuildCases[] = {
     {"JsonRecordNotAnObject", kJson, R"({"records": [["x"]]})",
      "line 1, column 14: a record is an object of field names and values"},
     {"JsonUnknownField", kJson, R"({"fields": ["A"], "records": [{"B": "x"}]})",
-     "line 1, column 37: no field is named 'B'"},
+     "line 1 (record 1), column 37: no field is named 'B'"},
     {"JsonFieldTwiceInARecord", kJson, R"({"records": [{"A": "x", "a": "y"}]})",
      "line 1, column 30: field A appears twice in the record"},
     {"JsonLogicalValue", kJson, R"({"records": [{"A": true}]})",
@@ -195,18 +202,20 @@ const MessageCase kMessageCases[] = {
          std::string(81, 'x') + ",,а,,б,,в,,,,,,,,4\r\n" +  // line 6: too wide, RNQ 4 of 3
          "Дробь,,а,,б,,,,,,,,,,x\r\n",                      // line 7: no number
      {},
-     "line 2, column 32: RNQ: 3, but the question has 2 variants: give 1 to 2\n"
-     "line 4, column 27: RNQ is blank: give the number of the right variant (1 to 2)\n"
-     "line 5, column 1: the row has 1 cells, the header row 15: give every field a cell, an empty "
+     "line 2 (record 1), column 32: RNQ: 3, but the question has 2 variants: give 1 to 2\n"
+     "line 4 (record 3), column 27: RNQ is blank: give the number of the right variant (1 to 2)\n"
+     "line 5 (record 4), column 1: the row has 1 cells, the header row 15: give every field a "
+     "cell, an empty "
      "one where it is blank\n"
-     "line 6, column 1: QWEST1: 81 characters, wider than the 80-column screen: shorten it, or "
+     "line 6 (record 4), column 1: QWEST1: 81 characters, wider than the 80-column screen: shorten "
+     "it, or "
      "carry the rest on to the next line's field\n"
-     "line 6, column 99: RNQ: 4, but the question has 3 variants: give 1 to 3\n"
-     "line 7, column 22: RNQ: 'x' is not a number"},
+     "line 6 (record 4), column 99: RNQ: 4, but the question has 3 variants: give 1 to 3\n"
+     "line 7 (record 5), column 22: RNQ: 'x' is not a number"},
     {"RightVariantWithAFraction",
      kQuestionHeader + "В,,а,,б,,в,,,,,,,,1.5\r\n",
      {},
-     "line 2, column 19: RNQ: 1.5, but the question has 3 variants: give 1 to 3"},
+     "line 2 (record 1), column 19: RNQ: 1.5, but the question has 3 variants: give 1 to 3"},
     {"FaultsKeptWhenTold", kQuestionHeader + std::string(81, 'x') + ",,1. а,,2. б,,,,,,,,,,3\r\n",
      keepingFaults(),
      "QWEST1:C:81,QWEST2:C:1,VAR11:C:4,VAR12:C:1,VAR21:C:4,VAR22:C:1,VAR31:C:1,VAR32:C:1,"
@@ -227,7 +236,8 @@ const MessageCase kMessageCases[] = {
     {"RowOfSemicolonsUnderAHeaderOfCommas",
      "QWEST1,RNQ\r\nВопрос;1\r\n",
      {},
-     "line 2, column 1: the row has 1 cells, the header row 2: give every field a cell, an empty "
+     "line 2 (record 1), column 1: the row has 1 cells, the header row 2: give every field a cell, "
+     "an empty "
      "one where it is blank (if its cells are separated by semicolons, so must the header's be, "
      "or give --separator ';')"},
     {"NoHeaderRow",
@@ -245,15 +255,16 @@ const MessageCase kMessageCases[] = {
     {"Windows1251NamedWithItsOption",
      "QWEST1\r\n\xC2\xEE\xEF\xF0\xEE\xF1\r\n",
      {},  // Вопрос
-     "line 2, column 1: not UTF-8 text; it looks like Windows-1251, as a Russian spreadsheet "
+     "line 2 (record 1), column 1: not UTF-8 text; it looks like Windows-1251, as a Russian "
+     "spreadsheet "
      "saves CSV: give --encoding CP1251, or save the source as UTF-8"},
     {"Windows1251Read", "QWEST1;RNQ\r\n\xC2\xEE\xEF\xF0\xEE\xF1 \xB9 1;1\r\n",  // Вопрос № 1
      inPage(windows1251Page()), "QWEST1:C:10,RNQ:N:1"},
     {"Cp866Read", "QWEST1\r\n\x82\xAE\xAF\xE0\xAE\xE1\r\n", inPage(cp866Page()), "QWEST1:C:6"},
     {"ByteTheCodePageLacks", "QWEST1\r\nab\x98\r\n", inPage(windows1251Page()),
-     "line 2, column 3: byte 0x98 is no character in Windows-1251"},
+     "line 2 (record 1), column 3: byte 0x98 is no character in Windows-1251"},
     {"CharacterWithoutCp866Form", "QWEST1\r\nab\x80\r\n", inPage(windows1251Page()),
-     "line 2, column 3: 'Ђ' (U+0402) has no CP866 form"},
+     "line 2 (record 1), column 3: 'Ђ' (U+0402) has no CP866 form"},
 };
 
 class ImportMessages : public ::testing::TestWithParam<MessageCase> {};
@@ -275,8 +286,10 @@ TEST(ImportMessages, ThousandFaultsTellTheFirstTwentyAndTheCount) {
   }
   lines.pop_back();
   ASSERT_EQ(lines.size(), 21u) << told;
-  EXPECT_EQ(lines[0], "line 2, column 18: RNQ: 9, but the question has 2 variants: give 1 to 2");
-  EXPECT_EQ(lines[19], "line 21, column 18: RNQ: 9, but the question has 2 variants: give 1 to 2");
+  EXPECT_EQ(lines[0],
+            "line 2 (record 1), column 18: RNQ: 9, but the question has 2 variants: give 1 to 2");
+  EXPECT_EQ(lines[19],
+            "line 21 (record 20), column 18: RNQ: 9, but the question has 2 variants: give 1 to 2");
   EXPECT_EQ(lines[20], "and 980 more problems (1000 in all)");
 }
 
@@ -417,7 +430,7 @@ TEST_F(BankFiles, NamesTheSourceAndWhereItIsWrong) {
   const auto source = folder_ / "bank.csv";
   write(source, "QWEST1,RNQ\r\nВопрос,x\r\n");
   EXPECT_EQ(failureOf(importBank(source, kCsv, folder_ / "QWEST.DBF", false, kDate)),
-            source.string() + ": line 2, column 8: RNQ: 'x' is not a number");
+            source.string() + ": line 2 (record 1), column 8: RNQ: 'x' is not a number");
   EXPECT_EQ(failureOf(importBank(folder_ / "none.csv", kCsv, folder_ / "QWEST.DBF", false, kDate)),
             (folder_ / "none.csv").string() + ": No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "QWEST.DBF"));

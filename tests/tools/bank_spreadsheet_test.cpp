@@ -5,7 +5,8 @@
 //
 // tests/fixtures/spreadsheets/bank.xlsx and bank.ods were made from bank.csv beside them by
 // LibreOffice 7.4 (Debian 12): soffice --headless --infilter="CSV:44,34,76,1" --convert-to xlsx
-// bank.csv, and the same with ods (the filter's 76 reads the CSV as UTF-8).
+// bank.csv, and the same with ods (the filter's 76 reads the CSV as UTF-8); scripts/
+// make-spreadsheet-fixtures remakes them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -143,6 +144,59 @@ TEST(Spreadsheet, TheTemplateImportsAlikeInEachForm) {
     if (!first) first = fileBytes(table);
     EXPECT_EQ(fileBytes(table), *first);
   }
+}
+
+// A row of inline strings; an empty text is a cell left out.
+std::string inlineRow(int number, const std::vector<std::string>& texts) {
+  std::string row = "<row r=\"" + std::to_string(number) + "\">";
+  for (std::size_t c = 0; c < texts.size(); ++c) {
+    if (texts[c].empty()) continue;
+    row += "<c r=\"" + columnLetters(c) + std::to_string(number) + "\" t=\"inlineStr\"><is><t>" +
+           texts[c] + "</t></is></c>";
+  }
+  return row + "</row>";
+}
+
+// A problem names the sheet's cell, its column's letter and header, as the teacher reads the
+// sheet, and not the place in the CSV the sheet is read as: the rows left empty, a cell of two
+// lines and one with quotes before it must not move the place.
+TEST(Spreadsheet, ProblemsNameTheCellAndItsHeader) {
+  const std::vector<std::string> header = {"Вопрос", "Вариант 1", "Вариант 2", "Правильный"};
+  const struct {
+    const char* name;
+    std::string rows;
+    const char* expected;
+  } cases[] = {
+      {"AfterEmptyRows", inlineRow(1, header) + inlineRow(4, {"Вопрос", "Да", "Нет", "x"}),
+       "row 4 (record 1), column D (Правильный): "},
+      {"AfterALineBreakAndQuotes",
+       inlineRow(1, header) + inlineRow(2, {"Два\nряда", "&quot;Да&quot;", "Нет", "1"}) +
+           inlineRow(3, {"Вопрос", "Да", "Нет", "y"}),
+       "row 3 (record 2), column D (Правильный): "},
+      {"InTheSameRowAsALineBreak",
+       inlineRow(1, header) + inlineRow(5, {"Два\nряда", "Да", std::string(100, 'x'), "1"}),
+       "row 5 (record 1), column C (Вариант 2): "},
+      {"FieldNames", inlineRow(1, {"QWEST1", "VAR11", "RNQ"}) + inlineRow(2, {"В", "1. Да", "z"}),
+       "row 2 (record 1), column C (RNQ): "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto table = buildTable(SourceFormat::kSpreadsheet, xlsx(c.rows));
+    ASSERT_FALSE(table);
+    EXPECT_NE(table.error().message().find(c.expected), std::string::npos)
+        << table.error().message();
+    EXPECT_EQ(table.error().message().find("line "), std::string::npos) << table.error().message();
+  }
+}
+
+// The warning of variants given their numbers names the sheet's rows.
+TEST(Spreadsheet, NumberedVariantsNameTheirRows) {
+  const std::string book = xlsx(inlineRow(1, {"QWEST1", "VAR11", "VAR21", "RNQ"}) +
+                                inlineRow(2, {"Два\nряда", "1. Да", "2. Нет", "1"}) +
+                                inlineRow(6, {"В", "Да", "Нет", "1"}));
+  ImportReport report;
+  ASSERT_TRUE(buildTable(SourceFormat::kSpreadsheet, book, {}, &report));
+  EXPECT_EQ(report.numberedLines, std::vector<std::size_t>{6});
 }
 
 TEST(Spreadsheet, KnowsItsKindByContent) {
@@ -354,6 +408,28 @@ TEST(Spreadsheet, ImportTellsTheSpreadsheetOptionsFromTheOthers) {
   EXPECT_EQ(runImport(kFixtures / "bank.csv", choices, folder.path() / "Q.DBF", {2027, 1, 4}, out),
             kImportWrongUsage);
   EXPECT_EQ(out.told, "--sheet: only a spreadsheet (.xlsx, .ods) has sheets");
+}
+
+// The check after the import names a record's finding at the record's row of the sheet, as the
+// sheet's own problems are named: one name for the question in the whole list.
+TEST(Spreadsheet, ImportsCheckNamesTheRecordsRow) {
+  testing::ScratchFolder folder("spreadsheet-check");
+  struct Output final : ImportOutput {
+    std::string lines;
+    void line(std::string_view text) override { lines += std::string(text) + "\n"; }
+    bool lost() const override { return false; }
+    void tell(const std::string& message) override { lines += message + "\n"; }
+    Status flush() override { return {}; }
+  } out;
+  const auto book = folder.path() / "book.xlsx";
+  std::ofstream(book, std::ios::binary)
+      << xlsx(inlineRow(1, {"Вопрос", "Вариант 1", "Вариант 2", "Правильный", "Рисунок"}) +
+              inlineRow(2, {"Два\nряда", "Да", "Нет", "1"}) +
+              inlineRow(5, {"Третий", "Да", "Нет", "2", "P.PIC"}));
+  EXPECT_EQ(runImport(book, {}, folder.path() / "Q.DBF", {2027, 1, 4}, out), kImportRefused);
+  EXPECT_NE(out.lines.find(book.string() + ": row 5 (record 2): PICT: picture P.PIC is missing\n"),
+            std::string::npos)
+      << out.lines;
 }
 
 }  // namespace

@@ -66,12 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "QWEST1=Что?|VAR11=1. А|VAR21=2. Б|RNQ=1"},
         WordsCase{"TooLongIsNamedAtItsCell",
                   "Вопрос,Вариант 1,Вариант 2,Правильный\n\"" + kLong + " " + kLong + "\",А,Б,1\n",
-                  "line 2, column 1: Вопрос: 205 characters do not fit the question's two lines "
+                  "line 2 (record 1), column 1: Вопрос: 205 characters do not fit the question's "
+                  "two lines "
                   "(78 and 80 columns)"},
         WordsCase{
             "AVariantTooLongBesideAPicture",
             "Вопрос,Вариант 1,Вариант 2,Правильный,Рисунок\nЧто?,\"" + kLong + "\",Б,1,A.PIC\n",
-            "line 2, column 6: Вариант 1: 102 characters do not fit 2 lines of 39 "
+            "line 2 (record 1), column 6: Вариант 1: 102 characters do not fit 2 lines of 39 "
             "columns"}),
     [](const auto& param) { return std::string(param.param.name); });
 

@@ -242,11 +242,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "tools/bank/trenazher-bank check @SOURCE@/tests/fixtures/dbf/pydbf_cp866.dbf",
                      1, "record 2: PICT: picture ТРИ.PIC is missing",
                      "запись 2: PICT: картинки ТРИ.PIC нет"},
-        LanguageCase{"BankImportProblem", "tools/bank/trenazher-bank import source.csv QWEST.DBF",
-                     1, "line 2, column 3: RNQ: 7, but the question has 2 variants: give 1 to 2",
-                     "строка 2, столбец 3: RNQ: 7, а вариантов у вопроса только 2: укажите число "
-                     "от 1 до 2",
-                     "QWEST1,RNQ,VAR11,VAR21,VAR31\nQ,7,a,b,\n"},
+        LanguageCase{
+            "BankImportProblem", "tools/bank/trenazher-bank import source.csv QWEST.DBF", 1,
+            "line 2 (record 1), column 3: RNQ: 7, but the question has 2 variants: give 1 to 2",
+            "строка 2 (запись 1), столбец 3: RNQ: 7, а вариантов у вопроса только 2: укажите число "
+            "от 1 до 2",
+            "QWEST1,RNQ,VAR11,VAR21,VAR31\nQ,7,a,b,\n"},
         LanguageCase{"BankImportSummary", "tools/bank/trenazher-bank import source.csv QWEST.DBF",
                      1,
                      "QWEST.DBF: 1 question, 1 picture, 1 error, 1 warning; not written: mend the "

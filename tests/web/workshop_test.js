@@ -699,8 +699,10 @@ const cases = {
       const result = await give(session.page, ['outside.csv', 'mouse.pic'].map((file) => path.join(folder, file)));
       const offered = await session.page.evaluate(() => ['download', 'scorm', 'open-trainer']
         .filter((id) => !document.getElementById(id).disabled));
-      // The page names the record; a bank the import's own check refused names it there.
-      const told = result.problems.some((line) => line.includes(name) && /^(QWEST\.DBF: )?запись 2: /i.test(line));
+      // The page names the record; a bank the import's own check refused names it there, at its
+      // line of the source.
+      const told = result.problems.some((line) => line.includes(name) &&
+                                        /^(outside\.csv: строка 3 \(запись 2\)|запись 2): /i.test(line));
       console.log(name + ': files ' + JSON.stringify(result.files) + ', offered ' + offered.join(' '));
       if (!told || offered.length > 0 || result.files.length > 0) {
         failures.push(name + ': offered ' + JSON.stringify(offered) + ', files ' + JSON.stringify(result.files) +
@@ -745,6 +747,58 @@ const cases = {
         !line.startsWith(shown.slice(0, at + 1).replace(/^…/, '').slice(-20))) {
       failures.push('line shown (' + shown.length + ' characters): ' + shown.slice(0, 200) + ' / caret at ' + at);
     }
+  },
+
+  // The teacher's template as LibreOffice saved it (data/example: template.xlsx and .ods, which
+  // scripts/make-spreadsheet-fixtures remakes): the page reads each as the native import does,
+  // inflating its parts with the browser's own inflater, and makes of it the table its CSV makes.
+  async spreadsheets_read_as_their_csv(browser, url, work, failures) {
+    const example = path.join(sampleDir, '..', 'data', 'example');
+    const session = await openWorkshop(browser, url);
+    let fromCsv = null;
+    for (const name of ['template.csv', 'template.xlsx', 'template.ods']) {
+      const folder = fs.mkdtempSync(path.join(work, 'template-'));
+      fs.copyFileSync(path.join(example, name), path.join(folder, name));
+      // The workshop gives a bank without a screen picture the sample's.
+      fs.copyFileSync(path.join(sampleDir, 'tren.pic'), path.join(folder, 'tren.pic'));
+      const native = runTool('trenazher-bank', ['import', name, 'QWEST.DBF'], folder);
+      const result = await give(session.page, [path.join(folder, name)]);
+      console.log(name + ': native ' + native.status + ', page ' + result.status + ': ' + result.problems.join(' | '));
+      if (native.status !== 0 || result.status !== 0) failures.push(name + ': status ' + result.status + ', native ' + native.status);
+      compareLines(name, result.problems, [...native.err, ...native.out], failures);
+      if (!result.files.includes('QWEST.DBF')) continue;
+      const zip = await downloadZip(session.page, fs.mkdtempSync(path.join(work, 'zip-')));
+      compareFolders(zip.out, folder, ['QWEST.DBF'], failures);
+      const table = fs.readFileSync(path.join(zip.out, 'QWEST.DBF'));
+      if (fromCsv === null) fromCsv = table;
+      else if (!table.equals(fromCsv)) failures.push(name + ': the table differs from template.csv\'s');
+    }
+  },
+
+  // Hostile spreadsheets (hostile_spreadsheets.py: a zip bomb, an entry named with "..", a
+  // million shared strings) are refused with the native import's reasons, and the module's
+  // memory stays far below what the bomb would inflate to.
+  async hostile_spreadsheets_refused(browser, url, work, failures) {
+    const folder = fs.mkdtempSync(path.join(work, 'hostile-'));
+    const made = childProcess.spawnSync('/usr/bin/python3', [path.join(__dirname, 'hostile_spreadsheets.py'), folder],
+                                        { encoding: 'utf8' });
+    if (made.status !== 0) throw new Error('hostile_spreadsheets.py: ' + made.stderr);
+    const session = await openWorkshop(browser, url);
+    const reasons = { 'bomb.xlsx': 'распаковывается больше чем в 1000 байт', 'outside.xlsx': '(..)',
+                      'strings.xlsx': 'больше 262144 общих строк' };
+    for (const [name, reason] of Object.entries(reasons)) {
+      const native = runTool('trenazher-bank', ['import', name, 'QWEST.DBF'], folder);
+      const result = await give(session.page, [path.join(folder, name)]);
+      console.log(name + ': native ' + native.status + ', page ' + result.status + ': ' + result.problems.join(' | '));
+      if (result.status !== native.status || native.status === 0) failures.push(name + ': status ' + result.status + ', native ' + native.status);
+      compareLines(name, result.problems, [...native.err, ...native.out], failures);
+      if (!result.problems.some((line) => line.startsWith(name + ': ') && line.includes(reason))) {
+        failures.push(name + ': no line says ' + reason);
+      }
+    }
+    const memory = await session.page.evaluate(() => window.Module.HEAPU8.length);
+    console.log('the module\'s memory after them: ' + (memory >> 20) + ' MiB');
+    if (memory > 128 * 1024 * 1024) failures.push('the module\'s memory grew to ' + (memory >> 20) + ' MiB');
   },
 
   // A drawing of 16000 x 16000 with "Уменьшить, чтобы поместился" is first made smaller by the

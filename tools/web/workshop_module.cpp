@@ -35,6 +35,9 @@
 #include "tools/bank/import/import_command.h"
 #include "tools/bank/menu_title.h"
 #include "tools/bank/preview/preview.h"
+#include "tools/bank/sources/page_inflate.h"
+#include "tools/bank/sources/spreadsheet.h"
+#include "tools/bank/sources/zip_reader.h"
 #include "tools/bank/table/dbf_writer.h"
 #include "tools/picture/encode_drawing.h"
 #include "tools/web/record_layout.h"
@@ -484,8 +487,63 @@ EMSCRIPTEN_KEEPALIVE void trenazher_workshop_png_decoded(const char* png, const 
       std::move(image), text(reason));
 }
 
+// Forgets every picture decoded and every spreadsheet part inflated: those of the source before.
 EMSCRIPTEN_KEEPALIVE void trenazher_workshop_forget_pngs() {
   platform::forgetDecodedPngs();
+  bank::forgetInflated();
+}
+
+// The parts of the spreadsheet `source` that the import reads of its first sheet, made wanted
+// (trenazher_workshop_wanted_parts) when they are deflated and not yet inflated, for the page to
+// hand them over before the import: the parts every spreadsheet of its kind has at once, and an
+// .xlsx's sheet once its workbook and their relations are there to name it. Nothing is told.
+EMSCRIPTEN_KEEPALIVE void trenazher_workshop_want_sheet_parts(const char* source) {
+  const auto bytes = platform::readWholeFile(text(source), bank::kMaxSpreadsheetBytes);
+  if (!bytes) return;
+  auto zip = bank::ZipReader::open(*bytes);
+  if (!zip) return;
+  const auto want = [&](std::string_view name) {
+    if (const bank::ZipDirectoryEntry* entry = zip->find(name)) {
+      (void)zip->read(*entry, bank::kMaxSheetPartBytes);
+    }
+  };
+  for (const std::string_view name : {"mimetype", "content.xml", "xl/workbook.xml",
+                                      "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml"}) {
+    want(name);
+  }
+  if (auto sheet = bank::xlsxSheetPartName(*bytes, std::nullopt)) want(*sheet);
+}
+
+// A spreadsheet's deflated parts (.xlsx, .ods) are inflated by the browser: an import that met
+// one not yet inflated leaves it wanted. Writes them as FOLDER/part-0, part-1 ... and gives the
+// most bytes each may inflate to, one a line in their order; empty for none.
+EMSCRIPTEN_KEEPALIVE const char* trenazher_workshop_wanted_parts(const char* folder) {
+  static std::string limits;
+  limits.clear();
+  const auto wanted = bank::takeWantedInflations();
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const std::string path = text(folder) + "/part-" + std::to_string(i);
+    if (!platform::writeWholeFile(path, wanted[i].deflated, true)) {
+      limits.clear();
+      break;
+    }
+    limits += std::to_string(wanted[i].limit) + '\n';
+  }
+  return limits.c_str();
+}
+
+// What the browser made of the deflated part in the file `part` with at most `limit` bytes:
+// `outcome` 0 inflated to `size` bytes at `bytes`, 1 more than `limit`, 2 damaged data, 3 data
+// that ends early.
+EMSCRIPTEN_KEEPALIVE void trenazher_workshop_part_inflated(const char* part, int limit, int outcome,
+                                                           const std::uint8_t* bytes, int size) {
+  const auto deflated = platform::readWholeFile(text(part), bank::kMaxSpreadsheetBytes);
+  if (!deflated || limit < 0 || outcome < 0 || outcome > 3 || size < 0) return;
+  const auto inflated = bytes == nullptr ? std::string_view()
+                                         : std::string_view(reinterpret_cast<const char*>(bytes),
+                                                            static_cast<std::size_t>(size));
+  bank::keepInflated(*deflated, static_cast<std::size_t>(limit),
+                     static_cast<bank::PageInflation>(outcome), inflated);
 }
 
 // Whether the bank in `folder` has a menu screen tren.pic the trainer finds (1) or not (0).

@@ -259,7 +259,7 @@
       const start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
       if (start + entry.packed > all.length) fail('архив повреждён');
       const packed = all.subarray(start, start + entry.packed);
-      const data = entry.method === 0 ? packed.slice() : await inflate(packed, entry.size);
+      const data = entry.method === 0 ? packed.slice() : (await inflateRaw(packed, entry.size)).data;
       if (data === null || data.length !== entry.size) fail('файл ' + path + ' в архиве повреждён');
       total += entry.size;
       files.push({ path, data: data.buffer });
@@ -267,31 +267,41 @@
     return { files, left };
   }
 
-  // The raw deflate stream `packed` inflated, or null when it is damaged or gives more than
-  // `size` bytes.
-  async function inflate(packed, size) {
+  // The raw deflate stream `packed` inflated by the browser, at most `limit` bytes of it:
+  // {outcome, data}, the outcome 'inflated' (`data` its bytes), 'too-long' (more than `limit`,
+  // stopped there), 'damaged' or 'ends-early', as zlib's inflater tells them natively.
+  async function inflateRaw(packed, limit) {
     const reader = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate-raw'))
       .getReader();
-    const out = new Uint8Array(size);
+    const chunks = [];
     let length = 0;
     try {
       for (;;) {
         const { done, value } = await reader.read();
         if (done) break;
-        if (length + value.length > size) {
+        if (length + value.length > limit) {
           reader.cancel().catch(() => {});
-          return null;
+          return { outcome: 'too-long', data: null };
         }
-        out.set(value, length);
+        chunks.push(value);
         length += value.length;
       }
     } catch (error) {
-      return null;
+      // Chromium's words. zlib stops at the stream's end and leaves what follows it alone.
+      if (!/junk/i.test(String(error))) {
+        return { outcome: /truncat/i.test(String(error)) ? 'ends-early' : 'damaged', data: null };
+      }
     }
-    return length === size ? out : null;
+    const data = new Uint8Array(length);
+    let at = 0;
+    for (const chunk of chunks) {
+      data.set(chunk, at);
+      at += chunk.length;
+    }
+    return { outcome: 'inflated', data };
   }
 
   return { kMaxFiles, kMaxBytes, keepBank, keptBank, bankKept, withinLimits, leftOutNotice, journalAppend,
            journalText, clearJournal, children, collect, save, insidePath, staysInside, writeInside,
-           removeTree, readZip };
+           removeTree, readZip, inflateRaw };
 })();

@@ -566,11 +566,16 @@ CheckResult checkBank(question_table::DbfReader& reader,
   return result;
 }
 
-std::string formatFinding(std::string_view tableName, const Finding& finding) {
+std::string formatFinding(std::string_view tableName, const Finding& finding,
+                          std::string_view recordPlace) {
   std::string line(tableName);
   line += ": ";
   if (finding.severity == Severity::kWarning) line += tr("warning: ");
-  if (finding.record > 0) line += tr("record {1}: ", finding.record);
+  if (!recordPlace.empty()) {
+    line += std::string(recordPlace) + ": ";
+  } else if (finding.record > 0) {
+    line += tr("record {1}: ", finding.record);
+  }
   return base::shownMessage(line + finding.text);
 }
 
@@ -589,11 +594,12 @@ std::string checkSummaryLine(std::string_view tableName, std::size_t records,
 Result<CheckCounts> checkAndCount(question_table::DbfReader& reader,
                                   const std::filesystem::path& pictureFolder,
                                   const std::function<bool(const std::string&)>& tellLine,
-                                  bool afterImport) {
+                                  bool afterImport,
+                                  const std::function<std::string(const Finding&)>& lineOf) {
   CheckCounts counts;
   const CheckSummary summary = checkBank(reader, pictureFolder, [&](const Finding& finding) {
     (finding.severity == Severity::kError ? counts.errors : counts.warnings) += 1;
-    return tellLine(formatFinding(reader.name(), finding));
+    return tellLine(lineOf ? lineOf(finding) : formatFinding(reader.name(), finding));
   });
   if (!summary.read) return summary.read.error();
   counts.summary = checkSummaryLine(reader.name(), reader.recordCount(), summary, counts.errors,

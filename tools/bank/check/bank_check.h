@@ -53,8 +53,11 @@ CheckResult checkBank(question_table::DbfReader& reader,
                       const std::filesystem::path& pictureFolder);
 
 // "QWEST.DBF: record 7: RNQ: 3, but the question has 2 variants",
-// "QWEST.DBF: warning: record 2: deleted, but asked like any other".
-std::string formatFinding(std::string_view tableName, const Finding& finding);
+// "QWEST.DBF: warning: record 2: deleted, but asked like any other"; or, for a record whose
+// place in the source it was made of is `recordPlace`, the source named `tableName` in place of
+// the table: "questions.csv: line 8 (record 7): RNQ: 3, ...".
+std::string formatFinding(std::string_view tableName, const Finding& finding,
+                          std::string_view recordPlace = {});
 
 // The line after the findings: "QWEST.DBF: 5 records, 0 errors, 1 warning", or after an import
 // (`afterImport`) "QWEST.DBF: 5 questions, 2 pictures, 0 errors, 1 warning".
@@ -72,10 +75,12 @@ struct CheckCounts {
 // Checks the bank and gives each finding's line (formatFinding) to `tellLine` as it is made
 // (false from it stops the check); the summary line is left to the caller. Fails when a record
 // could not be read.
+// `lineOf`, given, makes the finding's line in place of formatFinding.
 Result<CheckCounts> checkAndCount(question_table::DbfReader& reader,
                                   const std::filesystem::path& pictureFolder,
                                   const std::function<bool(const std::string&)>& tellLine,
-                                  bool afterImport);
+                                  bool afterImport,
+                                  const std::function<std::string(const Finding&)>& lineOf = {});
 
 // Why the first bytes of a file are no question picture for the 640 x 350 mode, or one that does
 // not fit on the question screen at x 320, y 70; nothing when it is one that fits. `name` is

@@ -322,7 +322,8 @@ class TableSink {
 // line grew (the sink then starts again with the lengths measured). What is wrong in the
 // source goes to `problems`, all of it (the reading goes on past a wrong value); the sink gets
 // nothing more once there is a problem, and is not finished. The error is the sink's.
-Status build(SourceRecords& records, TableSink& sink, bool keepFaults, SourceProblems& problems) {
+Status build(SourceRecords& records, TableSink& sink, bool keepFaults, SourceProblems& problems,
+             std::vector<std::uint32_t>* recordLines) {
   const auto sourceFailed = [&](const std::optional<SourceError>& error) {
     if (error) problems.add(*error);
     return !problems.empty();
@@ -335,7 +336,15 @@ Status build(SourceRecords& records, TableSink& sink, bool keepFaults, SourcePro
   const QuestionRules rules(columns);
   std::vector<SourceValue> values;
   std::uint64_t count = 0;
+  // The next record, whose problems are told as its own.
+  const auto next = [&]() {
+    problems.beginRecord(static_cast<std::size_t>(count) + 1);
+    return records.next(values);
+  };
   const auto take = [&]() {
+    if (recordLines != nullptr && recordLines->size() == count && !values.empty()) {
+      recordLines->push_back(static_cast<std::uint32_t>(values.front().at.line));
+    }
     builder.take(values, problems);
     if (!keepFaults) rules.check(values, problems);
     if (++count == std::uint64_t{kMaxRecords} + 1) {
@@ -345,8 +354,10 @@ Status build(SourceRecords& records, TableSink& sink, bool keepFaults, SourcePro
   };
   // The pass that measures: every value is checked, nothing goes to the sink.
   const auto measure = [&]() -> bool {
-    while (count <= kMaxRecords && records.next(values)) take();
-    if (sourceFailed(records.error())) return false;
+    while (count <= kMaxRecords && next()) take();
+    const bool failed = sourceFailed(records.error());
+    problems.beginRecord(0);
+    if (failed) return false;
     builder.fixLengths(problems);
     if (!problems.empty()) return false;
     records.rewind();
@@ -370,14 +381,16 @@ Status build(SourceRecords& records, TableSink& sink, bool keepFaults, SourcePro
   // Every length given: written as read, unless a line of the screen grows past its length.
   if (Status begun = sink.begin(builder.fields()); !begun) return begun;
   bool grown = false;
-  while (count <= kMaxRecords && records.next(values)) {
+  while (count <= kMaxRecords && next()) {
     take();
     if (!problems.empty()) continue;  // read on for the problems still to tell
     grown = grown || builder.widened();
     if (grown) continue;  // the sink waits for the lengths measured
     if (Status added = sink.add(values); !added) return added;
   }
-  if (sourceFailed(records.error())) return {};
+  const bool failed = sourceFailed(records.error());
+  problems.beginRecord(0);
+  if (failed) return {};
   if (!grown) return sink.finish(builder.fields(), static_cast<std::uint32_t>(count));
   builder.fixLengths(problems);
   if (!problems.empty()) return {};
@@ -436,6 +449,7 @@ std::unique_ptr<SourceRecords> recordsOf(SourceFormat format, SourceText& text,
 // The records, with the fields a question bank lacks when the options ask for them.
 Status buildFrom(SourceRecords& source, TableSink& sink, const SourceOptions& options,
                  SourceProblems& problems, ImportReport* report) {
+  std::vector<std::uint32_t>* recordLines = report != nullptr ? &report->recordLines : nullptr;
   LaidOutRecords laidOut(source, problems);  // a header in words: its texts into the lines
   NumberedVariants::Numbered numbered;
   NumberedVariants numberedVariants(laidOut, numbered);
@@ -449,22 +463,39 @@ Status buildFrom(SourceRecords& source, TableSink& sink, const SourceOptions& op
     return status;
   };
   if (!options.addMissingFields) {
-    return reported(build(records, sink, options.keepFaults, problems));
+    return reported(build(records, sink, options.keepFaults, problems, recordLines));
   }
   CompletedRecords completed(records, options.keepFaults, report);
-  return reported(build(completed, sink, options.keepFaults, problems));
+  return reported(build(completed, sink, options.keepFaults, problems, recordLines));
+}
+
+// A spreadsheet's places as its cells, or the CSV's lines and columns.
+SourceProblems::PlaceNames placeNames(const std::optional<SheetCsv>& sheet) {
+  if (!sheet) return {};
+  return [&places = sheet->places](SourcePosition at, std::size_t record) {
+    return places.describe(at, record);
+  };
+}
+
+// The report's lines of the CSV made of a sheet as the sheet's rows.
+void rowsOfLines(const SheetPlaces& places, ImportReport& report) {
+  for (std::size_t& line : report.numberedLines) line = places.rowOfLine(line);
+  for (std::uint32_t& line : report.recordLines) {
+    line = static_cast<std::uint32_t>(places.rowOfLine(line));
+  }
+  report.sheetRows = true;
 }
 
 }  // namespace
 
 Result<BuiltTable> buildTable(SourceFormat format, std::string_view bytes,
                               const SourceOptions& options, ImportReport* report) {
-  std::string sheet;
+  std::optional<SheetCsv> sheet;
   if (format == SourceFormat::kSpreadsheet) {
-    auto csv = readSheet(bytes, options.sheet);
-    if (!csv) return csv.error();
-    sheet = sheetAsCsv(*csv);
-    bytes = sheet;
+    auto read = readSheet(bytes, options.sheet);
+    if (!read) return read.error();
+    sheet = sheetCsv(*read);
+    bytes = sheet->csv;
   }
   SourceText text = SourceText::ofBytes(bytes, options.page ? &*options.page : nullptr);
   SourceProblems problems;
@@ -472,8 +503,9 @@ Result<BuiltTable> buildTable(SourceFormat format, std::string_view bytes,
   BuiltTable table;
   MemorySink sink(table);
   const Status built = buildFrom(*records, sink, options, problems, report);
-  if (!problems.empty()) return failure("", problems.describe(""));
+  if (!problems.empty()) return failure("", problems.describe("", placeNames(sheet)));
   if (!built) return built.error();
+  if (report != nullptr && sheet) rowsOfLines(sheet->places, *report);
   if (report != nullptr) report->replacements = text.replacements().describe();
   return table;
 }
@@ -501,22 +533,22 @@ Status importBank(const std::filesystem::path& source, SourceFormat format,
   auto file = platform::OutputFile::create(table, replace);
   if (!file) return file.error().about(tableName);
 
-  std::string sheet;  // a spreadsheet's, as CSV
+  std::optional<SheetCsv> sheet;  // a spreadsheet's, as CSV
   if (format == SourceFormat::kSpreadsheet) {
     auto csv = sheetFileAsCsv(*input, options.sheet);
     if (!csv) return csv.error().about(sourceName);
     sheet = std::move(*csv);
   }
-  SourceText text = format == SourceFormat::kSpreadsheet
-                        ? SourceText::ofBytes(sheet)
-                        : SourceText::ofFile(*input, options.page ? &*options.page : nullptr);
+  SourceText text = sheet ? SourceText::ofBytes(sheet->csv)
+                          : SourceText::ofFile(*input, options.page ? &*options.page : nullptr);
   SourceProblems problems;
   const auto records = recordsOf(format, text, options, problems);
   FileSink sink(**file, date);
   const Status built = buildFrom(*records, sink, options, problems, report);
   // Unfinished, the table file goes with its object, leaving any table there as it was.
-  if (!problems.empty()) return failure("", problems.describe(sourceName));
+  if (!problems.empty()) return failure("", problems.describe(sourceName, placeNames(sheet)));
   if (!built) return built.error().about(tableName);
+  if (report != nullptr && sheet) rowsOfLines(sheet->places, *report);
   if (report != nullptr) report->replacements = text.replacements().describe();
   if (vet) {
     auto reader =

@@ -59,6 +59,9 @@ struct ImportReport {
   std::string replacements;                // Replacements::describe(); empty when none
   std::vector<std::size_t> numberedLines;  // the source's lines whose variants got numbers
   std::size_t numberedCount = 0;           // all of them
+  // Where each record of the table begins in the source: its line, or its row in a sheet.
+  std::vector<std::uint32_t> recordLines;
+  bool sheetRows = false;  // the lines above are a sheet's rows
 };
 
 // What import says of `report` before its check of the table named `table`, a line each:

@@ -142,13 +142,24 @@ int runImport(const std::filesystem::path& source, const ImportChoices& choices,
   const TableVet vet = [&](question_table::DbfReader& reader) {
     // What the import did besides taking the source as it stands comes first.
     for (const std::string& line : importReportLines(table.string(), report)) out.line(line);
+    // A record's findings are told where the record stands in the source, as the source's
+    // own problems are: "questions.csv: line 8 (record 7): ...".
+    const auto lineOf = [&](const Finding& finding) {
+      if (finding.record == 0 || finding.record > report.recordLines.size()) {
+        return formatFinding(reader.name(), finding);
+      }
+      const std::uint32_t at = report.recordLines[finding.record - 1];
+      return formatFinding(source.string(), finding,
+                           report.sheetRows ? tr("row {1} (record {2})", at, finding.record)
+                                            : tr("line {1} (record {2})", at, finding.record));
+    };
     auto counts = checkAndCount(
         reader, platform::folderOf(table),
         [&](const std::string& line) {
           out.line(line);
           return !out.lost();
         },
-        true);
+        true, lineOf);
     if (!counts) {
       checkFailed = counts.error();
       return false;

@@ -1,8 +1,8 @@
 #pragma once
 // Raw deflate (RFC 1951, as a zip entry of method 8 holds it) inflated with a limit: the output
 // stops growing at the limit while it is made, so that a small entry that would inflate to
-// gigabytes costs no more than the limit. Natively zlib does the work; the page, which has no
-// zlib, reads only stored entries here (inflate_page.cpp).
+// gigabytes costs no more than the limit. Natively zlib does the work; in the page, which has no
+// zlib, the browser does (page_inflate.h).
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 #include "base/messages.h"
@@ -17,15 +18,15 @@ Result<std::string> inflateRaw(std::string_view deflated, std::size_t limit) {
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data()));
   stream.avail_in = static_cast<uInt>(std::min<std::size_t>(deflated.size(), UINT_MAX));
   int status = Z_OK;
+  // A piece at a time, appended: the output grows as a string grows, never zeroed first.
+  std::array<char, std::size_t{1} << 16> piece{};
   while (status == Z_OK) {
     if (out.size() == most) break;
-    const std::size_t room = std::min<std::size_t>({most - out.size(), std::size_t{1} << 16});
-    const std::size_t start = out.size();
-    out.resize(start + room);
-    stream.next_out = reinterpret_cast<Bytef*>(out.data() + start);
+    const std::size_t room = std::min(most - out.size(), piece.size());
+    stream.next_out = reinterpret_cast<Bytef*>(piece.data());
     stream.avail_out = static_cast<uInt>(room);
     status = inflate(&stream, Z_NO_FLUSH);
-    out.resize(start + room - stream.avail_out);
+    out.append(piece.data(), room - stream.avail_out);
     if (status == Z_BUF_ERROR && stream.avail_in == 0) break;  // the input ended early
   }
   inflateEnd(&stream);

@@ -6,15 +6,16 @@ namespace trenazher::bank {
 
 void SourceProblems::add(SourceError problem) {
   ++count_;
-  if (kept_.size() < shown_) kept_.push_back(std::move(problem));
+  if (kept_.size() < shown_) kept_.push_back({std::move(problem), record_});
 }
 
-std::string SourceProblems::describe(std::string_view sourceName) const {
+std::string SourceProblems::describe(std::string_view sourceName, const PlaceNames& places) const {
   const std::string prefix = sourceName.empty() ? "" : std::string(sourceName) + ": ";
   std::string text;
-  for (const SourceError& problem : kept_) {
+  for (const auto& [problem, record] : kept_) {
     if (!text.empty()) text += '\n';
-    text += prefix + problem.describe();
+    text += prefix + (places ? places(problem.at, record) : describePosition(problem.at, record)) +
+            ": " + problem.reason;
   }
   if (count_ > kept_.size()) {
     text += '\n' + prefix +

@@ -139,7 +139,8 @@ std::string noCp866Text(char32_t character) {
   return tr("'{1}' ({2}) has no CP866 form", utf8Of(character), base::codePointName(character));
 }
 
-std::string describePosition(SourcePosition at) {
+std::string describePosition(SourcePosition at, std::size_t record) {
+  if (record > 0) return tr("line {1} (record {2}), column {3}", at.line, record, at.column);
   return tr("line {1}, column {2}", at.line, at.column);
 }
 

@@ -25,8 +25,8 @@ struct SourcePosition {
   std::size_t column = 1;
 };
 
-// "line 3, column 7"
-std::string describePosition(SourcePosition at);
+// "line 3, column 7"; "line 3 (record 2), column 7" in record `record` (from 1) of a table.
+std::string describePosition(SourcePosition at, std::size_t record = 0);
 
 // What is wrong at a place in a source: an Error whose subject is the place, so that a reader
 // returns it as the Result of every other failure; its message is "line 3, column 7: ...".

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
+#include "base/blanks.h"
+#include "base/excerpt.h"
 #include "base/messages.h"
 #include "tools/bank/sources/csv.h"
 #include "tools/bank/sources/source_stream.h"
@@ -164,10 +167,13 @@ class SheetBuilder {
     cells_ += row_.cells.size() * repeat;
     text_ += bytes * repeat;
     sheet_.width = std::max(sheet_.width, row_.cells.size());
-    for (std::size_t i = 0; i < repeat; ++i) {
+    for (std::size_t i = 1; i < repeat; ++i) {
       sheet_.rows.push_back(row_);
-      sheet_.rows.back().number = number + i;
+      sheet_.rows.back().number = number + i - 1;
     }
+    sheet_.rows.push_back(std::move(row_));
+    sheet_.rows.back().number = number + repeat - 1;
+    row_ = {};
     lastRow_ = number + repeat - 1;
     return number + repeat;
   }
@@ -583,8 +589,17 @@ Result<Sheet> readSheet(std::string_view bytes, const std::optional<std::string>
                         ".ods spreadsheet (its mimetype)"));
 }
 
-Result<std::string> sheetFileAsCsv(const platform::InputFile& file,
-                                   const std::optional<std::string>& choice) {
+Result<std::string> xlsxSheetPartName(std::string_view bytes,
+                                      const std::optional<std::string>& choice) {
+  auto zip = ZipReader::open(bytes);
+  if (!zip) return zip.error();
+  auto chosen = xlsxSheetPart(*zip, choice);
+  if (!chosen) return chosen.error();
+  return chosen->second;
+}
+
+Result<SheetCsv> sheetFileAsCsv(const platform::InputFile& file,
+                                const std::optional<std::string>& choice) {
   if (file.size() > kMaxSpreadsheetBytes) {
     return failure("", tr("larger than {1} bytes", kMaxSpreadsheetBytes));
   }
@@ -592,7 +607,7 @@ Result<std::string> sheetFileAsCsv(const platform::InputFile& file,
   if (const int error = file.readAt(0, bytes); error != 0) return osFailure("", error);
   auto sheet = readSheet(bytes, choice);
   if (!sheet) return sheet.error();
-  return sheetAsCsv(*sheet);
+  return sheetCsv(*sheet);
 }
 
 std::string columnLetters(std::size_t column) {
@@ -603,23 +618,92 @@ std::string columnLetters(std::size_t column) {
   return letters;
 }
 
-std::string sheetAsCsv(const Sheet& sheet) {
-  std::string csv;
+SheetCsv sheetCsv(const Sheet& sheet) {
+  SheetCsv out;
+  std::string& csv = out.csv;
+  std::vector<SheetPlaces::Cell>& cells = out.places.cells_;
+  std::size_t bytes = 0;
+  for (const SheetRow& row : sheet.rows) {
+    for (const std::string& text : row.cells) bytes += text.size();
+  }
+  csv.reserve(bytes + sheet.rows.size() * (sheet.width * 3 + 1));
+  cells.reserve(sheet.rows.size() * sheet.width);
+  std::uint32_t line = 1;
+  std::uint32_t column = 1;  // in characters, as the CSV source counts them
   for (const SheetRow& row : sheet.rows) {
     for (std::size_t c = 0; c < sheet.width; ++c) {
-      if (c > 0) csv += ',';
+      if (c > 0) {
+        csv += ',';
+        ++column;
+      }
+      cells.push_back(
+          {line, column, static_cast<std::uint32_t>(row.number), static_cast<std::uint32_t>(c)});
       // Quoted always, so that a cell's own line breaks and quotes stay its text.
       const std::string_view text = c < row.cells.size() ? row.cells[c] : std::string_view();
       csv += '"';
+      ++column;
+      if (text.find_first_of("\"\n") == std::string_view::npos) {
+        csv += text;
+        for (char ch : text) column += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+        csv += '"';
+        ++column;
+        continue;
+      }
       for (char ch : text) {
-        if (ch == '"') csv += '"';
+        if (ch == '"') {
+          csv += '"';
+          ++column;
+        }
         csv += ch;
+        if (ch == '\n') {
+          ++line;
+          column = 1;
+        } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
+          ++column;
+        }
       }
       csv += '"';
+      ++column;
     }
     csv += '\n';
+    ++line;
+    column = 1;
   }
-  return csv;
+  if (!sheet.rows.empty()) {
+    for (const std::string& header : sheet.rows.front().cells) {
+      out.places.headers_.push_back(std::string(base::dropBlanks(header)));
+    }
+  }
+  return out;
+}
+
+std::string sheetAsCsv(const Sheet& sheet) {
+  return sheetCsv(sheet).csv;
+}
+
+const SheetPlaces::Cell* SheetPlaces::cellAt(SourcePosition at) const {
+  const auto after = std::upper_bound(
+      cells_.begin(), cells_.end(), at, [](const SourcePosition& place, const Cell& cell) {
+        return place.line < cell.line || (place.line == cell.line && place.column < cell.column);
+      });
+  return after == cells_.begin() ? nullptr : &*(after - 1);
+}
+
+std::string SheetPlaces::describe(SourcePosition at, std::size_t record) const {
+  const Cell* cell = cellAt(at);
+  if (cell == nullptr) return describePosition(at, record);
+  const std::string row =
+      record > 0 ? tr("row {1} (record {2})", cell->row, record) : tr("row {1}", cell->row);
+  const std::string letters = columnLetters(cell->index);
+  if (cell->index >= headers_.size() || headers_[cell->index].empty()) {
+    return tr("{1}, column {2}", row, letters);
+  }
+  return tr("{1}, column {2} ({3})", row, letters, base::excerpt(headers_[cell->index]));
+}
+
+std::size_t SheetPlaces::rowOfLine(std::size_t line) const {
+  const Cell* cell = cellAt({line, std::numeric_limits<std::size_t>::max()});
+  return cell == nullptr ? line : cell->row;
 }
 
 }  // namespace trenazher::bank

@@ -8,6 +8,7 @@
 // LibreOffice writes to a sheet's last column and row, is never expanded.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 #include "base/result.h"
 #include "platform/file/input_file.h"
+#include "tools/bank/sources/source_text.h"
 
 namespace trenazher::bank {
 
@@ -49,15 +51,57 @@ std::optional<SpreadsheetKind> spreadsheetKindOf(std::string_view bytes);
 // cell C7: ...").
 Result<Sheet> readSheet(std::string_view bytes, const std::optional<std::string>& choice = {});
 
+// The part of the .xlsx workbook `bytes` that holds the sheet `choice` names (as readSheet
+// chooses it), read from the workbook and its relations alone; an error for an .ods, whose
+// sheets are all in content.xml, as for what readSheet refuses.
+Result<std::string> xlsxSheetPartName(std::string_view bytes,
+                                      const std::optional<std::string>& choice);
+
 // "A", "Z", "AA": the letters of a column counted from 0.
 std::string columnLetters(std::size_t column);
 
+struct SheetCsv;
+
+// Where the cells of a sheet's CSV (sheetCsv) stand in the sheet, so that a place in the CSV is
+// told as the teacher reads the sheet: its row, its column's letters and the column's header.
+class SheetPlaces {
+ public:
+  // "row 8, column C (Вопрос)": the cell that holds the CSV's place `at`, its column named by
+  // the text of the sheet's first row that holds something, "row 8 (record 7), column C
+  // (Вопрос)" in record `record` (from 1) of the table; the CSV's own place ("line 3, column 7")
+  // in a sheet without cells.
+  std::string describe(SourcePosition at, std::size_t record = 0) const;
+  // The sheet's row of the CSV's line `line` (the line itself in a sheet without cells).
+  std::size_t rowOfLine(std::size_t line) const;
+
+ private:
+  friend SheetCsv sheetCsv(const Sheet& sheet);
+  struct Cell {
+    std::uint32_t line = 0;  // where the cell starts in the CSV
+    std::uint32_t column = 0;
+    std::uint32_t row = 0;    // the sheet's, from 1
+    std::uint32_t index = 0;  // the sheet's column, from 0
+  };
+  // The cell at or before `at`; nullptr before the first.
+  const Cell* cellAt(SourcePosition at) const;
+
+  std::vector<Cell> cells_;  // in the CSV's order
+  std::vector<std::string> headers_;
+};
+
 // The rows as CSV text (UTF-8, comma-separated, every row as wide as the widest), which the CSV
-// source then reads: a sheet gives the same records as the CSV saved from it.
+// source then reads: a sheet gives the same records as the CSV saved from it. With it, where
+// its cells stand in the sheet.
+struct SheetCsv {
+  std::string csv;
+  SheetPlaces places;
+};
+SheetCsv sheetCsv(const Sheet& sheet);
+// sheetCsv's text alone.
 std::string sheetAsCsv(const Sheet& sheet);
 
-// The sheet of a spreadsheet file (at most kMaxSpreadsheetBytes) as sheetAsCsv gives it.
-Result<std::string> sheetFileAsCsv(const platform::InputFile& file,
-                                   const std::optional<std::string>& choice);
+// The sheet of a spreadsheet file (at most kMaxSpreadsheetBytes) as sheetCsv gives it.
+Result<SheetCsv> sheetFileAsCsv(const platform::InputFile& file,
+                                const std::optional<std::string>& choice);
 
 }  // namespace trenazher::bank

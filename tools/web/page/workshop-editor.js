@@ -536,6 +536,8 @@
   // table's records are the editor's records, the table's fields the form's.
   function importWords(line) {
     return pageWords(line
+      .replace(/^[^:]*\.csv: (предупреждение: )?строка \d+ \(запись (\d+)\)(?:, столбец \d+)?: /,
+               (m, warning, n) => 'Запись ' + n + ': ' + (warning || ''))
       .replace(/^[^:]*\.csv: строка (\d+)(?:, столбец \d+)?: /, (m, row) => 'Запись ' + (Number(row) - 1) + ': ')
       .replace(/^QWEST\.DBF: (предупреждение: )?запись (\d+): /, (m, warning, n) => 'Запись ' + n + ': ' + (warning || ''))
       .replace(/ или дайте --keep-faults, чтобы записать её как есть/, ''));

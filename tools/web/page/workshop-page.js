@@ -10,7 +10,8 @@
   const kBank = '/work/bank';
   const kWanted = '/work/wanted';
   const kTable = 'QWEST.DBF';
-  const kSourceKinds = ['csv', 'json', 'xml', 'gift', 'txt'];
+  const kSpreadsheetKinds = ['xlsx', 'ods'];
+  const kSourceKinds = ['csv', 'json', ...kSpreadsheetKinds, 'xml', 'gift', 'txt'];
   const kDrawingKinds = ['png', 'jpg', 'jpeg', 'gif', 'bmp'];
   // The exit statuses of trenazher-bank import (its import_command.h, written in by assemble.py).
   const contract = { /* @contract tools/bank/import/import_command.h: ImportStatus */ };
@@ -42,6 +43,9 @@
     trenazher_workshop_control_names: ['string', []],
     trenazher_workshop_has_screen: ['number', ['string']],
     trenazher_workshop_title: ['number', ['string', 'string', 'string']],
+    trenazher_workshop_want_sheet_parts: [null, ['string']],
+    trenazher_workshop_wanted_parts: ['string', ['string']],
+    trenazher_workshop_part_inflated: [null, ['string', 'number', 'number', 'number', 'number']],
     trenazher_workshop_bank_files: ['string', ['string']],
     trenazher_workshop_zip: ['number', ['string', 'string', 'number', 'number', 'number', 'number', 'number',
                                         'number']],
@@ -71,8 +75,8 @@
     problems: [],       // the lines of the report, as the tools print them without their name
     controlNames: [],   // [option, control]: the options the messages name, by the page's controls
     files: [],          // the bank's files, as the zip holds them
-    timings: {},        // milliseconds: import, pictures, check, preview (its first sheet),
-                        // all; total with the reading
+    timings: {},        // milliseconds: inflate (a spreadsheet's parts), import, pictures, check,
+                        // preview (its first sheet), all; total with the reading
     previewed: 0,       // banks whose screens were drawn (or failed to be)
     sheetCount: 0,      // the bank's contact sheets
     sheet: null,        // the one shown (only it is kept): {page, width, height, pixels (RGBA)}
@@ -238,23 +242,46 @@
     return count;
   }
 
-  // The options of `trenazher-bank import` the page's switches give: --encoding, --separator,
-  // --keep-faults, --strict (never --format: the source's name and text tell it).
-  function importOptions() {
-    return [$('encoding').value, $('separator').value, $('keep-faults').checked ? 1 : 0,
-            $('strict').checked ? 1 : 0];
+  // The parts of the spreadsheet `name` that the import's zip reader reads, inflated by the
+  // browser (DecompressionStream) and handed over before the import, a round at a time (an
+  // .xlsx's sheet is named by the parts of the round before).
+  async function inflateSpreadsheet(name) {
+    for (let round = 0; round < 4; ++round) {
+      call('trenazher_workshop_want_sheet_parts', name);
+      const limits = call('trenazher_workshop_wanted_parts', kWanted)
+        .split('\n').filter((line) => line !== '').map(Number);
+      if (limits.length === 0) return;
+      for (let i = 0; i < limits.length; ++i) {
+        const path = kWanted + '/part-' + i;
+        const { outcome, data } = await pageFiles.inflateRaw(M.FS.readFile(path), limits[i]);
+        const code = ['inflated', 'too-long', 'damaged', 'ends-early'].indexOf(outcome);
+        const bytes = data || new Uint8Array(0);
+        withBytes(bytes, (address) => call('trenazher_workshop_part_inflated', path, limits[i], code, address,
+                                           bytes.length));
+        M.FS.unlink(path);
+      }
+    }
+  }
+
+  // The options of `trenazher-bank import` the page's switches give for the source `name`:
+  // --encoding, --separator (neither for a spreadsheet, which has neither), --keep-faults,
+  // --strict (never --format: the source's name and text tell it).
+  function importOptions(name) {
+    const spreadsheet = kSpreadsheetKinds.includes(extension(name));
+    return [spreadsheet ? '' : $('encoding').value, spreadsheet ? '' : $('separator').value,
+            $('keep-faults').checked ? 1 : 0, $('strict').checked ? 1 : 0];
   }
 
   // `trenazher-bank import SOURCE QWEST.DBF` with those options; its lines go to the report.
   function runImport(name) {
     const today = new Date();
-    return call('trenazher_workshop_import', name, '', ...importOptions(), kTable, today.getFullYear(), today.getMonth() + 1, today.getDate());
+    return call('trenazher_workshop_import', name, '', ...importOptions(name), kTable, today.getFullYear(), today.getMonth() + 1, today.getDate());
   }
 
   // The pictures named in PICT by the table a CSV or JSON source builds (none for a learning
   // platform's questions or a source the import refuses), without writing it.
   function sourcePictures(name) {
-    const named = call('trenazher_workshop_source_pictures', name, '', ...importOptions(), kTable);
+    const named = call('trenazher_workshop_source_pictures', name, '', ...importOptions(name), kTable);
     return pictureList(named);
   }
 
@@ -372,12 +399,19 @@
     if (given.source) {
       const name = baseName(given.source.path);
       source = { name, bytes: given.source.data };
-      sourceLines = sourceTextLines(given.source.data);
+      const spreadsheet = kSpreadsheetKinds.includes(extension(name));
+      sourceLines = spreadsheet ? null : sourceTextLines(given.source.data);
       M.FS.writeFile(kBank + '/' + name, given.source.data);
-      if (['csv', 'json'].includes(extension(name))) {
+      if (spreadsheet) {
+        const inflateStart = performance.now();
+        await inflateSpreadsheet(name);
+        timings.inflate = performance.now() - inflateStart;
+      }
+      if (spreadsheet || ['csv', 'json'].includes(extension(name))) {
         // import checks the bank before it writes it: the pictures its records name are made
-        // first, as beside the source on the command line.
-        pictures = sourcePictures(name);
+        // first, as beside the source on the command line (of the drawings and pictures given:
+        // without any, there is nothing to make, and no need to read the source twice).
+        if (given.drawings.size > 0 || given.pictures.size > 0) pictures = sourcePictures(name);
         const pictureStart = performance.now();
         await makePictures(given, pictures);
         timings.pictures = performance.now() - pictureStart;
@@ -424,7 +458,7 @@
       status = call('trenazher_workshop_check', kTable) === 0 ? 0 : 1;
       timings.check = performance.now() - checkStart;
     } else {
-      tellLine('Нет источника банка: дайте CSV, JSON, Moodle XML (.xml), GIFT (.gift) или Aiken (.txt), ' +
+      tellLine('Нет источника банка: дайте CSV, таблицу (.xlsx, .ods), JSON, Moodle XML (.xml), GIFT (.gift) или Aiken (.txt), ' +
                'или папку банка с QWEST.DBF.');
       status = 2;
     }
@@ -462,8 +496,8 @@
     state.timings = timings;
   }
 
-  // "questions.csv: line 3, column 7: ..." as the Russian catalog gives it.
-  const kPlace = /^(.+?): строка (\d+)(?:, столбец (\d+))?/;
+  // "questions.csv: line 3 (record 2), column 7: ..." as the Russian catalog gives it.
+  const kPlace = /^(.+?): (?:предупреждение: )?строка (\d+)(?: \(запись \d+\))?(?:, столбец (\d+))?/;
 
   // The characters of a long line shown each side of the place, so that a line of millions of
   // characters is shown at once.
@@ -503,7 +537,7 @@
       item.textContent = line;
       item.className = severityOf(line);
       const place = kPlace.exec(line);
-      if (place && source && place[1] === source.name) {
+      if (place && source && sourceLines && place[1] === source.name) {
         item.title = 'Показать строку источника';
         item.addEventListener('click', () => {
           for (const other of list.children) other.classList.remove('chosen');
