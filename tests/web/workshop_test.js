@@ -755,12 +755,13 @@ const cases = {
   async spreadsheets_read_as_their_csv(browser, url, work, failures) {
     const example = path.join(sampleDir, '..', 'data', 'example');
     const session = await openWorkshop(browser, url);
+    await session.page.fill('#bank-title', 'Шаблон');
     let fromCsv = null;
     for (const name of ['template.csv', 'template.xlsx', 'template.ods']) {
       const folder = fs.mkdtempSync(path.join(work, 'template-'));
       fs.copyFileSync(path.join(example, name), path.join(folder, name));
-      // The workshop gives a bank without a screen picture the sample's.
-      fs.copyFileSync(path.join(sampleDir, 'tren.pic'), path.join(folder, 'tren.pic'));
+      // The workshop draws the menu screen from Название банка, as trenazher-bank title does.
+      runTool('trenazher-bank', ['title', 'Шаблон', '.'], folder);
       const native = runTool('trenazher-bank', ['import', name, 'QWEST.DBF'], folder);
       const result = await give(session.page, [path.join(folder, name)]);
       console.log(name + ': native ' + native.status + ', page ' + result.status + ': ' + result.problems.join(' | '));
