@@ -114,6 +114,20 @@ async function give(page, files, timeoutMs = 30000) {
                                 files: window.workshop.files, timings: window.workshop.timings }));
 }
 
+// A new context (with `options`) after one visit to the trainer's served page, its service worker
+// in charge, and the network gone: {context, page}, the page still the trainer's.
+async function offlineAfterTheTrainer(browser, url, options) {
+  const context = await browser.newContext(options);
+  const page = await context.newPage();
+  page.on('pageerror', (error) => pageErrors.push(error.message));
+  await page.goto(url.replace(/workshop\.html$/, 'index.html'));
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();
+  await until(page, 'the service worker in charge', () => navigator.serviceWorker.controller !== null);
+  await context.setOffline(true);
+  return { context, page };
+}
+
 // Drops the files on the page's drop zone, as a file manager would; the page's state after.
 async function drop(page, files) {
   const before = await page.evaluate(() => window.workshop.done);
@@ -546,14 +560,7 @@ const cases = {
   // After one visit to the trainer's served page its service worker keeps the workshop too:
   // Мастерская opens and makes a bank without a network.
   async offline_after_the_trainer(browser, url, work, failures) {
-    const context = await browser.newContext();
-    const page = await context.newPage();
-    page.on('pageerror', (error) => pageErrors.push(error.message));
-    await page.goto(url.replace(/workshop\.html$/, 'index.html'));
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.reload();
-    await until(page, 'the service worker in charge', () => navigator.serviceWorker.controller !== null);
-    await context.setOffline(true);
+    const { context, page } = await offlineAfterTheTrainer(browser, url, {});
     await page.click('#workshop');
     await page.waitForURL(/workshop\.html/);
     await until(page, 'the workshop offline', () => window.workshop && window.workshop.ready);
@@ -567,14 +574,7 @@ const cases = {
   // "Как сделать банк": reached from the trainer's page and from the workshop, clean for axe, and
   // kept by the service worker after one visit to the trainer, as the pages are.
   async help_from_both_pages_offline(browser, url, work, failures) {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-    const page = await context.newPage();
-    page.on('pageerror', (error) => pageErrors.push(error.message));
-    await page.goto(url.replace(/workshop\.html$/, 'index.html'));
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.reload();
-    await until(page, 'the service worker in charge', () => navigator.serviceWorker.controller !== null);
-    await context.setOffline(true);
+    const { context, page } = await offlineAfterTheTrainer(browser, url, { viewport: { width: 1280, height: 800 } });
     const heading = () => page.evaluate(() => document.querySelector('h1') && document.querySelector('h1').textContent);
     await page.click('#help');
     await page.waitForURL(/help\.html/);

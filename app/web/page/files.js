@@ -154,6 +154,38 @@
     }
   }
 
+  // What a drop holds: `entries` as {path, file}, each dropped folder's files under its name
+  // ("bank/QWEST.DBF"), no more than kMaxFiles and one; `folder` is the name of a folder dropped
+  // alone, else null. A browser that gives no entries gives the plain files.
+  async function dropped(transfer) {
+    const roots = [];
+    for (const item of transfer.items) {
+      const entry = item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+      if (entry) roots.push(entry);
+    }
+    if (roots.length === 0) {
+      return { folder: null, entries: Array.from(transfer.files, (file) => ({ path: file.name, file })) };
+    }
+    const entries = [];
+    for (const root of roots) await collect(root, '', entries, kMaxFiles);
+    return { folder: roots.length === 1 && roots[0].isDirectory ? roots[0].name : null, entries };
+  }
+
+  // `element` takes drops: it has the class "dropping" while something is dragged over it, and
+  // `take` gets the drop's DataTransfer.
+  function dropTarget(element, take) {
+    element.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      element.classList.add('dropping');
+    });
+    element.addEventListener('dragleave', () => element.classList.remove('dropping'));
+    element.addEventListener('drop', (event) => {
+      event.preventDefault();
+      element.classList.remove('dropping');
+      return take(event.dataTransfer);
+    });
+  }
+
   // `blob` downloaded as the file `name`.
   function save(name, blob) {
     const link = document.createElement('a');
@@ -303,5 +335,5 @@
 
   return { kMaxFiles, kMaxBytes, keepBank, keptBank, bankKept, withinLimits, leftOutNotice, journalAppend,
            journalText, clearJournal, children, collect, save, insidePath, staysInside, writeInside,
-           removeTree, readZip, inflateRaw };
+           removeTree, readZip, inflateRaw, dropped, dropTarget };
 })();

@@ -396,26 +396,11 @@
     return { name: name || 'банк', entries };
   }
 
-  // A dropped folder is the bank; dropped files are the bank's files.
-  async function droppedEntries(transfer) {
-    const roots = [];
-    for (const item of transfer.items) {
-      const entry = item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
-      if (entry) roots.push(entry);
-    }
-    if (roots.length === 1 && roots[0].isDirectory) {
-      const entries = [];
-      for (const child of await pageFiles.children(roots[0].createReader())) {
-        await pageFiles.collect(child, '', entries, pageFiles.kMaxFiles);
-      }
-      return { name: roots[0].name, entries };
-    }
-    if (roots.length === 0) {
-      return { name: 'банк', entries: Array.from(transfer.files, (file) => ({ path: file.name, file })) };
-    }
-    const entries = [];
-    for (const root of roots) await pageFiles.collect(root, '', entries, pageFiles.kMaxFiles);
-    return { name: 'банк', entries };
+  // A dropped folder is the bank (its files under it); dropped files are the bank's files.
+  async function droppedBank(transfer) {
+    const { folder, entries } = await pageFiles.dropped(transfer);
+    if (folder === null) return { name: 'банк', entries };
+    return { name: folder, entries: entries.map(({ path, file }) => ({ path: path.slice(folder.length + 1), file })) };
   }
 
   function setUp() {
@@ -542,20 +527,13 @@
       stage.focus();
     });
     $('restart').addEventListener('click', () => start(bank));
-    stage.addEventListener('dragover', (event) => {
-      event.preventDefault();
-      stage.classList.add('dropping');
-    });
-    stage.addEventListener('dragleave', () => stage.classList.remove('dropping'));
-    stage.addEventListener('drop', async (event) => {
-      event.preventDefault();
-      stage.classList.remove('dropping');
-      const files = event.dataTransfer.files;
+    pageFiles.dropTarget(stage, async (transfer) => {
+      const files = transfer.files;
       if (files.length === 1 && /\.zip$/i.test(files[0].name)) {
         chooseZip(files[0]);
         return;
       }
-      const dropped = await droppedEntries(event.dataTransfer);
+      const dropped = await droppedBank(transfer);
       chooseBank(dropped.name, dropped.entries);
     });
     $('scorm-package').addEventListener('click', async () => {

@@ -775,18 +775,6 @@
     }
   }
 
-  async function droppedEntries(transfer) {
-    const roots = [];
-    for (const item of transfer.items) {
-      const entry = item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
-      if (entry) roots.push(entry);
-    }
-    if (roots.length === 0) return Array.from(transfer.files, (file) => ({ path: file.name, file }));
-    const entries = [];
-    for (const root of roots) await pageFiles.collect(root, '', entries, pageFiles.kMaxFiles);
-    return entries;
-  }
-
   function setUp() {
     M = window.Module;
     call('trenazher_workshop_start');
@@ -804,17 +792,7 @@
         take(entries);
       });
     }
-    const drop = $('drop');
-    drop.addEventListener('dragover', (event) => {
-      event.preventDefault();
-      drop.classList.add('dropping');
-    });
-    drop.addEventListener('dragleave', () => drop.classList.remove('dropping'));
-    drop.addEventListener('drop', async (event) => {
-      event.preventDefault();
-      drop.classList.remove('dropping');
-      take(await droppedEntries(event.dataTransfer));
-    });
+    pageFiles.dropTarget($('drop'), async (transfer) => take((await pageFiles.dropped(transfer)).entries));
     $('download').addEventListener('click', guarded(download));
     $('scorm').addEventListener('click', guarded(scormPackage));
     $('open-trainer').addEventListener('click', () => openInTrainer());
