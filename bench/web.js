@@ -2,7 +2,10 @@
 //   - start-up: from navigation to the first menu frame shown, over the folder served on
 //     127.0.0.1 and over trenazher.html from disk (median of several fresh pages), and over the
 //     folder on an emulated phone (390 x 844, touch) with the CPU four times slower (CDP
-//     Emulation.setCPUThrottlingRate);
+//     Emulation.setCPUThrottlingRate). The page's first frame is the program's screen put into
+//     the page's hidden screen canvas; beside it, when that frame is drawn into the view the
+//     student sees (scaled to the window, smoothed where the screen is not enlarged by whole
+//     factors), which is later by the scaling's time;
 //   - size: trenazher.js + trenazher.wasm, and the one-file page, before compression;
 //   - idle: the page's main-thread task time (CDP Performance.getMetrics TaskDuration) while
 //     the menu waits, over 8 s of real time from 1 s after the menu is shown (the first second
@@ -33,6 +36,19 @@ async function firstMenu(page) {
   }
 }
 
+// Notes, before the page's scripts run, when the page first draws into its view canvas: the
+// first frame as the student sees it.
+function noteViewDrawn() {
+  const draw = CanvasRenderingContext2D.prototype.drawImage;
+  CanvasRenderingContext2D.prototype.drawImage = function (...args) {
+    const result = draw.apply(this, args);
+    if (this.canvas.id === 'view' && window.benchViewDrawnMs === undefined) {
+      window.benchViewDrawnMs = performance.now();
+    }
+    return result;
+  };
+}
+
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
@@ -40,12 +56,15 @@ function median(values) {
 
 const kPhone = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
 
-// `device`: the context's options; `slowDown`: how many times slower the CPU runs.
+// `device`: the context's options; `slowDown`: how many times slower the CPU runs. The first
+// frames' times and, in `drawn`, when each was drawn into the view.
 async function startUp(browser, url, device = {}, slowDown = 1) {
   const times = [];
+  times.drawn = [];
   for (let i = 0; i < runs; ++i) {
     const context = await browser.newContext(device);
     const page = await context.newPage();
+    await page.addInitScript(noteViewDrawn);
     if (slowDown > 1) {
       const cdp = await context.newCDPSession(page);
       await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowDown });
@@ -53,9 +72,16 @@ async function startUp(browser, url, device = {}, slowDown = 1) {
     await page.goto(url);
     // performance.now() counts from the start of the navigation.
     times.push(await firstMenu(page));
+    times.drawn.push(await page.evaluate(() => window.benchViewDrawnMs));
     await context.close();
   }
   return times;
+}
+
+function startUpLine(what, times) {
+  const list = (values) => values.map((t) => t.toFixed(0)).join(' ');
+  return `start-up, ${what}: median ${median(times).toFixed(1)} ms (${list(times)}),` +
+         ` in the view ${median(times.drawn).toFixed(1)} ms (${list(times.drawn)})`;
 }
 
 async function idle(browser, url) {
@@ -87,15 +113,10 @@ async function main() {
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
   try {
     const url = `http://127.0.0.1:${server.address().port}/index.html`;
-    const served = await startUp(browser, url);
-    console.log(`start-up, folder over http: median ${median(served).toFixed(1)} ms` +
-                ` (${served.map((t) => t.toFixed(0)).join(' ')})`);
-    const phone = await startUp(browser, url, kPhone, 4);
-    console.log(`start-up, phone, 4x CPU slow-down: median ${median(phone).toFixed(1)} ms` +
-                ` (${phone.map((t) => t.toFixed(0)).join(' ')})`);
-    const fromDisk = await startUp(browser, 'file://' + path.join(pageDir, 'trenazher.html'));
-    console.log(`start-up, trenazher.html from disk: median ${median(fromDisk).toFixed(1)} ms` +
-                ` (${fromDisk.map((t) => t.toFixed(0)).join(' ')})`);
+    console.log(startUpLine('folder over http', await startUp(browser, url)));
+    console.log(startUpLine('phone, 4x CPU slow-down', await startUp(browser, url, kPhone, 4)));
+    const fromDisk = 'file://' + path.join(pageDir, 'trenazher.html');
+    console.log(startUpLine('trenazher.html from disk', await startUp(browser, fromDisk)));
     const { busy, seconds, stillWaiting } = await idle(browser, url);
     console.log(`idle in the menu over ${seconds.toFixed(1)} s: ${(busy * 1000).toFixed(1)} ms of tasks,` +
                 ` ${(100 * busy / seconds).toFixed(3)} % of one core` +
