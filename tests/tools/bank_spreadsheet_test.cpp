@@ -320,10 +320,21 @@ std::string nested(int depth) {
   return open + close;
 }
 
-class SpreadsheetRefusals : public ::testing::TestWithParam<FormCase> {};
+// The spreadsheet is made when its case runs: some are large (a million shared strings, 4097
+// entries), and every test of this program would make them all at its start.
+struct RefusalCase {
+  const char* name;
+  std::string (*bytes)();
+  std::string expected;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SpreadsheetRefusals : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(SpreadsheetRefusals, SayWhy) {
-  const std::string got = rowsOf(GetParam().bytes);
+  const std::string got = rowsOf(GetParam().bytes());
   EXPECT_NE(got.find(GetParam().expected), std::string::npos) << got;
 }
 
@@ -332,60 +343,113 @@ const std::string kOneCell = R"(<row><c t="inlineStr"><is><t>x</t></is></c></row
 INSTANTIATE_TEST_SUITE_P(
     Hostile, SpreadsheetRefusals,
     ::testing::Values(
-        FormCase{"NotAZip", "PK\x03\x04 and nothing more", "not a zip archive"},
-        FormCase{"NeitherKind", zip({{"a.txt", "a"}}), "neither an .xlsx workbook"},
-        FormCase{"NameLeavingItsFolder", zip({{"xl/../../etc/passwd", "a"}}),
-                 "entry 'xl/../../etc/passwd': a name that leads out of its folder (..)"},
-        FormCase{"AbsoluteName", zip({{"/xl/workbook.xml", "a"}}), "an absolute name"},
-        FormCase{"Backslash", zip({{"xl\\workbook.xml", "a"}}), "a name with a backslash"},
-        FormCase{"NameTwice", zip({{"mimetype", "a"}, {"mimetype", "b"}}), "in the archive twice"},
-        FormCase{"TooManyEntries", manyEntries(), "more than 4096 entries"},
+        RefusalCase{"NotAZip", []() -> std::string { return "PK\x03\x04 and nothing more"; },
+                    "not a zip archive"},
+        RefusalCase{"NeitherKind",
+                    []() -> std::string {
+                      return zip({{"a.txt", "a"}});
+                    },
+                    "neither an .xlsx workbook"},
+        RefusalCase{"NameLeavingItsFolder",
+                    []() -> std::string {
+                      return zip({{"xl/../../etc/passwd", "a"}});
+                    },
+                    "entry 'xl/../../etc/passwd': a name that leads out of its folder (..)"},
+        RefusalCase{"AbsoluteName",
+                    []() -> std::string {
+                      return zip({{"/xl/workbook.xml", "a"}});
+                    },
+                    "an absolute name"},
+        RefusalCase{"Backslash",
+                    []() -> std::string {
+                      return zip({{"xl\\workbook.xml", "a"}});
+                    },
+                    "a name with a backslash"},
+        RefusalCase{"NameTwice",
+                    []() -> std::string {
+                      return zip({{"mimetype", "a"}, {"mimetype", "b"}});
+                    },
+                    "in the archive twice"},
+        RefusalCase{"TooManyEntries", []() -> std::string { return manyEntries(); },
+                    "more than 4096 entries"},
         // Deflated, 1 MiB of blanks declared as 1000 bytes: inflating stops at the limit.
-        FormCase{
-            "InflatesPastItsDeclaredSize",
-            withDirectoryField(zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                                    {"content.xml", std::string(1 << 20, ' ')}}),
-                               "content.xml", 24, 1000),
-            "entry 'content.xml': inflates to more than 1000 bytes"},
-        FormCase{"DeclaresMoreThanItHolds",
-                 withDirectoryField(xlsx(kOneCell), "xl/workbook.xml", 24, 100000),
-                 "bytes, not the 100000 it declares"},
-        FormCase{"DeclaresMoreThanIsRead",
-                 withDirectoryField(xlsx(kOneCell), "xl/workbook.xml", 24, 0x7FFFFFFF),
-                 "declares 2147483647 bytes, more than the 67108864 read"},
-        FormCase{"WrongCrc", withDirectoryField(xlsx(kOneCell), "xl/workbook.xml", 16, 0),
-                 "its CRC-32 is not the one declared"},
-        FormCase{"MillionSharedStrings", xlsx(kOneCell, sharedStringsOf(1000000)),
-                 "more than 262144 shared strings"},
-        FormCase{"LastCellOfASheet",
-                 xlsx(R"(<row r="1048576"><c r="XFD1048576"><v>1</v></c></row>)"),
-                 "cell XFD1048576: a cell past column BZT"},
-        FormCase{"PastTheLastCell", xlsx(R"(<row><c r="XFE1"><v>1</v></c></row>)"),
-                 "cell 'XFE1' is no cell of a sheet"},
-        FormCase{"SharedStringNotThere", xlsx(R"(<row><c t="s"><v>7</v></c></row>)"),
-                 "cell A1: shared string '7' is not in the file"},
-        FormCase{"RowsOutOfOrder", xlsx(R"(<row r="3"><c><v>1</v></c></row><row r="2"/>)"),
-                 "row 2: the rows are out of order"},
-        FormCase{"DocumentType",
-                 zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                      {"content.xml", "<!DOCTYPE a [<!ENTITY b \"bbbbbbbb\">]><a>&b;</a>"}}),
-                 "content.xml: line 1"},
-        FormCase{"DeepNesting",
-                 zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                      {"content.xml", nested(100)}}),
-                 "content.xml: line 1"},
-        FormCase{"RepeatedCellWithTextPastTheColumns",
-                 ods(R"(<table:table-row><table:table-cell table:number-columns-repeated="3000">)"
-                     R"(<text:p>x</text:p></table:table-cell></table:table-row>)"),
-                 "cell A1: a cell past column BZT"},
-        FormCase{"RepeatedRowWithTextPastTheCells",
-                 ods(R"(<table:table-row table:number-rows-repeated="1000000"><table:table-cell )"
-                     R"(table:number-columns-repeated="2"><text:p>x</text:p></table:table-cell>)"
-                     R"(</table:table-row>)"),
-                 "row 1: the sheet holds more than 1048576 cells"},
-        FormCase{"NoCount",
-                 ods(R"(<table:table-row table:number-rows-repeated="-1"></table:table-row>)"),
-                 "number-rows-repeated='-1' is no count"}),
+        RefusalCase{"InflatesPastItsDeclaredSize",
+                    []() -> std::string {
+                      return withDirectoryField(
+                          zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                               {"content.xml", std::string(1 << 20, ' ')}}),
+                          "content.xml", 24, 1000);
+                    },
+                    "entry 'content.xml': inflates to more than 1000 bytes"},
+        RefusalCase{"DeclaresMoreThanItHolds",
+                    []() -> std::string {
+                      return withDirectoryField(xlsx(kOneCell), "xl/workbook.xml", 24, 100000);
+                    },
+                    "bytes, not the 100000 it declares"},
+        RefusalCase{"DeclaresMoreThanIsRead",
+                    []() -> std::string {
+                      return withDirectoryField(xlsx(kOneCell), "xl/workbook.xml", 24, 0x7FFFFFFF);
+                    },
+                    "declares 2147483647 bytes, more than the 67108864 read"},
+        RefusalCase{"WrongCrc",
+                    []() -> std::string {
+                      return withDirectoryField(xlsx(kOneCell), "xl/workbook.xml", 16, 0);
+                    },
+                    "its CRC-32 is not the one declared"},
+        RefusalCase{"MillionSharedStrings",
+                    []() -> std::string { return xlsx(kOneCell, sharedStringsOf(1000000)); },
+                    "more than 262144 shared strings"},
+        RefusalCase{"LastCellOfASheet",
+                    []() -> std::string {
+                      return xlsx(R"(<row r="1048576"><c r="XFD1048576"><v>1</v></c></row>)");
+                    },
+                    "cell XFD1048576: a cell past column BZT"},
+        RefusalCase{"PastTheLastCell",
+                    []() -> std::string { return xlsx(R"(<row><c r="XFE1"><v>1</v></c></row>)"); },
+                    "cell 'XFE1' is no cell of a sheet"},
+        RefusalCase{"SharedStringNotThere",
+                    []() -> std::string { return xlsx(R"(<row><c t="s"><v>7</v></c></row>)"); },
+                    "cell A1: shared string '7' is not in the file"},
+        RefusalCase{
+            "RowsOutOfOrder",
+            []() -> std::string { return xlsx(R"(<row r="3"><c><v>1</v></c></row><row r="2"/>)"); },
+            "row 2: the rows are out of order"},
+        RefusalCase{"DocumentType",
+                    []() -> std::string {
+                      return zip(
+                          {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                           {"content.xml", "<!DOCTYPE a [<!ENTITY b \"bbbbbbbb\">]><a>&b;</a>"}});
+                    },
+                    "content.xml: line 1"},
+        RefusalCase{"DeepNesting",
+                    []() -> std::string {
+                      return zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                  {"content.xml", nested(100)}});
+                    },
+                    "content.xml: line 1"},
+        RefusalCase{
+            "RepeatedCellWithTextPastTheColumns",
+            []() -> std::string {
+              return ods(
+                  R"(<table:table-row><table:table-cell table:number-columns-repeated="3000">)"
+                  R"(<text:p>x</text:p></table:table-cell></table:table-row>)");
+            },
+            "cell A1: a cell past column BZT"},
+        RefusalCase{
+            "RepeatedRowWithTextPastTheCells",
+            []() -> std::string {
+              return ods(
+                  R"(<table:table-row table:number-rows-repeated="1000000"><table:table-cell )"
+                  R"(table:number-columns-repeated="2"><text:p>x</text:p></table:table-cell>)"
+                  R"(</table:table-row>)");
+            },
+            "row 1: the sheet holds more than 1048576 cells"},
+        RefusalCase{"NoCount",
+                    []() -> std::string {
+                      return ods(
+                          R"(<table:table-row table:number-rows-repeated="-1"></table:table-row>)");
+                    },
+                    "number-rows-repeated='-1' is no count"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Spreadsheet, ImportTellsTheSpreadsheetOptionsFromTheOthers) {
