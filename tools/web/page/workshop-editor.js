@@ -98,6 +98,9 @@
     });
   }
 
+  const whenIdle = (act) => (window.requestIdleCallback ? window.requestIdleCallback(act, { timeout: 1000 })
+    : setTimeout(act, 0));
+
   function tell(text, severity) {
     const out = $('editor-status');
     out.textContent = text;
@@ -149,7 +152,12 @@
            'Продолжайте в той вкладке или закройте её и откройте мастерскую снова.', 'error');
     } else {
       tell('Правки сохраняются в браузере, как только сделаны.', 'ok');
-      save();
+      // Copying a large bank into the store holds the page for a while: the list and the record
+      // are shown first, and an edit before then saves at once.
+      const kept = state.saved;
+      whenIdle(() => {
+        if (state.saved === kept) save();
+      });
     }
     updateButtons();
   }
