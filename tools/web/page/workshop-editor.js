@@ -98,6 +98,9 @@
     });
   }
 
+  const whenIdle = (act) => (window.requestIdleCallback ? window.requestIdleCallback(act, { timeout: 1000 })
+    : setTimeout(act, 0));
+
   function tell(text, severity) {
     const out = $('editor-status');
     out.textContent = text;
@@ -143,14 +146,18 @@
     state.open = true;
     $('bank-name').value = work.name;
     $('bank-subtitle-e').value = work.subtitle || '';
-    showList();
     choose(Math.min(work.chosen || 0, work.records.length - 1));
     if (!mine) {
       tell('Этот банк уже правится в другой вкладке мастерской: правки здесь не сохраняются. ' +
            'Продолжайте в той вкладке или закройте её и откройте мастерскую снова.', 'error');
     } else {
       tell('Правки сохраняются в браузере, как только сделаны.', 'ok');
-      save();
+      // Copying a large bank into the store holds the page for a while: the list and the record
+      // are shown first, and an edit before then saves at once.
+      const kept = state.saved;
+      whenIdle(() => {
+        if (state.saved === kept) save();
+      });
     }
     updateButtons();
   }
@@ -198,24 +205,40 @@
     return all.includes(word.toLowerCase());
   }
 
-  function showList() {
+  // The list of the records, made anew (one fragment, one button per record; a click is taken
+  // by the list, which finds the record by the button's place), or, with `only`, the filter
+  // and the chosen record shown again on the items there are.
+  function showList(only = false) {
     const list = $('records');
-    list.textContent = '';
     const word = $('find').value.trim();
     let found = 0;
+    if (!only || list.children.length !== work.records.length) {
+      const items = document.createDocumentFragment();
+      work.records.forEach((record, index) => {
+        const item = document.createElement('li');
+        const button = item.appendChild(document.createElement('button'));
+        button.type = 'button';
+        button.textContent = recordTitle(record, index);
+        items.appendChild(item);
+      });
+      list.textContent = '';
+      list.appendChild(items);
+    }
+    const items = list.children;
+    for (const current of list.querySelectorAll('[aria-current]')) current.removeAttribute('aria-current');
+    if (items[work.chosen]) items[work.chosen].firstChild.setAttribute('aria-current', 'true');
     work.records.forEach((record, index) => {
-      const item = document.createElement('li');
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.textContent = recordTitle(record, index);
-      if (index === work.chosen) button.setAttribute('aria-current', 'true');
-      button.addEventListener('click', () => choose(index));
-      item.appendChild(button);
-      item.hidden = !matches(record, word);
-      if (!item.hidden) found += 1;
-      list.appendChild(item);
+      const hidden = !matches(record, word);
+      if (items[index].hidden !== hidden) items[index].hidden = hidden;
+      if (!hidden) found += 1;
     });
     $('found').textContent = word ? 'Найдено записей: ' + found : '';
+  }
+
+  // The record of the list's item holding `node`, -1 for none.
+  function listed(node) {
+    const item = node.closest && node.closest('#records li');
+    return item ? Array.prototype.indexOf.call($('records').children, item) : -1;
   }
 
   // The next record from the chosen one holding the word to find.
@@ -226,7 +249,7 @@
     for (let step = 1; step <= count; ++step) {
       const index = (work.chosen + step) % count;
       if (matches(work.records[index], word)) {
-        choose(index);
+        choose(index, false);
         return;
       }
     }
@@ -238,7 +261,9 @@
   // The screen shown: a test's ("Проверка") or training's.
   const testView = () => $('view-test').checked;
 
-  function choose(index) {
+  // The record at `index` in the form; the list made anew unless `listAgain` is false (the
+  // records are the same).
+  function choose(index, listAgain = true) {
     work.chosen = Math.max(0, Math.min(index, work.records.length - 1));
     const record = chosen();
     $('e-question').value = record.question;
@@ -246,7 +271,7 @@
     for (const radio of document.querySelectorAll('input[name="e-right"]')) radio.checked = Number(radio.value) === record.right;
     $('e-explanation').value = record.explanation;
     $('record-title').textContent = 'Запись ' + (work.chosen + 1) + ' из ' + work.records.length;
-    showList();
+    showList(!listAgain);
     redraw(!record.fields);
     updateButtons();
   }
@@ -612,7 +637,11 @@
     on('move-down', 'click', () => moveRecord(1));
     on('undo', 'click', undo);
     on('redo', 'click', redo);
-    on('find', 'input', () => work && showList());
+    on('find', 'input', () => work && showList(true));
+    on('records', 'click', (event) => {
+      const index = listed(event.target);
+      if (index >= 0 && event.target.closest('button')) choose(index, false);
+    });
     on('find', 'keydown', (event) => {
       if (event.key === 'Enter') {
         event.preventDefault();
@@ -638,8 +667,8 @@
       event.preventDefault();
       zone.classList.remove('dropping');
       // A drawing dropped on a record of the list is that record's.
-      const item = event.target.closest && event.target.closest('#records li');
-      if (item) choose([...$('records').children].indexOf(item));
+      const index = listed(event.target);
+      if (index >= 0) choose(index, false);
       api.guarded(() => takeDrawing(event.dataTransfer.files[0]))();
     });
     on('e-download', 'click', api.guarded(downloadZip));
