@@ -300,15 +300,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
       await checkShot(session, shots.menu, 'menu of the chosen zip', failures);
       if (await problem(session.page) !== null) failures.push('a problem shown for a good zip');
       // Dropped on the screen: the zip, and then the bank's files themselves.
-      const dropOnScreen = (list) => session.page.evaluate((given) => {
-        const transfer = new DataTransfer();
-        for (const { name, data } of given) {
-          transfer.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name));
-        }
-        const stage = document.getElementById('stage');
-        stage.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-        stage.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-      }, list.map((file) => ({ name: path.basename(file), data: fs.readFileSync(file).toString('base64') })));
+      const dropOnScreen = (files) => harness.dropFiles(session.page, 'stage', files);
       fs.copyFileSync(path.join(work, 'Физика.zip'), path.join(work, 'Химия.zip'));
       await dropOnScreen([path.join(work, 'Химия.zip')]);
       await until(session.page, 'the zip dropped', () => window.trenazher.bankName === 'Химия' &&

@@ -203,5 +203,19 @@ function main(cases, options) {
   });
 }
 
+// Drops `files` on the page's element `id`, as a file manager would (dragover, then drop).
+async function dropFiles(page, id, files) {
+  const given = files.map((file) => ({ name: path.basename(file), data: fs.readFileSync(file).toString('base64') }));
+  await page.evaluate(([zoneId, list]) => {
+    const transfer = new DataTransfer();
+    for (const { name, data } of list) {
+      transfer.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name));
+    }
+    const zone = document.getElementById(zoneId);
+    zone.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    zone.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, [id, given]);
+}
+
 module.exports = { kKeys, kStart, kStartTime, pageErrors, skip, commandLine, newPage, until, waiting,
-                   pauseClock, press, compareImage, headlessShots, main };
+                   pauseClock, press, compareImage, headlessShots, dropFiles, main };

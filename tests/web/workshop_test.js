@@ -131,16 +131,7 @@ async function offlineAfterTheTrainer(browser, url, options) {
 // Drops the files on the page's drop zone, as a file manager would; the page's state after.
 async function drop(page, files) {
   const before = await page.evaluate(() => window.workshop.done);
-  const given = files.map((file) => ({ name: path.basename(file), data: fs.readFileSync(file).toString('base64') }));
-  await page.evaluate((list) => {
-    const transfer = new DataTransfer();
-    for (const { name, data } of list) {
-      transfer.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name));
-    }
-    const zone = document.getElementById('drop');
-    zone.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    zone.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, given);
+  await harness.dropFiles(page, 'drop', files);
   await until(page, 'the bank', (n) => window.workshop.done > n && !window.workshop.busy, before);
   return page.evaluate(() => ({ status: window.workshop.status, problems: window.workshop.problems,
                                 files: window.workshop.files, timings: window.workshop.timings }));

@@ -172,7 +172,7 @@
   }
 
   // `element` takes drops: it has the class "dropping" while something is dragged over it, and
-  // `take` gets the drop's DataTransfer.
+  // `take` gets the drop's DataTransfer and the drop event (whose target is where it fell).
   function dropTarget(element, take) {
     element.addEventListener('dragover', (event) => {
       event.preventDefault();
@@ -182,7 +182,7 @@
     element.addEventListener('drop', (event) => {
       event.preventDefault();
       element.classList.remove('dropping');
-      return take(event.dataTransfer);
+      return take(event.dataTransfer, event);
     });
   }
 

@@ -657,19 +657,11 @@
     });
     on('e-picture-remove', 'click', removePicture);
     for (const id of ['view-training', 'view-test']) on(id, 'change', () => work && redraw(false));
-    const zone = $('editor-body');
-    zone.addEventListener('dragover', (event) => {
-      event.preventDefault();
-      zone.classList.add('dropping');
-    });
-    zone.addEventListener('dragleave', () => zone.classList.remove('dropping'));
-    zone.addEventListener('drop', (event) => {
-      event.preventDefault();
-      zone.classList.remove('dropping');
+    api.pageFiles.dropTarget($('editor-body'), (transfer, event) => {
       // A drawing dropped on a record of the list is that record's.
       const index = listed(event.target);
       if (index >= 0) choose(index, false);
-      api.guarded(() => takeDrawing(event.dataTransfer.files[0]))();
+      api.guarded(() => takeDrawing(transfer.files[0]))();
     });
     on('e-download', 'click', api.guarded(downloadZip));
     on('e-scorm', 'click', api.guarded(scormPackage));
