@@ -4,10 +4,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 namespace trenazher::testing {
+
+// `name` as one folder's name: a parameterised test's name holds a '/', which would make a
+// folder in a folder, the outer one left behind when the inner one is removed.
+inline std::string folderName(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '_');
+  return name;
+}
 
 class ScratchFolder {
  public:

@@ -17,6 +17,7 @@
 #include "base/cp866.h"
 #include "question_table/session_layout.h"
 #include "testing/address_space.h"
+#include "testing/scratch_folder.h"
 #include "tools/bank/table/dbf_writer.h"
 #include "tools/picture/encoder.h"
 
@@ -109,7 +110,8 @@ class BankCheck : public ::testing::Test {
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
               ("bank_check_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               trenazher::testing::folderName(
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(folder_);
     write("tren.pic", screenPicture());
   }

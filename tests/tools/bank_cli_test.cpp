@@ -11,6 +11,7 @@
 #include <string>
 
 #include "testing/dbf_bytes.h"
+#include "testing/scratch_folder.h"
 #include "tools/picture/encoder.h"
 
 namespace {
@@ -35,7 +36,8 @@ class BankProgram : public ::testing::Test {
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
               ("bank_cli_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               trenazher::testing::folderName(
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }

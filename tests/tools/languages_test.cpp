@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -34,11 +35,10 @@ std::string slurp(const std::filesystem::path& path) {
 // Runs `command` (a tool and its arguments, for the shell) in an empty folder, in `locale`.
 // `source`, when not empty, is there as source.csv.
 Outcome runIn(const std::string& locale, const std::string& command, const std::string& source) {
-  // A parameterised test's name holds a '/': one folder, not a folder in a folder left behind.
-  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::replace(name.begin(), name.end(), '/', '_');
   const auto folder = std::filesystem::temp_directory_path() /
-                      ("languages_test_" + std::to_string(::getpid()) + "_" + name);
+                      ("languages_test_" + std::to_string(::getpid()) + "_" +
+                       trenazher::testing::folderName(
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   if (!source.empty()) std::ofstream(folder / "source.csv", std::ios::binary) << source;
