@@ -104,7 +104,8 @@ Status ZipWriter::add(std::string_view name, std::string_view bytes) {
   const std::string_view kept = smaller ? std::string_view(deflated) : bytes;
   // The entry, and its record in the directory with the directory's end, must end within the
   // 4 GiB that the zip's 32-bit offsets reach.
-  if (offset_ + 30 + name.size() + kept.size() + directory_.size() + 46 + name.size() + 22 >
+  if (offset_ + kZipLocalHeaderSize + name.size() + kept.size() + directory_.size() +
+          kZipDirectoryHeaderSize + name.size() + kZipDirectoryEndSize >
       kLimit) {
     return failure("", tr("more than 4 GiB for a zip archive without its zip64 extensions"));
   }
@@ -112,13 +113,13 @@ Status ZipWriter::add(std::string_view name, std::string_view bytes) {
   common.size = static_cast<std::uint32_t>(bytes.size());
   common.compressedSize = static_cast<std::uint32_t>(kept.size());
   std::string header;
-  put32(header, 0x04034B50);
+  put32(header, kZipLocalHeader);
   putCommon(header, common, name.size());
   header += name;
   if (Status written = write_(header); !written) return written;
   if (Status written = write_(kept); !written) return written;
 
-  put32(directory_, 0x02014B50);
+  put32(directory_, kZipDirectoryHeader);
   put16(directory_, 0x031E);  // made by: Unix, zip 3.0 (the attributes below are Unix's)
   putCommon(directory_, common, name.size());
   put16(directory_, 0);  // comment
@@ -134,7 +135,7 @@ Status ZipWriter::add(std::string_view name, std::string_view bytes) {
 
 Status ZipWriter::finish() {
   std::string end = directory_;
-  put32(end, 0x06054B50);
+  put32(end, kZipDirectoryEnd);
   put16(end, 0);
   put16(end, 0);
   put16(end, static_cast<std::uint32_t>(entries_));

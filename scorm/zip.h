@@ -2,6 +2,7 @@
 // A zip archive, each entry deflated (method 8) where that makes it smaller and else stored as it
 // is (method 0), with its CRC-32: what every unzip and learning platform opens.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -23,6 +24,14 @@ struct ZipTime {
 };
 
 std::uint32_t crc32(std::string_view bytes);
+
+// The zip's records: their signatures and the sizes of their fixed parts (before the name).
+inline constexpr std::uint32_t kZipLocalHeader = 0x04034B50;
+inline constexpr std::uint32_t kZipDirectoryHeader = 0x02014B50;
+inline constexpr std::uint32_t kZipDirectoryEnd = 0x06054B50;
+inline constexpr std::size_t kZipLocalHeaderSize = 30;
+inline constexpr std::size_t kZipDirectoryHeaderSize = 46;
+inline constexpr std::size_t kZipDirectoryEndSize = 22;
 
 // A zip archive made an entry at a time and handed to `write` as it is made, so that an entry's
 // bytes are needed only while it is added. An error when an entry's name cannot be an entry's

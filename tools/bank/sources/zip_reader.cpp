@@ -13,12 +13,12 @@
 namespace trenazher::bank {
 namespace {
 
-constexpr std::uint32_t kLocalHeader = 0x04034b50;
-constexpr std::uint32_t kDirectoryHeader = 0x02014b50;
-constexpr std::uint32_t kDirectoryEnd = 0x06054b50;
-constexpr std::size_t kDirectoryEndSize = 22;
-constexpr std::size_t kDirectoryHeaderSize = 46;
-constexpr std::size_t kLocalHeaderSize = 30;
+using scorm::kZipDirectoryEnd;
+using scorm::kZipDirectoryEndSize;
+using scorm::kZipDirectoryHeader;
+using scorm::kZipDirectoryHeaderSize;
+using scorm::kZipLocalHeader;
+using scorm::kZipLocalHeaderSize;
 
 // Why the name is refused, or nothing.
 std::optional<std::string> badName(std::string_view name) {
@@ -52,20 +52,21 @@ std::string quotedUtf8(std::string_view text) {
 }
 
 bool looksLikeZip(std::string_view bytes) {
-  return bytes.size() >= 4 &&
-         (base::little32(bytes, 0) == kLocalHeader || base::little32(bytes, 0) == kDirectoryEnd);
+  return bytes.size() >= 4 && (base::little32(bytes, 0) == kZipLocalHeader ||
+                               base::little32(bytes, 0) == kZipDirectoryEnd);
 }
 
 Result<ZipReader> ZipReader::open(std::string_view bytes) {
   ZipReader reader(bytes);
-  if (bytes.size() < kDirectoryEndSize) return failure("", tr("not a zip archive: too short"));
+  if (bytes.size() < kZipDirectoryEndSize) return failure("", tr("not a zip archive: too short"));
   // The end record is the last 22 bytes, unless an archive comment follows it.
-  const std::size_t lowest =
-      bytes.size() > 0xFFFF + kDirectoryEndSize ? bytes.size() - 0xFFFF - kDirectoryEndSize : 0;
-  std::size_t end = bytes.size() - kDirectoryEndSize;
+  const std::size_t lowest = bytes.size() > 0xFFFF + kZipDirectoryEndSize
+                                 ? bytes.size() - 0xFFFF - kZipDirectoryEndSize
+                                 : 0;
+  std::size_t end = bytes.size() - kZipDirectoryEndSize;
   for (;; --end) {
-    if (base::little32(bytes, end) == kDirectoryEnd &&
-        end + kDirectoryEndSize + base::little16(bytes, end + 20) == bytes.size()) {
+    if (base::little32(bytes, end) == kZipDirectoryEnd &&
+        end + kZipDirectoryEndSize + base::little16(bytes, end + 20) == bytes.size()) {
       break;
     }
     if (end == lowest) return failure("", tr("not a zip archive: it has no central directory"));
@@ -90,7 +91,7 @@ Result<ZipReader> ZipReader::open(std::string_view bytes) {
   reader.entries_.reserve(count);
   std::size_t at = directoryAt;
   for (std::size_t i = 0; i < count; ++i) {
-    if (at + kDirectoryHeaderSize > end || base::little32(bytes, at) != kDirectoryHeader) {
+    if (at + kZipDirectoryHeaderSize > end || base::little32(bytes, at) != kZipDirectoryHeader) {
       return failure("", tr("the zip archive's directory is damaged"));
     }
     const std::uint16_t flags = base::little16(bytes, at + 8);
@@ -103,21 +104,21 @@ Result<ZipReader> ZipReader::open(std::string_view bytes) {
     const std::size_t extra = base::little16(bytes, at + 30);
     const std::size_t comment = base::little16(bytes, at + 32);
     entry.localHeader = base::little32(bytes, at + 42);
-    if (at + kDirectoryHeaderSize + nameLength + extra + comment > end) {
+    if (at + kZipDirectoryHeaderSize + nameLength + extra + comment > end) {
       return failure("", tr("the zip archive's directory is damaged"));
     }
-    entry.name.assign(bytes.substr(at + kDirectoryHeaderSize, nameLength));
+    entry.name.assign(bytes.substr(at + kZipDirectoryHeaderSize, nameLength));
     if (auto bad = badName(entry.name)) return failure("", *bad);
     if ((flags & 1) != 0) return failure("", tr("entry {1} is encrypted", quotedUtf8(entry.name)));
     if (entry.packedSize == 0xFFFFFFFF || entry.size == 0xFFFFFFFF ||
         entry.localHeader == 0xFFFFFFFF) {
       return failure("", tr("a zip archive with the zip64 extensions is not read"));
     }
-    if (std::uint64_t{entry.localHeader} + kLocalHeaderSize + entry.packedSize > directoryAt) {
+    if (std::uint64_t{entry.localHeader} + kZipLocalHeaderSize + entry.packedSize > directoryAt) {
       return failure("", tr("entry {1} lies outside the archive", quotedUtf8(entry.name)));
     }
     reader.entries_.push_back(std::move(entry));
-    at += kDirectoryHeaderSize + nameLength + extra + comment;
+    at += kZipDirectoryHeaderSize + nameLength + extra + comment;
   }
   for (const ZipDirectoryEntry& entry : reader.entries_) {
     if (!names.insert(entry.name).second) {
@@ -141,10 +142,10 @@ Result<std::string> ZipReader::read(const ZipDirectoryEntry& entry, std::size_t 
         "", tr("entry {1} declares {2} bytes, more than the {3} read", name, entry.size, limit));
   }
   const std::size_t at = entry.localHeader;
-  if (base::little32(bytes_, at) != kLocalHeader) {
+  if (base::little32(bytes_, at) != kZipLocalHeader) {
     return failure("", tr("entry {1}: its local header is damaged", name));
   }
-  const std::uint64_t data = std::uint64_t{at} + kLocalHeaderSize +
+  const std::uint64_t data = std::uint64_t{at} + kZipLocalHeaderSize +
                              base::little16(bytes_, at + 26) + base::little16(bytes_, at + 28);
   if (data + entry.packedSize > bytes_.size()) {
     return failure("", tr("entry {1} lies outside the archive", name));
